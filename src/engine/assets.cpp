@@ -1,0 +1,131 @@
+// Picture loading with density variants, and the font map.
+#include "engine/assets.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QImageReader>
+#include <nlohmann/json.hpp>
+
+#include "engine/console.h"
+#include "engine/image_pixels.h"
+
+namespace engine {
+
+ImageData::ImageData(std::unique_ptr<Pixels> pixels, double variantScale)
+    : m_pixels(std::move(pixels)), m_variantScale(variantScale) {}
+ImageData::~ImageData() = default;
+int ImageData::pixelWidth() const { return m_pixels->image.width(); }
+int ImageData::pixelHeight() const { return m_pixels->image.height(); }
+
+Assets::Assets(Folders folders, double pixelsPerUnit, Console& console)
+    : m_folders(std::move(folders)), m_pixelsPerUnit(pixelsPerUnit), m_console(console) {}
+Assets::~Assets() = default;
+
+std::string Assets::pathOf(const std::string& file, Folder folder) const {
+    const std::string* base = &m_folders.resource;
+    switch (folder) {
+        case Folder::Resource: base = &m_folders.resource; break;
+        case Folder::Documents: base = &m_folders.documents; break;
+        case Folder::Cache: base = &m_folders.cache; break;
+        case Folder::Temporary: base = &m_folders.temporary; break;
+    }
+    if (base->empty()) return file;
+    return *base + "/" + file;
+}
+
+namespace {
+std::string withSuffix(const std::string& file, int scale) {
+    if (scale == 1) return file;
+    auto dot = file.rfind('.');
+    auto slash = file.rfind('/');
+    std::string suffix = "@" + std::to_string(scale) + "x";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + suffix;
+    return file.substr(0, dot) + suffix + file.substr(dot);
+}
+
+std::string cacheKey(const std::string& file, Folder folder) {
+    return std::to_string(static_cast<int>(folder)) + ":" + file;
+}
+}  // namespace
+
+std::shared_ptr<ImageData> Assets::image(const std::string& file, Folder folder) {
+    if (file.empty()) return nullptr;
+    auto key = cacheKey(file, folder);
+    if (auto it = m_images.find(key); it != m_images.end()) return it->second;
+
+    // Densest variant the screen wants first, then the lighter ones, then the base file.
+    int wanted = m_pixelsPerUnit >= 4 ? 4 : m_pixelsPerUnit >= 3 ? 3 : m_pixelsPerUnit >= 1.5 ? 2 : 1;
+    std::vector<int> order;
+    if (folder == Folder::Resource) {
+        for (int s = wanted; s >= 1; --s) order.push_back(s);
+        for (int s = wanted + 1; s <= 4; ++s) order.push_back(s);
+    } else {
+        order.push_back(1);
+    }
+    for (int scale : order) {
+        QString path = QString::fromStdString(pathOf(withSuffix(file, scale), folder));
+        if (!QFileInfo::exists(path)) continue;
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        QImage img = reader.read();
+        if (img.isNull()) continue;
+        auto pixels = std::make_unique<ImageData::Pixels>();
+        pixels->image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        auto data = std::make_shared<ImageData>(std::move(pixels), scale);
+        m_images[key] = data;
+        return data;
+    }
+    if (!m_reportedMissing[key]) {
+        m_reportedMissing[key] = true;
+        m_console.print("Picture not found or unreadable: " + file +
+                        " (add it to the assets or check the file name)");
+    }
+    return nullptr;
+}
+
+void Assets::forget(const std::string& file, Folder folder) {
+    auto key = cacheKey(file, folder);
+    m_images.erase(key);
+    m_reportedMissing.erase(key);
+}
+
+Assets::FontFace Assets::fontFace(const std::string& fontName) const {
+    if (auto it = m_fonts.find(fontName); it != m_fonts.end()) return it->second;
+    return {fontName, 400};
+}
+
+void Assets::loadFonts() {
+    QString mapPath = QString::fromStdString(pathOf("fonts/fontmap.json", Folder::Resource));
+    QFile f(mapPath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_console.print("Font map not found: " + mapPath.toStdString() +
+                        " (build the resources, or start with the resource folder set)");
+        return;
+    }
+    auto doc = nlohmann::json::parse(f.readAll().toStdString(), nullptr, false);
+    if (!doc.is_object()) {
+        m_console.print("Font map is not a JSON object: " + mapPath.toStdString());
+        return;
+    }
+    for (const auto& [name, entry] : doc.items()) {
+        if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string()) continue;
+        QString fontPath = QString::fromStdString(
+            pathOf("fonts/" + entry["file"].get<std::string>(), Folder::Resource));
+        int id = QFontDatabase::addApplicationFont(fontPath);
+        FontFace face;
+        if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
+            face.family = QFontDatabase::applicationFontFamilies(id).front().toStdString();
+        if (entry.contains("family") && entry["family"].is_string())
+            face.family = entry["family"].get<std::string>();
+        if (entry.contains("weight") && entry["weight"].is_number_integer())
+            face.weight = entry["weight"].get<int>();
+        if (face.family.empty()) {
+            m_console.print("Font file could not be loaded: " + fontPath.toStdString());
+            continue;
+        }
+        m_fonts[name] = face;
+    }
+}
+
+}  // namespace engine

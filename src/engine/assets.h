@@ -1,0 +1,57 @@
+// Where pictures and fonts come from: the app folders, picture variants by pixel density, the
+// font map. One per runtime; display objects that need a picture or a font take it.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Console;
+class ImageData;
+
+enum class Folder { Resource, Documents, Cache, Temporary };
+
+struct Folders {
+    std::string resource;   // shipped pictures and fonts
+    std::string documents;  // kept across runs
+    std::string cache;      // may be cleared by the system
+    std::string temporary;
+};
+
+class Assets {
+public:
+    Assets(Folders folders, double pixelsPerUnit, Console& console);
+    ~Assets();
+
+    const Folders& folders() const { return m_folders; }
+    std::string pathOf(const std::string& file, Folder folder) const;
+    double pixelsPerUnit() const { return m_pixelsPerUnit; }
+
+    // The picture for a file name, choosing "@2x" / "@3x" / "@4x" files in the resource folder by
+    // density; nothing (and one console line naming it) when the file is missing or unreadable.
+    std::shared_ptr<ImageData> image(const std::string& file, Folder folder = Folder::Resource);
+    // Forgets cached pictures of a folder (a file there was replaced).
+    void forget(const std::string& file, Folder folder);
+
+    // The face registered for a font name of the app ("Roboto-Regular"); an unknown name is
+    // taken as a family name at normal weight.
+    struct FontFace {
+        std::string family;
+        int weight = 400;  // CSS-style: 400 regular, 700 bold
+    };
+    FontFace fontFace(const std::string& fontName) const;
+    // Loads fonts/fontmap.json from the resource folder and registers the fonts it names.
+    void loadFonts();
+    Console& console() { return m_console; }
+
+private:
+    Folders m_folders;
+    double m_pixelsPerUnit;
+    Console& m_console;
+    std::map<std::string, std::shared_ptr<ImageData>> m_images;
+    std::map<std::string, bool> m_reportedMissing;
+    std::map<std::string, FontFace> m_fonts;
+};
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+// Group children, extents and containers.
+#include "engine/group.h"
+
+#include <algorithm>
+
+#include "engine/stage.h"
+
+namespace engine {
+
+std::shared_ptr<Group> Group::create() { return std::shared_ptr<Group>(new Group()); }
+
+void Group::insert(const std::shared_ptr<DisplayObject>& child) { insert(m_children.size(), child); }
+
+void Group::insert(size_t index, const std::shared_ptr<DisplayObject>& child) {
+    if (!child || child.get() == this) return;
+    if (auto old = child->parent()) {
+        auto& siblings = old->m_children;
+        auto it = std::find(siblings.begin(), siblings.end(), child);
+        if (it != siblings.end()) siblings.erase(it);
+        old->changed();
+    }
+    child->m_parent = std::static_pointer_cast<Group>(shared_from_this());
+    child->m_removed = false;
+    index = std::min(index, m_children.size());
+    m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), child);
+    child->attachStage(stage());
+    changed();
+}
+
+void Group::remove(const std::shared_ptr<DisplayObject>& child) {
+    auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end()) return;
+    auto keep = *it;  // alive until detached
+    m_children.erase(it);
+    keep->m_parent.reset();
+    keep->attachStage(nullptr);
+    keep->m_removed = true;
+    changed();
+}
+
+void Group::removeAll() {
+    auto children = std::move(m_children);
+    m_children.clear();
+    for (auto& c : children) {
+        c->m_parent.reset();
+        c->attachStage(nullptr);
+        c->m_removed = true;
+    }
+    changed();
+}
+
+std::shared_ptr<DisplayObject> Group::child(size_t index) const {
+    return index < m_children.size() ? m_children[index] : nullptr;
+}
+
+void Group::toFront(const std::shared_ptr<DisplayObject>& c) { insert(m_children.size(), c); }
+void Group::toBack(const std::shared_ptr<DisplayObject>& c) { insert(0, c); }
+
+void Group::attachStage(Stage* s) {
+    DisplayObject::attachStage(s);
+    for (auto& c : m_children) c->attachStage(s);
+}
+
+Rect Group::childExtent() const {
+    Rect extent;
+    for (const auto& c : m_children) {
+        if (!c->isVisible()) continue;
+        Rect b = c->ownBounds();
+        Affine t = c->localTransform();
+        Point corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x, b.y + b.height},
+                            {b.x + b.width, b.y + b.height}};
+        double l = 1e300, tp = 1e300, r = -1e300, bt = -1e300;
+        for (auto p : corners) {
+            Point m = t.map(p);
+            l = std::min(l, m.x); tp = std::min(tp, m.y);
+            r = std::max(r, m.x); bt = std::max(bt, m.y);
+        }
+        Rect cb{l, tp, r - l, bt - tp};
+        if (cb.width <= 0 && cb.height <= 0) continue;
+        extent = extent.empty() ? cb : extent.united(cb);
+    }
+    return extent;
+}
+
+std::shared_ptr<Container> Container::create(double width, double height) {
+    auto c = std::shared_ptr<Container>(new Container());
+    c->setSize(width, height);
+    return c;
+}
+
+Rect Container::ownBounds() const {
+    return {-anchorX() * width(), -anchorY() * height(), width(), height()};
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+// Native pieces as a model shared by both front ends: alerts with up to three buttons, the
+// activity indicator, toasts, text entries and keyboard focus, opening an address. The desktop
+// mirrors this model in real Qt widgets; headless, tests and the driver read and act on it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/text_field.h"
+
+namespace engine {
+
+struct Alert {
+    int id = 0;
+    std::string title, message;
+    std::vector<std::string> buttons;
+    std::function<void(int)> onAnswer;  // 1-based button index
+};
+
+struct Toast {
+    std::string text;
+    int64_t until = 0;  // frame clock ms
+};
+
+class Natives {
+public:
+    // Alerts stack: the newest is on top. Returns the alert's id.
+    int showAlert(const std::string& title, const std::string& message,
+                  std::vector<std::string> buttons, std::function<void(int)> onAnswer = {});
+    // Presses button `index` (1-based) of the topmost alert; false when there is none.
+    bool answer(int index);
+    // Closes an alert without an answer.
+    void cancelAlert(int id);
+    const std::vector<Alert>& alerts() const { return m_alerts; }
+
+    void setActivityIndicator(bool on);
+    bool activityIndicator() const { return m_activity; }
+    // Alerts and the activity indicator keep touches off the drawn content.
+    bool blocksTouches() const { return m_activity || !m_alerts.empty(); }
+
+    void showToast(const std::string& text, int64_t nowMs, int64_t durationMs = 2000);
+    const std::vector<Toast>& toasts() const { return m_toasts; }
+    void expireToasts(int64_t nowMs);
+
+    std::shared_ptr<TextField> newTextField(double x, double y, double width, double height);
+    std::shared_ptr<TextField> newTextBox(double x, double y, double width, double height);
+    // Every text entry still alive, oldest first.
+    std::vector<std::shared_ptr<TextField>> fields() const;
+    std::shared_ptr<TextField> field(int id) const;
+    // Keyboard focus: a field, or none (the keyboard closes).
+    void setKeyboardFocus(const std::shared_ptr<TextField>& field);
+    std::shared_ptr<TextField> keyboardFocus() const { return m_focus.lock(); }
+
+    // Opening an address in the browser or store: the front end decides how; true when handed on.
+    void setUrlOpener(std::function<bool(const std::string&)> opener) { m_opener = std::move(opener); }
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& openedUrls() const { return m_opened; }
+
+    // Called after every change, so a front end can mirror the model.
+    void setChangeListener(std::function<void()> l) { m_changed = std::move(l); }
+    void notifyChanged();
+
+private:
+    std::vector<Alert> m_alerts;
+    int m_nextId = 1;
+    bool m_activity = false;
+    std::vector<Toast> m_toasts;
+    std::vector<std::weak_ptr<TextField>> m_fields;
+    std::weak_ptr<TextField> m_focus;
+    std::function<bool(const std::string&)> m_opener;
+    std::vector<std::string> m_opened;
+    std::function<void()> m_changed;
+};
+
+}  // namespace engine

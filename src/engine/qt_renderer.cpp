@@ -1,0 +1,195 @@
+// The display tree walk over QPainter: transforms, opacity, clipping containers, masks.
+#include "engine/qt_renderer.h"
+
+#include <QPainterPath>
+
+#include "engine/assets.h"
+#include "engine/group.h"
+#include "engine/image_pixels.h"
+#include "engine/paint_context.h"
+#include "engine/renderer.h"
+#include "engine/stage.h"
+#include "engine/text_layout.h"
+
+namespace engine {
+
+namespace {
+
+QColor toQColor(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
+
+QTransform toQTransform(const Affine& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
+
+class QtPaintContext final : public PaintContext {
+public:
+    QtPaintContext(QPainter& p, double scale) : m_p(p), m_scale(scale) {}
+    double pixelsPerUnit() const override { return m_scale; }
+
+    void fillRect(const Rect& r, const Color& fill, const Color& stroke, double strokeWidth,
+                  double radius) override {
+        setPenBrush(fill, stroke, strokeWidth);
+        QRectF rect = inset(r, stroke, strokeWidth);
+        if (radius > 0) m_p.drawRoundedRect(rect, radius, radius);
+        else m_p.drawRect(rect);
+    }
+    void fillEllipse(const Rect& r, const Color& fill, const Color& stroke, double strokeWidth) override {
+        setPenBrush(fill, stroke, strokeWidth);
+        m_p.drawEllipse(inset(r, stroke, strokeWidth));
+    }
+    void drawLine(Point a, Point b, const Color& color, double width) override {
+        QPen pen(toQColor(color), width);
+        pen.setCapStyle(Qt::FlatCap);
+        m_p.setPen(pen);
+        m_p.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+    }
+    void drawImage(const ImageData& image, const Rect& target, const Rect& source) override {
+        m_p.drawImage(QRectF(target.x, target.y, target.width, target.height), image.pixels().image,
+                      QRectF(source.x, source.y, source.width, source.height));
+    }
+    void drawText(const std::string& text, const TextStyle& style, const Rect& box) override {
+        QTextLayout layout(QString(), QFont(), textDevice());
+        layoutText(text, style, layout);
+        m_p.setPen(toQColor(style.color));
+        layout.draw(&m_p, QPointF(box.x, box.y));
+    }
+
+private:
+    void setPenBrush(const Color& fill, const Color& stroke, double strokeWidth) {
+        m_p.setBrush(fill.a > 0 ? QBrush(toQColor(fill)) : Qt::NoBrush);
+        if (strokeWidth > 0 && stroke.a > 0) m_p.setPen(QPen(toQColor(stroke), strokeWidth));
+        else m_p.setPen(Qt::NoPen);
+    }
+    static QRectF inset(const Rect& r, const Color& stroke, double strokeWidth) {
+        double half = (strokeWidth > 0 && stroke.a > 0) ? strokeWidth / 2 : 0;
+        return QRectF(r.x + half, r.y + half, r.width - 2 * half, r.height - 2 * half);
+    }
+    QPainter& m_p;
+    double m_scale;
+};
+
+// A mask picture turned into alpha: white shows, black hides.
+QImage alphaOf(const QImage& mask) {
+    QImage gray = mask.convertToFormat(QImage::Format_Grayscale8);
+    QImage out(gray.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* src = gray.constScanLine(y);
+        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        int srcAlphaRow = y;
+        for (int x = 0; x < gray.width(); ++x) {
+            int a = src[x];
+            if (mask.hasAlphaChannel()) a = a * qAlpha(mask.pixel(x, srcAlphaRow)) / 255;
+            dst[x] = qRgba(a, a, a, a);
+        }
+    }
+    return out;
+}
+
+class TreePainter {
+public:
+    TreePainter(Assets& assets, double scale) : m_assets(assets), m_scale(scale) {}
+
+    void paint(const DisplayObject& object, QPainter& p, const QTransform& parent, double parentAlpha) {
+        if (!object.isVisible() || object.alpha() <= 0) return;
+        double alpha = parentAlpha * object.alpha();
+        QTransform t = toQTransform(object.localTransform()) * parent;
+        if (!object.maskFile().empty()) {
+            paintMasked(object, p, t, alpha);
+            return;
+        }
+        paintContent(object, p, t, alpha);
+    }
+
+private:
+    void paintContent(const DisplayObject& object, QPainter& p, const QTransform& t, double alpha) {
+        p.setTransform(t);
+        p.setOpacity(alpha);
+        object.paint(*contextFor(p));
+        if (!object.isGroup()) return;
+        const auto& group = static_cast<const Group&>(object);
+        if (group.clips()) {
+            p.save();
+            Rect c = group.clipRect();
+            p.setTransform(t);
+            p.setClipRect(QRectF(c.x, c.y, c.width, c.height), Qt::IntersectClip);
+        }
+        for (const auto& child : group.children()) paint(*child, p, t, alpha);
+        if (group.clips()) p.restore();
+    }
+
+    void paintMasked(const DisplayObject& object, QPainter& p, const QTransform& t, double alpha) {
+        auto mask = m_assets.image(object.maskFile());
+        if (!mask) {
+            paintContent(object, p, t, alpha);
+            return;
+        }
+        QRect device = p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
+        QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.setDotsPerMeterX(kTextDotsPerMeter);
+        layer.setDotsPerMeterY(kTextDotsPerMeter);
+        layer.fill(Qt::transparent);
+        {
+            QPainter lp(&layer);
+            lp.setRenderHints(p.renderHints());
+            paintContent(object, lp, t, 1.0);
+            // The mask is centred on the object's box and scaled by its mask scale.
+            Rect b = object.ownBounds();
+            double mw = mask->pixelWidth() / mask->variantScale() * object.maskScale();
+            double mh = mask->pixelHeight() / mask->variantScale() * object.maskScale();
+            QRectF target(b.x + b.width / 2 - mw / 2, b.y + b.height / 2 - mh / 2, mw, mh);
+            lp.setTransform(t);
+            lp.setOpacity(1.0);
+            lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            // Outside the mask picture nothing shows.
+            QPainterPath outside;
+            outside.addRect(lp.transform().inverted().mapRect(QRectF(layer.rect())));
+            QPainterPath inside;
+            inside.addRect(target);
+            lp.fillPath(outside.subtracted(inside), Qt::transparent);
+            lp.drawImage(target, alphaOf(mask->pixels().image));
+        }
+        p.save();
+        p.resetTransform();
+        p.setOpacity(alpha);
+        p.drawImage(0, 0, layer);
+        p.restore();
+    }
+
+    PaintContext* contextFor(QPainter& p) {
+        if (!m_context || m_contextPainter != &p) {
+            m_context = std::make_unique<QtPaintContext>(p, m_scale);
+            m_contextPainter = &p;
+        }
+        return m_context.get();
+    }
+
+    Assets& m_assets;
+    double m_scale;
+    std::unique_ptr<QtPaintContext> m_context;
+    QPainter* m_contextPainter = nullptr;
+};
+
+}  // namespace
+
+void paintStage(const Stage& stage, Assets& assets, double scale, QPainter& painter) {
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    TreePainter tree(assets, scale);
+    tree.paint(*stage.root(), painter, QTransform::fromScale(scale, scale), 1.0);
+}
+
+QImage renderStage(const Stage& stage, Assets& assets, double scale) {
+    QSize size(static_cast<int>(std::lround(stage.contentWidth() * scale)),
+               static_cast<int>(std::lround(stage.contentHeight() * scale)));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(kTextDotsPerMeter);
+    image.setDotsPerMeterY(kTextDotsPerMeter);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    paintStage(stage, assets, scale, painter);
+    return image;
+}
+
+bool renderToPng(const Stage& stage, Assets& assets, double scale, const std::string& path) {
+    return renderStage(stage, assets, scale).save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+// The runtime and its frame.
+#include "engine/runtime.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace engine {
+
+struct Runtime::Live {
+    QTimer tick;
+    QElapsedTimer elapsed;
+};
+
+Runtime::Runtime(RuntimeOptions options)
+    : m_options(std::move(options)),
+      m_stage(m_options.contentWidth, m_options.contentHeight),
+      m_touches(m_stage),
+      m_scenes(m_stage, m_transitions),
+      m_system(m_options.device),
+      m_assets(m_options.folders, pixelsPerUnit(), m_console) {
+    m_stage.setTransitions(&m_transitions);
+    m_touches.setBlocked([this] { return m_natives.blocksTouches() || m_scenes.changing(); });
+    m_touches.setGuard([this](const std::function<bool()>& fn) {
+        bool handled = false;
+        guard([&] { handled = fn(); });
+        return handled;
+    });
+    m_scenes.setGuard([this](const std::function<void()>& fn) { guard(fn); });
+    if (!m_options.headless) {
+        m_live = std::make_unique<Live>();
+        m_live->elapsed.start();
+        m_live->tick.setTimerType(Qt::PreciseTimer);
+        m_live->tick.setSingleShot(true);
+        QObject::connect(&m_live->tick, &QTimer::timeout, [this] {
+            int64_t real = m_live->elapsed.elapsed();
+            frame(std::max<int64_t>(0, real - m_clock.nowMs()));
+            requestFrame();
+        });
+    }
+}
+
+Runtime::~Runtime() {
+    m_timers.cancelAll();
+    m_transitions.cancelAll();
+}
+
+double Runtime::pixelsPerUnit() const {
+    return m_options.contentWidth > 0 ? m_options.pixelWidth / m_options.contentWidth : 1.0;
+}
+
+void Runtime::defer(std::function<void()> fn) {
+    m_deferred.push_back(std::move(fn));
+    requestFrame();
+}
+
+void Runtime::queueTouch(TouchPhase phase, Point pos, int id) {
+    m_queuedTouches.push_back({phase, pos, id});
+    requestFrame();
+}
+
+void Runtime::guard(const std::function<void()>& fn) {
+    m_system.guard(fn);
+    requestFrame();  // whatever the callback changed gets its frame
+}
+
+void Runtime::frame(int64_t stepMs) {
+    // touches -> app callbacks -> deferred calls -> timers (in the order they fall due)
+    // -> transitions -> destroy queue -> paint if anything changed.
+    int64_t now = m_clock.nowMs() + std::max<int64_t>(0, stepMs);
+    m_clock.setNowMs(now);
+    m_frames += 1;
+
+    auto touches = std::move(m_queuedTouches);
+    m_queuedTouches.clear();
+    for (const auto& t : touches) m_touches.dispatch(t.phase, t.pos, t.id, now);
+
+    // App callbacks from I/O arrive through the Qt event loop (deliverIo) and are guarded there.
+    auto deferred = std::move(m_deferred);
+    m_deferred.clear();
+    for (auto& fn : deferred) guard(fn);
+
+    m_timers.setNow(now);
+    guard([&] { m_timers.fireDue(now); });
+    guard([&] { m_transitions.step(now); });
+    m_natives.expireToasts(now);
+
+    m_stage.releaseDetached();
+
+    if (m_stage.dirty()) {
+        m_painted += 1;
+        if (m_paint) {
+            auto paint = m_paint;
+            paint();
+        }
+        m_stage.clearDirty();
+    }
+}
+
+void Runtime::deliverIo() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Runtime::advance(int64_t ms) {
+    while (ms > 0) {
+        // 16 and 17 ms steps in turn (60 per second on average), the remainder last.
+        int64_t step = (m_stepIndex++ % 3 == 2) ? 16 : 17;
+        step = std::min(step, ms);
+        deliverIo();
+        frame(step);
+        ms -= step;
+    }
+    deliverIo();
+}
+
+void Runtime::requestFrame() {
+    if (!m_live) return;
+    bool busy = m_transitions.anyRunning() || !m_deferred.empty() || !m_queuedTouches.empty() ||
+                m_stage.dirty() || !m_natives.toasts().empty();
+    int64_t delay = 16;
+    if (!busy) {
+        int64_t due = m_timers.nextDueMs();
+        if (due < 0) return;  // nothing to do until something new arrives
+        delay = std::max<int64_t>(1, due - m_live->elapsed.elapsed());
+    }
+    if (m_live->tick.isActive() && m_live->tick.remainingTime() <= delay) return;
+    m_live->tick.start(static_cast<int>(std::min<int64_t>(delay, 1 << 30)));
+}
+
+}  // namespace engine

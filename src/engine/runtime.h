@@ -1,0 +1,104 @@
+// The engine's one runtime per process: clock, timers, transitions, the stage, touches, scenes,
+// native pieces, system, assets and console, and the frame that drives them. Live mode ticks at
+// 60 Hz while anything moves; headless mode moves only when told to advance.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/clock.h"
+#include "engine/console.h"
+#include "engine/natives.h"
+#include "engine/scene_manager.h"
+#include "engine/stage.h"
+#include "engine/system.h"
+#include "engine/timers.h"
+#include "engine/touch.h"
+#include "engine/transitions.h"
+
+namespace engine {
+
+struct RuntimeOptions {
+    bool headless = true;
+    double contentWidth = 320, contentHeight = 480;
+    int pixelWidth = 640, pixelHeight = 960;
+    Folders folders;
+    DeviceInfo device;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    bool headless() const { return m_options.headless; }
+    const RuntimeOptions& options() const { return m_options; }
+    // Pixels per content unit of the device.
+    double pixelsPerUnit() const;
+
+    Clock& clock() { return m_clock; }
+    TimerQueue& timers() { return m_timers; }
+    Transitions& transitions() { return m_transitions; }
+    Stage& stage() { return m_stage; }
+    TouchDispatcher& touches() { return m_touches; }
+    SceneManager& scenes() { return m_scenes; }
+    Natives& natives() { return m_natives; }
+    System& system() { return m_system; }
+    Assets& assets() { return m_assets; }
+    Console& console() { return m_console; }
+
+    // Runs fn at the start of the next frame.
+    void defer(std::function<void()> fn);
+    // Queues a touch from the window or the driver for the next frame.
+    void queueTouch(TouchPhase phase, Point pos, int id = 0);
+    // Runs fn now, sending what it throws to the unhandled-error hook. Every callback that
+    // arrives from outside a frame (network, real-time messages) goes through this.
+    void guard(const std::function<void()>& fn);
+
+    // One frame at the clock's time + stepMs (the order is written at its top).
+    void frame(int64_t stepMs);
+    // Headless: runs the frames of `ms` (16 and 17 ms steps, the remainder last), delivering
+    // pending I/O between them.
+    void advance(int64_t ms);
+    // Live: keeps frames running while anything moves or a timer waits; `requestFrame` wakes it.
+    void requestFrame();
+    // Called after a frame that painted something (the window repaints itself then).
+    void setPaintListener(std::function<void()> l) { m_paint = std::move(l); }
+    // Delivers pending Qt events without running a frame (headless I/O).
+    void deliverIo();
+    // Frames run so far, and how many of them had something to paint.
+    uint64_t frameCount() const { return m_frames; }
+    uint64_t paintedFrames() const { return m_painted; }
+
+private:
+    struct Live;
+    RuntimeOptions m_options;
+    Console m_console;
+    Clock m_clock;
+    TimerQueue m_timers;
+    Transitions m_transitions;
+    Stage m_stage;
+    TouchDispatcher m_touches;
+    SceneManager m_scenes;
+    Natives m_natives;
+    System m_system;
+    Assets m_assets;
+    std::vector<std::function<void()>> m_deferred;
+    struct QueuedTouch {
+        TouchPhase phase;
+        Point pos;
+        int id;
+    };
+    std::vector<QueuedTouch> m_queuedTouches;
+    std::function<void()> m_paint;
+    std::unique_ptr<Live> m_live;
+    uint64_t m_frames = 0, m_painted = 0;
+    int m_stepIndex = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// The root of the display tree: the scene layer below, the overlay layer (popups, native pieces)
+// above; knows when anything changed so that a frame paints only then.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/group.h"
+
+namespace engine {
+
+class Transitions;
+
+class Stage {
+public:
+    Stage(double contentWidth, double contentHeight);
+    ~Stage();
+
+    double contentWidth() const { return m_width; }
+    double contentHeight() const { return m_height; }
+    // Everything drawn: the scenes layer, then the overlay layer.
+    const std::shared_ptr<Group>& root() const { return m_root; }
+    const std::shared_ptr<Group>& scenes() const { return m_scenes; }
+    const std::shared_ptr<Group>& overlay() const { return m_overlay; }
+
+    bool dirty() const { return m_dirty; }
+    void markDirty() { m_dirty = true; }
+    void clearDirty() { m_dirty = false; }
+
+    // An object left the tree: its transitions stop, and it is kept alive until the frame ends
+    // so that nothing a frame still walks is freed under it.
+    void setTransitions(Transitions* transitions) { m_transitions = transitions; }
+    void objectDetached(DisplayObject& object);
+    // The end of a frame: detached objects nobody else holds are freed now.
+    void releaseDetached() { m_detached.clear(); }
+
+private:
+    double m_width, m_height;
+    std::shared_ptr<Group> m_root, m_scenes, m_overlay;
+    bool m_dirty = true;
+    Transitions* m_transitions = nullptr;
+    std::vector<std::shared_ptr<DisplayObject>> m_detached;
+    bool m_closing = false;
+};
+
+}  // namespace engine

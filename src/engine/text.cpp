@@ -1,0 +1,50 @@
+// Text objects: measured on every change, so callers can lay out by their width and height.
+#include "engine/text.h"
+
+#include "engine/paint_context.h"
+
+namespace engine {
+
+std::shared_ptr<Text> Text::create(Assets& assets, const std::string& text, TextStyle style) {
+    auto t = std::shared_ptr<Text>(new Text());
+    auto face = assets.fontFace(style.font);
+    style.family = face.family;
+    style.weight = face.weight;
+    t->m_style = std::move(style);
+    t->m_text = text;
+    t->remeasure();
+    return t;
+}
+
+void Text::setText(const std::string& text) {
+    if (text == m_text) return;
+    m_text = text;
+    remeasure();
+}
+
+void Text::setColor(const Color& c) {
+    m_style.color = c;
+    changed();
+}
+
+void Text::setFontSize(double size) {
+    m_style.fontSize = size;
+    remeasure();
+}
+
+void Text::setAlign(TextAlign a) {
+    m_style.align = a;
+    changed();
+}
+
+void Text::remeasure() {
+    TextSize s = measureText(m_text, m_style);
+    double w = m_style.wrapWidth > 0 ? m_style.wrapWidth : s.width;
+    DisplayObject::setWidth(w);
+    DisplayObject::setHeight(s.height);
+    changed();
+}
+
+void Text::paint(PaintContext& ctx) const { ctx.drawText(m_text, m_style, ownBounds()); }
+
+}  // namespace engine

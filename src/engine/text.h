@@ -1,0 +1,53 @@
+// Text in a font, size and colour; wrapped at a width when one is given (Thai breaks between
+// words), aligned left, centre or right.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/assets.h"
+#include "engine/color.h"
+#include "engine/display_object.h"
+
+namespace engine {
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextStyle {
+    std::string font;       // an app font name ("Roboto-Regular") or a family
+    double fontSize = 14;   // content units
+    Color color{0, 0, 0, 1};
+    TextAlign align = TextAlign::Left;
+    double wrapWidth = 0;   // 0: one line per line feed, no wrapping
+    // Resolved by the engine from `font`.
+    std::string family;
+    int weight = 400;
+};
+
+// Measures text as it will be drawn.
+struct TextSize {
+    double width = 0, height = 0;
+};
+TextSize measureText(const std::string& text, const TextStyle& style);
+
+class Text : public DisplayObject {
+public:
+    static std::shared_ptr<Text> create(Assets& assets, const std::string& text, TextStyle style);
+    const std::string& text() const { return m_text; }
+    void setText(const std::string& text);
+    const TextStyle& style() const { return m_style; }
+    void setColor(const Color& c);
+    void setFontSize(double size);
+    void setAlign(TextAlign a);
+    void paint(PaintContext& ctx) const override;
+    std::string shownText() const override { return m_text; }
+    void setWidth(double) override {}   // the text decides its size
+    void setHeight(double) override {}
+
+private:
+    Text() = default;
+    void remeasure();
+    std::string m_text;
+    TextStyle m_style;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+// Text entries: the model of what a member types, and how it looks when drawn headless.
+#include "engine/text_field.h"
+
+#include "engine/natives.h"
+#include "engine/paint_context.h"
+#include "engine/text.h"
+
+namespace engine {
+
+void TextField::setText(const std::string& text) {
+    if (text == m_text) return;
+    m_text = text;
+    changed();
+    if (m_natives) m_natives->notifyChanged();
+}
+
+void TextField::emit(const InputEvent& e) {
+    if (m_listener) {
+        auto l = m_listener;  // the listener may replace itself
+        l(e);
+    }
+}
+
+void TextField::userBegan() { emit({InputPhase::Began, m_text, m_text}); }
+
+void TextField::userTyped(const std::string& newText) {
+    if (!m_editable) return;
+    std::string old = m_text;
+    m_text = newText;
+    changed();
+    emit({InputPhase::Editing, m_text, old});
+}
+
+void TextField::userSubmitted() { emit({InputPhase::Submitted, m_text, m_text}); }
+void TextField::userEnded() { emit({InputPhase::Ended, m_text, m_text}); }
+
+std::string TextField::shownText() const {
+    if (m_text.empty()) return m_placeholder;
+    if (m_secure) return std::string(m_text.size(), '*');
+    return m_text;
+}
+
+void TextField::paint(PaintContext& ctx) const {
+    Rect b = ownBounds();
+    if (m_background) ctx.fillRect(b, {1, 1, 1, 1}, {0.75f, 0.75f, 0.75f, 1}, 1, 3);
+    TextStyle style;
+    style.fontSize = m_fontSize;
+    style.color = m_text.empty() ? Color{0.6f, 0.6f, 0.6f, 1} : m_color;
+    std::string shown = m_secure && !m_text.empty() ? std::string(m_text.size(), '*') : shownText();
+    TextSize size = measureText(shown, style);
+    ctx.drawText(shown, style, {b.x + 4, b.y + (b.height - size.height) / 2, b.width - 8, size.height});
+}
+
+}  // namespace engine

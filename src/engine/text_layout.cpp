@@ -1,0 +1,70 @@
+// Text layout over QTextLayout: word wrapping (libthai breaks Thai between words), line feeds,
+// alignment.
+#include "engine/text_layout.h"
+
+#include <QImage>
+#include <QFontMetricsF>
+#include <QTextOption>
+
+namespace engine {
+
+QPaintDevice* textDevice() {
+    static QImage device = [] {
+        QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
+        img.setDotsPerMeterX(kTextDotsPerMeter);
+        img.setDotsPerMeterY(kTextDotsPerMeter);
+        return img;
+    }();
+    return &device;
+}
+
+QFont fontFor(const TextStyle& style) {
+    QFont font(QString::fromStdString(style.family.empty() ? style.font : style.family));
+    font.setPointSizeF(std::max(1.0, style.fontSize));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(style.weight, 100, 900)));
+    font.setHintingPreference(QFont::PreferNoHinting);  // positions stay the same at every scale
+    return font;
+}
+
+TextSize layoutText(const std::string& text, const TextStyle& style, QTextLayout& layout) {
+    QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    s.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(s);
+    layout.setFont(fontFor(style));
+    QTextOption option;
+    option.setWrapMode(style.wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                           : QTextOption::ManualWrap);
+    switch (style.align) {
+        case TextAlign::Left: option.setAlignment(Qt::AlignLeft); break;
+        case TextAlign::Center: option.setAlignment(Qt::AlignHCenter); break;
+        case TextAlign::Right: option.setAlignment(Qt::AlignRight); break;
+    }
+    layout.setTextOption(option);
+    auto runLayout = [&](double lineWidth) {
+        layout.beginLayout();
+        double y = 0, widest = 0;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(lineWidth);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        return TextSize{widest, y};
+    };
+    TextSize size = runLayout(style.wrapWidth > 0 ? style.wrapWidth : 1e6);
+    // Without a wrap width the text is as wide as its widest line; align the lines inside that.
+    if (style.wrapWidth <= 0 && style.align != TextAlign::Left) size = runLayout(size.width);
+    double y = size.height, widest = size.width;
+    if (s.isEmpty()) y = QFontMetricsF(fontFor(style), textDevice()).height();
+    return {widest, y};
+}
+
+TextSize measureText(const std::string& text, const TextStyle& style) {
+    QTextLayout layout(QString(), QFont(), textDevice());
+    return layoutText(text, style, layout);
+}
+
+}  // namespace engine
