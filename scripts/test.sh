@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything into build/ and runs every test.
+# The tests get a private D-Bus session with an unlocked secret service in a fresh HOME, and the
+# offscreen Qt platform. Exit code: ctest's.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash scripts/install-deps.sh </dev/null
+
+# A build folder made by another generator cannot be reused by Ninja: start it again.
+if [ -f build/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' build/CMakeCache.txt; then
+  rm -rf build
+fi
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --parallel "$jobs"
+
+test_home=$(mktemp -d)
+trap 'rm -rf "$test_home"' EXIT
+mkdir -m 700 "$test_home/runtime"
+export HOME="$test_home" XDG_RUNTIME_DIR="$test_home/runtime" QT_QPA_PLATFORM=offscreen
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1   # Chromium refuses to run as root with its sandbox
+fi
+
+status=0
+dbus-run-session -- bash -c '
+  echo -n "frothly-tests" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  cd build && ctest --output-on-failure --parallel "$1"
+' bash "$jobs" </dev/null || status=$?
+exit "$status"
