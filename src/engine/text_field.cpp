@@ -14,25 +14,25 @@ void TextField::setText(const std::string& text) {
     if (m_natives) m_natives->notifyChanged();
 }
 
-void TextField::emit(const InputEvent& e) {
+void TextField::notifyInput(const InputEvent& e) {
     if (m_listener) {
         auto l = m_listener;  // the listener may replace itself
         l(e);
     }
 }
 
-void TextField::userBegan() { emit({InputPhase::Began, m_text, m_text}); }
+void TextField::userBegan() { notifyInput({InputPhase::Began, m_text, m_text}); }
 
 void TextField::userTyped(const std::string& newText) {
     if (!m_editable) return;
     std::string old = m_text;
     m_text = newText;
     changed();
-    emit({InputPhase::Editing, m_text, old});
+    notifyInput({InputPhase::Editing, m_text, old});
 }
 
-void TextField::userSubmitted() { emit({InputPhase::Submitted, m_text, m_text}); }
-void TextField::userEnded() { emit({InputPhase::Ended, m_text, m_text}); }
+void TextField::userSubmitted() { notifyInput({InputPhase::Submitted, m_text, m_text}); }
+void TextField::userEnded() { notifyInput({InputPhase::Ended, m_text, m_text}); }
 
 std::string TextField::shownText() const {
     if (m_text.empty()) return m_placeholder;

@@ -59,7 +59,7 @@ public:
 private:
     friend class Natives;
     TextField(int id, bool multiline) : m_id(id), m_multiline(multiline) {}
-    void emit(const InputEvent& e);
+    void notifyInput(const InputEvent& e);
 
     int m_id;
     bool m_multiline;

@@ -1,0 +1,24 @@
+// The app's command line.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+    bool headless = false;
+    bool drive = false;
+    int pixelWidth = 750, pixelHeight = 1334;
+    std::string configFile;  // empty: the embedded world
+    std::string dataDir;     // empty: the user's default data folder
+    bool embeddedWorld = true;
+    std::string platform = "android";
+    bool help = false;
+};
+
+// Nothing, with `error` saying what is wrong, for an unknown or malformed option.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string usageText();
+
+}  // namespace app

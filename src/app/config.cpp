@@ -1,0 +1,28 @@
+// Content area and screen classes.
+#include "config.h"
+
+#include <cmath>
+
+namespace app {
+
+ContentArea contentAreaFor(int pixelWidth, int pixelHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) return {};
+    double aspect = static_cast<double>(pixelHeight) / pixelWidth;
+    ContentArea area;
+    area.width = aspect > 1.5 ? 320 : static_cast<int>(std::ceil(480.0 / aspect - 1e-9));
+    area.height = aspect < 1.5 ? 480 : static_cast<int>(std::ceil(320.0 * aspect - 1e-9));
+    return area;
+}
+
+int resoFor(int pw, int ph) {
+    if (pw >= 1200) return 6;
+    if (ph <= 960) return 1;
+    if (ph <= 1136) return static_cast<double>(ph) / pw < 1.7 ? 7 : 2;
+    if (ph <= 1334) return 3;
+    if (ph <= 1920) return 4;
+    return 5;
+}
+
+int underSizeFor(double contentWidth) { return contentWidth < 360 ? 1 : 0; }
+
+}  // namespace app

@@ -1,0 +1,21 @@
+// The content area: every position and size is in content units, sized from the device's
+// pixels before the first frame; and the screen classes `reso` and `underSize`.
+#pragma once
+
+namespace app {
+
+struct ContentArea {
+    int width = 320;
+    int height = 480;
+};
+
+constexpr int kFrameRate = 60;
+
+// 320 wide on tall screens (aspect above 1.5), 480 high on wide ones, both at exactly 1.5.
+ContentArea contentAreaFor(int pixelWidth, int pixelHeight);
+// Screen-size class 1 to 7 from the device's pixel sizes.
+int resoFor(int pixelWidth, int pixelHeight);
+// 1 when the content width is below 360.
+int underSizeFor(double contentWidth);
+
+}  // namespace app

@@ -1,0 +1,168 @@
+// Start-up in its fixed order, and the process-wide listeners it installs.
+#include "main.h"
+
+#include "class/db.h"
+#include "class/myapp.h"
+#include "codecolor.h"
+#include "config.h"
+#include "engine/image.h"
+#include "engine/runtime.h"
+#include "lib_console.h"
+#include "lib_language.h"
+#include "lib_runtime.h"
+#include "services/location.h"
+#include "services/push.h"
+#include "view/scenes.h"
+
+namespace app {
+
+namespace {
+
+void setThemeColours() {
+    myapp.themeColor = codecolor("#F4BA1C");
+    myapp.zelyellow = codecolor("#FFDE16");
+    myapp.b2 = codecolor("#26F1E8");
+    myapp.dark2 = codecolor("#403806");
+    myapp.dark3 = codecolor("#0E0E23");
+    myapp.dark4 = codecolor("#101820");
+    myapp.dark7 = codecolor("#262626");
+    myapp.grey1 = codecolor("#E3E3E3");
+    myapp.grey2 = codecolor("#F2F2F2");
+    myapp.grey4 = codecolor("#8C8C8C");
+    myapp.oce = codecolor("#BF1304");
+    myapp.pasRed = codecolor("#FB6244");
+}
+
+void setFonts() {
+    myapp.newFontBold = "SukhumvitSet-SemiBold";
+    myapp.mainFontBold = "SukhumvitSet-SemiBold";
+    myapp.mainFontBold2 = "ThaiSansNeue-Light";
+    myapp.mainFont = "ThaiSansNeue-UltraLight";
+    myapp.mainFontBoldSize = 18;
+    myapp.numFont = "Roboto-Regular";
+    myapp.numFont2 = "Roboto-Bold";
+    myapp.numberFont = "Antonio-Regular";
+}
+
+void onPushNotification(const services::PushNotification& n) {
+    const auto& data = n.additionalData;
+    if (!data.is_object() || !data.contains("update")) return;
+    const auto& update = data["update"];
+    // Only the number 3 reloads; the text "3" does not.
+    if (!update.is_number() || update.get<double>() != 3) return;
+    if (myapp.Dashboard) myapp.Dashboard->reload(std::nullopt);
+}
+
+void onSystemEvent(const engine::SystemEvent& e) {
+    if (e.type != "applicationResume") return;
+    if (rt().scenes().currentName() != "homepage") return;
+    myapp.popupShow = false;
+    if (myapp.Dashboard) myapp.Dashboard->reload(2);
+}
+
+void showSplashThenLanding(engine::Runtime& runtime) {
+    double w = runtime.stage().contentWidth(), h = runtime.stage().contentHeight();
+    auto splash = engine::Image::create(runtime.assets(), "Default-568h@2x.png",
+                                        engine::Folder::Resource, w, w * (h / w));
+    splash->setPosition(w / 2, h / 2);
+    runtime.stage().overlay()->insert(splash);
+    runtime.timers().performWithDelay(1000, [splash](const engine::TimerEvent&) {
+        splash->removeSelf();
+        rt().scenes().gotoScene("landing", {.effect = engine::SceneEffect::None, .time = 400});
+    });
+}
+
+}  // namespace
+
+void startUp(engine::Runtime& runtime, const Settings& settings, StartServices services) {
+    // 1. The app state and the colour function; the status bar is translucent on phones.
+    setRuntime(&runtime);
+    setConsole(&runtime.console());
+    myapp = MyApp{};
+
+    // 2. Dictionary and utilities are plain functions; the store opens "data.db" now.
+    setDb(std::make_unique<Db>(runtime.console(), services.secureStore,
+                               runtime.assets().folders().documents));
+
+    // 3. Initial fields.
+    const auto& device = runtime.system().info();
+    myapp.avatar = "myavatar.png";
+    myapp.lang = "th";
+    myapp.policy.reset();
+    myapp.buildMode = settings.buildMode;
+    myapp.os = device.platform;
+    myapp.MemberInfo = json::object();
+    myapp.userInfo = json::object();
+    myapp.session_token = std::string();
+    myapp.connector.clear();
+
+    // 4. On Android the API level decides the immersive mode (the desktop has no system bars).
+    myapp.andriodlevel = device.androidApiLevel;
+
+    // 6. Screen classes.
+    const auto& options = runtime.options();
+    myapp.underSize = underSizeFor(runtime.stage().contentWidth());
+    myapp.reso = resoFor(options.pixelWidth, options.pixelHeight);
+
+    // 7. Theme colours. 8. Settings for the build mode.
+    setThemeColours();
+    myapp.phone = settings.supportPhone;
+    myapp.auKey = settings.backendAuthKey;
+    myapp.ApiURL = settings.buildMode == "dev" ? settings.backendUrlDev : settings.backendUrlPro;
+    myapp.OneSignal_ios = settings.oneSignalIos;
+    myapp.OneSignal_android = settings.oneSignalAndroid;
+
+    // 9. Versions, fonts and the device identifier.
+    myapp.version = "V" + myapp.app_version + " " + myapp.buildMode + " Build " + myapp.build;
+    setFonts();
+    myapp.deviceID = device.deviceId;
+
+    registerScenes(runtime.scenes());
+
+    // 11. The splash, then `landing` after 1000 ms (15).
+    showSplashThenLanding(runtime);
+
+    // 12. Language: stored, or "th" stored on the first start.
+    if (auto stored = db().GET_DATA("lang")) {
+        myapp.lang = *stored;
+    } else {
+        db().SET_DATA("lang", "th");
+        myapp.lang = "th";
+    }
+
+    // 13. Push service and its identifier handler.
+    services.push.start(myapp.OneSignal_ios, myapp.OneSignal_android, onPushNotification);
+    services.push.setIdHandler([](const std::string& userId, const std::string&) { myapp.pushID = userId; });
+
+    // 14. One location fix.
+    auto listenerId = std::make_shared<int>(0);
+    auto& location = services.location;
+    *listenerId = location.addListener([listenerId, &location](const services::LocationEvent& e) {
+        if (e.error) {
+            rt().natives().showAlert("GPS Location Error", e.errorMessage, {dict("ok")});
+            return;
+        }
+        myapp.location.lat = e.latitude;
+        myapp.location.lon = e.longitude;
+        location.removeListener(*listenerId);
+    });
+
+    // 16. System events, the back key, and errors nothing caught.
+    runtime.system().addSystemListener(onSystemEvent);
+    runtime.system().addSystemListener([](const engine::SystemEvent& e) {
+        if (e.type == "applicationExit") db().close();
+    });
+    if (device.platform == "android" || device.platform == "winphone") {
+        runtime.system().addKeyListener([](const engine::KeyEvent& e) {
+            if (e.keyName == "back") rt().natives().setKeyboardFocus(nullptr);
+            return true;
+        });
+    }
+    runtime.system().setErrorListener([](const std::string& message) {
+        console().print("Handling the unhandled error");
+        console().print(message);
+        return true;
+    });
+}
+
+}  // namespace app

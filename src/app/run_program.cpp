@@ -1,0 +1,97 @@
+// The process: command line and configuration first (a bad one stops before any window), then
+// the platform, the runtime, start-up, and the window, the driver or the headless clock.
+#include <cstdio>
+#include <iostream>
+
+#include "command_line.h"
+#include "config.h"
+#include "driver_commands.h"
+#include "engine/desktop/desktop_window.h"
+#include "engine/driver.h"
+#include "engine/platform.h"
+#include "engine/runtime.h"
+#include "main.h"
+#include "services/location.h"
+#include "services/push.h"
+#include "services/secure_store.h"
+
+namespace app {
+
+namespace {
+
+int fail(const std::string& message, int code) {
+    std::fprintf(stderr, "frothly: %s\n", message.c_str());
+    return code;
+}
+
+std::optional<std::pair<double, double>> configuredPosition(const Settings& s) {
+    auto lat = s.all.find("location.lat"), lon = s.all.find("location.long");
+    if (lat == s.all.end() || lon == s.all.end()) return std::pair{13.7563, 100.5018};  // Bangkok
+    try {
+        return std::pair{std::stod(lat->second), std::stod(lon->second)};
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv, const WorldStarter& startWorld) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto cl = parseCommandLine(args, error);
+    if (!cl) return fail(error + "\n" + usageText(), 2);
+    if (cl->help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    std::optional<Settings> settings;
+    if (!cl->configFile.empty()) {
+        settings = loadSettingsFile(cl->configFile, error);
+        if (!settings) return fail(error, 1);
+    }
+
+    engine::Platform platform(argc, argv, cl->headless);
+    std::string dataDir = cl->dataDir.empty() ? engine::Platform::defaultDataDir() : cl->dataDir;
+    auto folders = engine::Platform::makeFolders(dataDir, engine::Platform::defaultResourceDir(), error);
+    if (folders.documents.empty()) return fail(error, 1);
+
+    engine::RuntimeOptions options;
+    options.headless = cl->headless;
+    options.pixelWidth = cl->pixelWidth;
+    options.pixelHeight = cl->pixelHeight;
+    auto area = contentAreaFor(cl->pixelWidth, cl->pixelHeight);
+    options.contentWidth = area.width;
+    options.contentHeight = area.height;
+    options.folders = folders;
+    options.device.platform = cl->platform;
+    options.device.simulator = true;
+    options.device.deviceId = engine::Platform::deviceIdentifier(dataDir);
+    engine::Runtime runtime(options);
+    runtime.assets().loadFonts();
+
+    if (!settings) {
+        if (!startWorld) return fail("no configuration file and no embedded world", 1);
+        auto values = startWorld(runtime, dataDir + "/world", error);
+        if (!values) return fail("the embedded world did not start: " + error, 1);
+        settings = settingsFromValues(*values, error);
+        if (!settings) return fail("the embedded world gave unusable settings: " + error, 1);
+    }
+
+    auto secure = services::makeKeychainStore(dataDir, runtime.console());
+    services::LocalPushService push(runtime, options.device.deviceId);
+    services::FixedLocationService location(runtime, configuredPosition(*settings));
+    startUp(runtime, *settings, {push, location, *secure});
+
+    if (cl->drive) {
+        engine::Driver driver(runtime);
+        addDriverCommands(driver, push);
+        return driver.run(std::cin, std::cout);
+    }
+    if (cl->headless) return platform.exec(runtime);
+    engine::DesktopWindow window(runtime);
+    window.show();
+    return platform.exec(runtime);
+}
+
+}  // namespace app

@@ -1,0 +1,101 @@
+// What the driver can read: scene, texts, the display tree, text fields, alerts, console lines,
+// the display's sizes, and a screenshot.
+#include <QImage>
+#include <QString>
+
+#include "engine/driver.h"
+#include "engine/driver_commands.h"
+#include "engine/driver_tree.h"
+#include "engine/group.h"
+#include "engine/image.h"
+#include "engine/qt_renderer.h"
+#include "engine/runtime.h"
+
+namespace engine::drive {
+
+using nlohmann::json;
+
+namespace {
+// One object and its children; names, texts and files only where the object has one.
+json treeOf(const DisplayObject& object, bool parentShown) {
+    bool shown = shownUnder(object, parentShown);
+    json node = {{"type", typeName(object)}};
+    if (!object.testName().empty()) node["testName"] = object.testName();
+    if (std::string text = object.shownText(); !text.empty()) node["text"] = text;
+    if (auto image = dynamic_cast<const Image*>(&object)) node["file"] = image->file();
+    node.update(boundsJson(object.contentBounds()));
+    node["visible"] = shown;
+    node["alpha"] = object.alpha();
+    if (object.isGroup()) {
+        json children = json::array();
+        for (const auto& child : static_cast<const Group&>(object).children())
+            children.push_back(treeOf(*child, shown));
+        node["children"] = std::move(children);
+    }
+    return node;
+}
+
+json texts(const Stage& stage) {
+    json list = json::array();
+    forEachObject(stage, [&](const std::shared_ptr<DisplayObject>& object, bool shown) {
+        std::string text = shown ? object->shownText() : std::string();
+        if (text.empty()) return;
+        json entry = {{"text", text}};
+        entry.update(boundsJson(object->contentBounds()));
+        list.push_back(std::move(entry));
+    });
+    return list;
+}
+
+json fields(const Natives& natives) {
+    json list = json::array();
+    for (const auto& field : natives.fields()) {
+        json entry = {{"id", field->id()}};
+        entry.update(boundsJson(field->contentBounds()));
+        entry.update({{"text", field->text()},
+                      {"placeholder", field->placeholder()},
+                      {"secure", field->isSecure()},
+                      {"visible", field->effectivelyVisible()}});
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+json alerts(const Natives& natives) {
+    json list = json::array();
+    for (const auto& alert : natives.alerts())
+        list.push_back({{"title", alert.title}, {"message", alert.message}, {"buttons", alert.buttons}});
+    return list;
+}
+
+json screenshot(Runtime& rt, const std::string& path) {
+    if (path.empty()) throw CommandError("field \"path\" must name a file");
+    QImage image = renderStage(rt.stage(), rt.assets(), rt.pixelsPerUnit());
+    if (image.isNull() || !image.save(QString::fromStdString(path), "PNG"))
+        throw CommandError("could not write a PNG to \"" + path + "\"");
+    return {{"path", path}, {"width", image.width()}, {"height", image.height()}};
+}
+}  // namespace
+
+void addQueryCommands(Driver& driver, Runtime& rt) {
+    driver.addCommand("scene", [&rt](const json&) {
+        return json{{"scene", rt.scenes().currentName()}};
+    });
+    driver.addCommand("texts", [&rt](const json&) { return json{{"texts", texts(rt.stage())}}; });
+    driver.addCommand("tree", [&rt](const json&) { return json{{"tree", treeOf(*rt.stage().root(), true)}}; });
+    driver.addCommand("fields", [&rt](const json&) { return json{{"fields", fields(rt.natives())}}; });
+    driver.addCommand("alerts", [&rt](const json&) { return json{{"alerts", alerts(rt.natives())}}; });
+    driver.addCommand("console", [&rt](const json&) { return json{{"lines", rt.console().drain()}}; });
+    driver.addCommand("screenshot", [&rt](const json& c) { return screenshot(rt, stringField(c, "path")); });
+    driver.addCommand("display", [&rt](const json&) {
+        const RuntimeOptions& o = rt.options();
+        return json{{"contentWidth", rt.stage().contentWidth()},
+                    {"contentHeight", rt.stage().contentHeight()},
+                    {"pixelWidth", o.pixelWidth},
+                    {"pixelHeight", o.pixelHeight},
+                    {"scale", rt.pixelsPerUnit()},
+                    {"statusBarHeight", rt.system().info().statusBarHeight}};
+    });
+}
+
+}  // namespace engine::drive

@@ -1,0 +1,96 @@
+// The Qt application and the process loops.
+#include "engine/platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUuid>
+
+namespace engine {
+
+struct Platform::Impl {
+    std::unique_ptr<QApplication> app;
+};
+
+Platform::Platform(int& argc, char** argv, bool headless) : m_impl(std::make_unique<Impl>()) {
+    if (headless) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setApplicationName("Frothly");
+    QCoreApplication::setOrganizationName("Frothly");
+    m_impl->app = std::make_unique<QApplication>(argc, argv);
+}
+
+Platform::~Platform() = default;
+
+std::string Platform::defaultDataDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString();
+}
+
+std::string Platform::defaultResourceDir() {
+    QByteArray fromEnv = qgetenv("FROTHLY_RESOURCES");
+    if (!fromEnv.isEmpty()) return fromEnv.toStdString();
+    return (QCoreApplication::applicationDirPath() + "/resources").toStdString();
+}
+
+Folders Platform::makeFolders(const std::string& dataDir, const std::string& resourceDir,
+                              std::string& error) {
+    QDir root(QString::fromStdString(dataDir));
+    Folders f;
+    f.resource = resourceDir;
+    const std::pair<std::string*, const char*> parts[] = {
+        {&f.documents, "documents"}, {&f.cache, "cache"}, {&f.temporary, "tmp"}};
+    for (auto [target, name] : parts) {
+        QString path = root.absoluteFilePath(name);
+        if (!QDir().mkpath(path)) {
+            error = "Cannot create the folder " + path.toStdString() +
+                    " (choose a writable data folder with --data DIR)";
+            return {};
+        }
+        QFile probe(path + "/.write-test");
+        if (!probe.open(QIODevice::WriteOnly)) {
+            error = "The data folder " + path.toStdString() +
+                    " is not writable (choose another with --data DIR)";
+            return {};
+        }
+        probe.close();
+        probe.remove();
+        *target = path.toStdString();
+    }
+    return f;
+}
+
+std::string Platform::deviceIdentifier(const std::string& dataDir) {
+    QFile file(QDir(QString::fromStdString(dataDir)).absoluteFilePath("device-id"));
+    if (file.open(QIODevice::ReadOnly)) {
+        QString id = QString::fromUtf8(file.readAll()).trimmed();
+        if (!id.isEmpty()) return id.toStdString();
+        file.close();
+    }
+    QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(id.toUtf8());
+    return id.toStdString();
+}
+
+int Platform::exec(Runtime& rt) {
+    if (rt.headless()) {
+        // Without a window or a driver, the virtual clock keeps pace with real time.
+        QElapsedTimer real;
+        real.start();
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            int64_t behind = real.elapsed() - rt.clock().nowMs();
+            if (behind > 0) rt.frame(behind);
+        });
+        tick.start(16);
+        return QApplication::exec();
+    }
+    rt.requestFrame();
+    return QApplication::exec();
+}
+
+void Platform::quit() { QCoreApplication::quit(); }
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// The process's platform: the Qt application, the data and resource folders, the stable device
+// identifier, and the loop that runs a runtime (window, headless clock, or the driver).
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/runtime.h"
+
+namespace engine {
+
+class Platform {
+public:
+    // Creates the Qt application; headless uses the offscreen platform and no window.
+    Platform(int& argc, char** argv, bool headless);
+    ~Platform();
+
+    // The app folders under a data folder; empty when it cannot be created or written (the
+    // error then says why).
+    static Folders makeFolders(const std::string& dataDir, const std::string& resourceDir,
+                               std::string& error);
+    // The default data folder of this user, and the shipped resources beside the program.
+    static std::string defaultDataDir();
+    static std::string defaultResourceDir();
+    // A random identifier made once per data folder and kept in it.
+    static std::string deviceIdentifier(const std::string& dataDir);
+
+    // Live: the window's loop until it closes. Headless without the driver: the frame clock
+    // follows real time until the exit event.
+    int exec(Runtime& rt);
+    // Ends exec (and the driver's loop) after the current event.
+    static void quit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace engine

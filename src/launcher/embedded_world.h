@@ -1,0 +1,16 @@
+// The embedded world: the simulated back-end and services on free loopback ports, on the app's
+// own clock, for a newcomer's first run and for scenario tests.
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+
+namespace engine { class Runtime; }
+
+namespace launcher {
+
+std::optional<std::map<std::string, std::string>> startEmbeddedWorld(engine::Runtime& rt,
+                                                                      const std::string& dataDir,
+                                                                      std::string& error);
+
+}  // namespace launcher

@@ -1,0 +1,51 @@
+// The push service: started with the app's identifiers, it reports this device's push user id
+// and hands over notifications (message, additional data, whether the app was active).
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine { class Runtime; }
+
+namespace services {
+
+struct PushNotification {
+    std::string message;
+    nlohmann::json additionalData;  // null when the notification carries none
+    bool isActive = true;
+};
+
+class PushService {
+public:
+    using NotificationHandler = std::function<void(const PushNotification&)>;
+    using IdHandler = std::function<void(const std::string& userId, const std::string& pushToken)>;
+    virtual ~PushService() = default;
+    virtual void start(const std::string& iosAppId, const std::string& androidSender,
+                       NotificationHandler onNotification) = 0;
+    virtual void setIdHandler(IdHandler onId) = 0;
+};
+
+// The desktop stand-in: reports a push user id made from the device identifier once started,
+// and delivers the notifications handed to `deliver` (the driver's push command, or the
+// simulated world's push sender).
+class LocalPushService final : public PushService {
+public:
+    LocalPushService(engine::Runtime& rt, std::string deviceId);
+    void start(const std::string& iosAppId, const std::string& androidSender,
+               NotificationHandler onNotification) override;
+    void setIdHandler(IdHandler onId) override;
+    void deliver(const PushNotification& notification);
+    const std::string& userId() const { return m_userId; }
+
+private:
+    engine::Runtime& m_rt;
+    std::string m_userId;
+    bool m_started = false;
+    NotificationHandler m_onNotification;
+    IdHandler m_onId;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // for calls that run later
+};
+
+}  // namespace services
