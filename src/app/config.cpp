@@ -15,12 +15,14 @@ ContentArea contentAreaFor(int pixelWidth, int pixelHeight) {
 }
 
 int resoFor(int pw, int ph) {
+    // Tall phones of 1440 x 2560 are class 5 although they are 1200 or more pixels wide; only
+    // shorter wide screens (tablets such as 1200 x 1920) are class 6.
+    if (ph > 1920) return 5;
     if (pw >= 1200) return 6;
     if (ph <= 960) return 1;
     if (ph <= 1136) return static_cast<double>(ph) / pw < 1.7 ? 7 : 2;
     if (ph <= 1334) return 3;
-    if (ph <= 1920) return 4;
-    return 5;
+    return 4;
 }
 
 int underSizeFor(double contentWidth) { return contentWidth < 360 ? 1 : 0; }

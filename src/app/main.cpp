@@ -9,6 +9,7 @@
 #include "engine/runtime.h"
 #include "lib_console.h"
 #include "lib_language.h"
+#include "lib_util_time.h"
 #include "lib_runtime.h"
 #include "services/location.h"
 #include "services/push.h"
@@ -78,6 +79,7 @@ void startUp(engine::Runtime& runtime, const Settings& settings, StartServices s
     // 1. The app state and the colour function; the status bar is translucent on phones.
     setRuntime(&runtime);
     setConsole(&runtime.console());
+    setWallClock([&runtime] { return runtime.clock().wallSeconds(); });
     myapp = MyApp{};
 
     // 2. Dictionary and utilities are plain functions; the store opens "data.db" now.

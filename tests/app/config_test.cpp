@@ -12,7 +12,8 @@ struct ResoCase {
 TEST(Config, ResoClassifiesDevicePixelSizes) {
     const ResoCase cases[] = {
         {640, 960, 1}, {640, 1136, 2}, {750, 1136, 7}, {750, 1334, 3},
-        {1080, 1920, 4}, {1440, 2560, 5}, {1200, 1920, 6}, {640, 961, 2}, {750, 1335, 4},
+        {1080, 1920, 4}, {1440, 2560, 5}, {1200, 1920, 6}, {640, 961, 7}, {750, 1335, 4},
+        {1080, 1921, 5}, {1199, 1920, 4},
     };
     for (const auto& c : cases) EXPECT_EQ(resoFor(c.pw, c.ph), c.reso) << c.pw << "x" << c.ph;
 }

@@ -1,0 +1,191 @@
+// The local store over SQLite's C library; "member_pass" goes to the secure store.
+#include "class/db.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <sqlite3.h>
+
+#include "engine/console.h"
+#include "services/secure_store.h"
+
+namespace app {
+namespace {
+
+// Shortest decimal text that reads back as the same number; whole numbers without a point.
+std::string storedNumberText(double value) {
+    char buffer[400];
+    std::to_chars_result result;
+    if (std::isfinite(value) && value == std::trunc(value))
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
+    else
+        result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// What to do about a database that SQLite refuses, by its error code.
+std::string_view fixFor(int code) {
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return "delete the file so that the app can make a new one";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return "make sure it is a file (not a folder) and that it and its folder are writable";
+    case SQLITE_FULL:
+        return "free some space on the disk";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "close the other program that holds it";
+    default:
+        return "check the file and its folder";
+    }
+}
+
+constexpr int kBusyTimeoutMs = 500;
+
+}  // namespace
+
+Db::Db() : m_closed(true) {}
+
+Db::Db(engine::Console& console, services::SecureStore& secure, const std::string& documentsFolder)
+    : m_console(&console), m_secure(&secure) {
+    m_path = (std::filesystem::path(documentsFolder) / "data.db").string();
+    m_console->print("DB Connect..");
+    open(m_path);
+}
+
+Db::~Db() { releaseConnection(); }
+
+bool Db::open(const std::string& path) {
+    int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        reportTrouble(rc, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+        releaseConnection();
+        return false;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // Neither column has a declared type.
+    char* error = nullptr;
+    rc = sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS data (key PRIMARY KEY, value)", nullptr,
+                      nullptr, &error);
+    if (rc == SQLITE_OK) {
+        if (sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO data (key, value) VALUES (?1, ?2)", -1,
+                               &m_set, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(m_db, "SELECT value FROM data WHERE key = ?1", -1, &m_get, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_prepare_v2(m_db, "DELETE FROM data WHERE key = ?1", -1, &m_del, nullptr) !=
+                SQLITE_OK)
+            rc = sqlite3_extended_errcode(m_db);
+    }
+    if (rc != SQLITE_OK) {
+        reportTrouble(rc, error ? error : sqlite3_errmsg(m_db));
+        sqlite3_free(error);
+        releaseConnection();
+        return false;
+    }
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        reportTrouble(SQLITE_READONLY, "the file is read-only");
+    return true;
+}
+
+void Db::releaseConnection() {
+    sqlite3_finalize(m_set);
+    sqlite3_finalize(m_get);
+    sqlite3_finalize(m_del);
+    m_set = m_get = m_del = nullptr;
+    if (m_db) sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+void Db::reportTrouble(int code, std::string_view what) {
+    if (m_reported || !m_console) return;
+    m_reported = true;
+    std::string line = "DB Error: " + m_path + ": " + std::string(what) +
+                       ". Settings are not kept until you " + std::string(fixFor(code)) + ".";
+    m_console->print(line);
+}
+
+void Db::SET_DATA(const std::string& key, std::string_view value) {
+    if (!m_db) return;
+    if (key == kSecureKey) {
+        m_secure->write(key, std::string(value));
+        return;
+    }
+    sqlite3_bind_text(m_set, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(m_set, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(m_set);
+    if (rc != SQLITE_DONE) reportTrouble(rc, sqlite3_errmsg(m_db));
+    sqlite3_reset(m_set);
+    sqlite3_clear_bindings(m_set);
+}
+
+void Db::SET_DATA(const std::string& key, double value) { SET_DATA(key, storedNumberText(value)); }
+
+std::optional<std::string> Db::GET_DATA(const std::string& key) {
+    if (!m_db) return std::nullopt;
+    if (key == kSecureKey) return m_secure->read(key);
+    sqlite3_bind_text(m_get, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    std::optional<std::string> value;
+    int rc = sqlite3_step(m_get);
+    if (rc == SQLITE_ROW) {
+        if (sqlite3_column_type(m_get, 0) != SQLITE_NULL) {
+            auto text = reinterpret_cast<const char*>(sqlite3_column_text(m_get, 0));
+            value.emplace(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(m_get, 0)));
+        }
+    } else if (rc != SQLITE_DONE) {
+        reportTrouble(rc, sqlite3_errmsg(m_db));
+    }
+    sqlite3_reset(m_get);
+    sqlite3_clear_bindings(m_get);
+    return value;
+}
+
+void Db::DEL_DATA(const std::string& key) {
+    if (key == kSecureKey) {
+        // Removing a secret is always safe, so it happens even when the table is unusable.
+        if (!m_closed && m_secure) m_secure->remove(key);
+        return;
+    }
+    if (!m_db) return;
+    sqlite3_bind_text(m_del, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(m_del);
+    if (rc != SQLITE_DONE) reportTrouble(rc, sqlite3_errmsg(m_db));
+    sqlite3_reset(m_del);
+    sqlite3_clear_bindings(m_del);
+}
+
+void Db::removeSignInKeys() {
+    for (std::string_view key : kSignInKeys) DEL_DATA(std::string(key));
+}
+
+void Db::close() {
+    if (m_closed) return;
+    m_closed = true;
+    releaseConnection();
+    if (m_console) m_console->print("DB Closed");
+}
+
+namespace {
+
+std::unique_ptr<Db>& installedDb() {
+    static std::unique_ptr<Db> store;
+    return store;
+}
+
+}  // namespace
+
+Db& db() {
+    static Db closedStore;
+    auto& store = installedDb();
+    return store ? *store : closedStore;
+}
+
+void setDb(std::unique_ptr<Db> store) { installedDb() = std::move(store); }
+
+void removeSignInKeys() { db().removeSignInKeys(); }
+
+}  // namespace app

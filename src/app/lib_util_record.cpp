@@ -1,0 +1,53 @@
+// Record size and the print_r dump.
+#include "lib_util_record.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/console.h"
+#include "lib_console.h"
+#include "lib_util_text.h"
+
+namespace app {
+namespace {
+
+void printEntries(const nlohmann::json& record, const std::string& indent, engine::Console& out) {
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        std::string name = record.is_array()
+                               ? std::to_string(std::distance(record.begin(), it))
+                               : it.key();
+        const nlohmann::json& value = it.value();
+        std::string head = indent + "[" + name + "] => ";
+        if (value.is_structured()) {
+            out.print(head + "{");
+            printEntries(value, indent + std::string(utf8::len(name) + 8, ' '), out);
+            out.print(indent + std::string(utf8::len(name) + 6, ' ') + "}");
+        } else if (value.is_string()) {
+            out.print(head + "\"" + value.get<std::string>() + "\"");
+        } else {
+            out.print(head + value.dump());
+        }
+    }
+}
+
+}  // namespace
+
+std::size_t tablelength(const nlohmann::json& record) {
+    return record.is_structured() ? record.size() : 0;
+}
+
+void print_r(const nlohmann::json& value) {
+    engine::Console& out = console();
+    if (value.is_structured()) {
+        out.print("{");
+        printEntries(value, "  ", out);
+        out.print("}");
+    } else if (value.is_string()) {
+        out.print("  \"" + value.get<std::string>() + "\"");
+    } else {
+        out.print("  " + value.dump());
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,17 @@
+// Records (nlohmann::json): their size and a readable dump on the console.
+#pragma once
+#include <cstddef>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace app {
+
+// The number of entries of an object or array; 0 for anything else.
+std::size_t tablelength(const nlohmann::json& record);
+
+// Writes the value to the console, one line per entry, nested records indented, texts in double
+// quotes; array entries are numbered from 0 as C++ reaches them. A json value holds no shared
+// references, so the "*" + identity line of a record met twice never occurs.
+void print_r(const nlohmann::json& value);
+
+}  // namespace app
