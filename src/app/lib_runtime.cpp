@@ -1,4 +1,4 @@
-// The process-wide runtime hook.
+// The process-wide runtime and HTTP hooks.
 #include "lib_runtime.h"
 
 #include <stdexcept>
@@ -7,6 +7,7 @@ namespace app {
 
 namespace {
 engine::Runtime* g_runtime = nullptr;
+engine::HttpClient* g_http = nullptr;
 }
 
 engine::Runtime& rt() {
@@ -15,5 +16,16 @@ engine::Runtime& rt() {
 }
 
 void setRuntime(engine::Runtime* runtime) { g_runtime = runtime; }
+
+}  // namespace app
+
+namespace app {
+
+engine::HttpClient& http() {
+    if (!g_http) throw std::logic_error("the HTTP client is used before start-up installed it");
+    return *g_http;
+}
+
+void setHttp(engine::HttpClient* client) { g_http = client; }
 
 }  // namespace app

@@ -1,11 +1,18 @@
-// The engine runtime as every module reaches it; start-up installs it before anything runs.
+// The engine runtime and the HTTP client as every module reaches them; start-up installs them
+// before anything runs.
 #pragma once
 
-namespace engine { class Runtime; }
+namespace engine {
+class Runtime;
+class HttpClient;
+}
 
 namespace app {
 
 engine::Runtime& rt();
 void setRuntime(engine::Runtime* runtime);
+// The HTTP client every request and download goes through.
+engine::HttpClient& http();
+void setHttp(engine::HttpClient* client);
 
 }  // namespace app

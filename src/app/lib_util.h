@@ -5,3 +5,6 @@
 #include "lib_util_record.h"
 #include "lib_util_text.h"
 #include "lib_util_time.h"
+#include "lib_util_channels.h"
+#include "lib_util_files.h"
+#include "lib_util_pictures.h"

@@ -79,6 +79,7 @@ void startUp(engine::Runtime& runtime, const Settings& settings, StartServices s
     // 1. The app state and the colour function; the status bar is translucent on phones.
     setRuntime(&runtime);
     setConsole(&runtime.console());
+    setHttp(&services.http);
     setWallClock([&runtime] { return runtime.clock().wallSeconds(); });
     myapp = MyApp{};
 

@@ -6,7 +6,10 @@
 #include "settings.h"
 #include "world_link.h"
 
-namespace engine { class Runtime; }
+namespace engine {
+class Runtime;
+class HttpClient;
+}
 namespace services {
 class PushService;
 class LocationService;
@@ -20,6 +23,7 @@ struct StartServices {
     services::PushService& push;
     services::LocationService& location;
     services::SecureStore& secureStore;
+    engine::HttpClient& http;
 };
 
 // Runs the start-up order once, before the first frame.

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <iostream>
 
+#include "class/db.h"
 #include "command_line.h"
 #include "config.h"
 #include "driver_commands.h"
 #include "engine/desktop/desktop_window.h"
 #include "engine/driver.h"
+#include "engine/http_qt.h"
 #include "engine/platform.h"
 #include "engine/runtime.h"
 #include "main.h"
@@ -78,20 +80,27 @@ int runProgram(int argc, char** argv, const WorldStarter& startWorld) {
         if (!settings) return fail("the embedded world gave unusable settings: " + error, 1);
     }
 
+    engine::QtHttpClient httpClient(runtime);
     auto secure = services::makeKeychainStore(dataDir, runtime.console());
     services::LocalPushService push(runtime, options.device.deviceId);
     services::FixedLocationService location(runtime, configuredPosition(*settings));
-    startUp(runtime, *settings, {push, location, *secure});
+    startUp(runtime, *settings, {push, location, *secure, httpClient});
 
+    int result = 0;
     if (cl->drive) {
         engine::Driver driver(runtime);
         addDriverCommands(driver, push);
-        return driver.run(std::cin, std::cout);
+        result = driver.run(std::cin, std::cout);
+    } else if (cl->headless) {
+        result = platform.exec(runtime);
+    } else {
+        engine::DesktopWindow window(runtime);
+        window.show();
+        result = platform.exec(runtime);
     }
-    if (cl->headless) return platform.exec(runtime);
-    engine::DesktopWindow window(runtime);
-    window.show();
-    return platform.exec(runtime);
+    db().close();
+    setDb(nullptr);  // before the secure store and the runtime it uses go
+    return result;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include "class/db.h"
 #include "class/myapp.h"
+#include "engine/http_fake.h"
 #include "engine/runtime.h"
 #include "main.h"
 #include "services/location.h"
@@ -34,6 +35,9 @@ protected:
     }
     void TearDown() override {
         setDb(nullptr);
+        http.reset();
+        location.reset();
+        push.reset();
         runtime.reset();
         std::filesystem::remove_all(dir);
     }
@@ -49,10 +53,11 @@ protected:
         runtime->console().setEcho(false);
         push = std::make_unique<services::LocalPushService>(*runtime, "test-device");
         location = std::make_unique<services::FixedLocationService>(*runtime, std::pair{13.7, 100.5});
+        http = std::make_unique<engine::FakeHttpClient>(*runtime);
         settings.supportPhone = "02-000-0000";
         settings.backendUrlPro = "https://pro.example/apis/";
         settings.backendAuthKey = "K";
-        startUp(*runtime, settings, {*push, *location, secure});
+        startUp(*runtime, settings, {*push, *location, secure, *http});
     }
     std::vector<std::string> console() { return runtime->console().drain(); }
 
@@ -62,6 +67,7 @@ protected:
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<services::LocalPushService> push;
     std::unique_ptr<services::FixedLocationService> location;
+    std::unique_ptr<engine::FakeHttpClient> http;
 };
 
 }  // namespace
@@ -82,6 +88,10 @@ TEST_F(StartUpTest, FirstLaunchStoresThaiAndALaterOneKeepsTheStoredLanguage) {
     EXPECT_EQ(myapp.lang, "th");
     db().SET_DATA("lang", "en");
     setDb(nullptr);
+    http.reset();
+    location.reset();
+    push.reset();
+    runtime.reset();
     start();
     EXPECT_EQ(myapp.lang, "en");
 }
