@@ -3,19 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QHttpServer>
 #include <QImage>
 #include <filesystem>
 #include <fstream>
 
+#include "app_fixture.h"
 #include "engine/group.h"
-#include "engine/http_qt.h"
 #include "engine/image.h"
 #include "engine/shapes.h"
-#include "engine/runtime.h"
-#include "lib_console.h"
-#include "lib_runtime.h"
 #include "lib_util_files.h"
 #include "lib_util_pictures.h"
 
@@ -33,25 +29,11 @@ QByteArray pngBytes(int w, int h) {
     return bytes;
 }
 
-class PicturesTest : public ::testing::Test {
+class PicturesTest : public AppFixture {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("frothly-pictures-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        for (auto sub : {"documents", "cache", "resources/assets"}) std::filesystem::create_directories(dir / sub);
+        AppFixture::SetUp();
         std::ofstream(dir / "resources/assets/avatar-sample.jpg", std::ios::binary) << pngBytes(50, 50).toStdString();
-        engine::RuntimeOptions o;
-        o.folders.documents = (dir / "documents").string();
-        o.folders.cache = (dir / "cache").string();
-        o.folders.resource = (dir / "resources").string();
-        runtime = std::make_unique<engine::Runtime>(o);
-        runtime->console().setEcho(false);
-        client = std::make_unique<engine::QtHttpClient>(*runtime);
-        setRuntime(runtime.get());
-        setConsole(&runtime->console());
-        setHttp(client.get());
-
         server.route("/wide.png", [this] {
             requests += 1;
             return QHttpServerResponse("image/png", pngBytes(200, 100));
@@ -63,27 +45,9 @@ protected:
         port = server.listen(QHostAddress::LocalHost, 0);
         ASSERT_GT(port, 0);
     }
-    void TearDown() override {
-        setHttp(nullptr);
-        client.reset();
-        setConsole(nullptr);
-        setRuntime(nullptr);
-        runtime.reset();
-        std::filesystem::remove_all(dir);
-    }
     std::string url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
-    // Runs frames until the condition holds, bounded in real time for the loopback exchange.
-    bool pumpUntil(const std::function<bool()>& done) {
-        QElapsedTimer real;
-        real.start();
-        while (!done() && real.elapsed() < 5000) runtime->advance(16);
-        return done();
-    }
     bool inDocuments(const std::string& name) { return std::filesystem::exists(dir / "documents" / name); }
 
-    std::filesystem::path dir;
-    std::unique_ptr<engine::Runtime> runtime;
-    std::unique_ptr<engine::QtHttpClient> client;
     QHttpServer server;
     quint16 port = 0;
     int requests = 0;

@@ -1,0 +1,57 @@
+// A headless runtime with temporary folders and the real HTTP client, installed as the app's
+// runtime, console and HTTP client; loopback exchanges are pumped in a loop bounded in real time.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <filesystem>
+#include <functional>
+
+#include "engine/http_qt.h"
+#include "engine/runtime.h"
+#include "lib_console.h"
+#include "lib_runtime.h"
+
+namespace app {
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("frothly-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        for (auto sub : {"documents", "cache", "resources/assets"}) std::filesystem::create_directories(dir / sub);
+        engine::RuntimeOptions o;
+        o.folders.documents = (dir / "documents").string();
+        o.folders.cache = (dir / "cache").string();
+        o.folders.resource = (dir / "resources").string();
+        runtime = std::make_unique<engine::Runtime>(o);
+        runtime->console().setEcho(false);
+        client = std::make_unique<engine::QtHttpClient>(*runtime);
+        setRuntime(runtime.get());
+        setConsole(&runtime->console());
+        setHttp(client.get());
+    }
+    void TearDown() override {
+        setHttp(nullptr);
+        client.reset();
+        setConsole(nullptr);
+        setRuntime(nullptr);
+        runtime.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // Runs frames until the condition holds, at most 5 s of real time.
+    bool pumpUntil(const std::function<bool()>& done) {
+        QElapsedTimer real;
+        real.start();
+        while (!done() && real.elapsed() < 5000) runtime->advance(16);
+        return done();
+    }
+    std::vector<std::string> console() { return runtime->console().drain(); }
+
+    std::filesystem::path dir;
+    std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<engine::QtHttpClient> client;
+};
+
+}  // namespace app
