@@ -20,8 +20,7 @@ namespace {
 
 bool g_svgWarned = false;
 
-void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const QString category = context.category ? QString::fromLatin1(context.category) : QString();
     if (category.startsWith("qt.svg")) {
         g_svgWarned = true;
@@ -31,15 +30,13 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-int fail(const QString& message)
-{
+int fail(const QString& message) {
     std::fprintf(stderr, "frothly-asset-render: %s\n", qPrintable(message));
     return 1;
 }
 
 // The first element or attribute of the source outside the subset we draw with, or "".
-QString unsupportedPart(const QString& path)
-{
+QString unsupportedPart(const QString& path) {
     static const QStringList kElements = {"text", "tspan", "textArea", "clipPath", "mask", "filter",
                                           "pattern", "marker", "foreignObject", "image"};
     static const QStringList kAttributes = {"clip-path", "mask", "filter"};
@@ -59,15 +56,13 @@ QString unsupportedPart(const QString& path)
     return {};
 }
 
-bool isJpeg(const QString& path)
-{
+bool isJpeg(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == "jpg" || suffix == "jpeg";
 }
 
 // Writes through a temporary file so that an interrupted build never leaves half a picture.
-bool writeImage(const QImage& image, const QString& path, QString& error)
-{
+bool writeImage(const QImage& image, const QString& path, QString& error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
@@ -88,8 +83,7 @@ bool writeImage(const QImage& image, const QString& path, QString& error)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Rendering needs no window; a build machine may have no display at all.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(onQtMessage);
