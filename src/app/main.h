@@ -30,7 +30,7 @@ struct StartServices {
 void startUp(engine::Runtime& rt, const Settings& settings, StartServices services);
 
 // The whole program: command line, configuration, platform, start-up and the loop. Without a
-// configuration file the world from `startWorld` supplies the settings.
-int runProgram(int argc, char** argv, const WorldStarter& startWorld);
+// configuration file the world started through `world` supplies the settings.
+int runProgram(int argc, char** argv, const WorldLink& world);
 
 }  // namespace app

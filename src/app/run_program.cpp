@@ -38,7 +38,7 @@ std::optional<std::pair<double, double>> configuredPosition(const Settings& s) {
 
 }  // namespace
 
-int runProgram(int argc, char** argv, const WorldStarter& startWorld) {
+int runProgram(int argc, char** argv, const WorldLink& world) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto cl = parseCommandLine(args, error);
@@ -70,12 +70,21 @@ int runProgram(int argc, char** argv, const WorldStarter& startWorld) {
     options.device.simulator = true;
     options.device.deviceId = engine::Platform::deviceIdentifier(dataDir);
     engine::Runtime runtime(options);
+    // The embedded world runs on the runtime's clock: it stops before the runtime goes.
+    struct StopWorld {
+        const WorldLink& link;
+        ~StopWorld() {
+            if (link.stop) link.stop();
+        }
+    } stopWorld{world};
     runtime.assets().loadFonts();
 
+    std::map<std::string, std::string> worldSettings;
     if (!settings) {
-        if (!startWorld) return fail("no configuration file and no embedded world", 1);
-        auto values = startWorld(runtime, dataDir + "/world", error);
+        if (!world.start) return fail("no configuration file and no embedded world", 1);
+        auto values = world.start(runtime, dataDir + "/world", error);
         if (!values) return fail("the embedded world did not start: " + error, 1);
+        worldSettings = *values;
         settings = settingsFromValues(*values, error);
         if (!settings) return fail("the embedded world gave unusable settings: " + error, 1);
     }
@@ -90,6 +99,11 @@ int runProgram(int argc, char** argv, const WorldStarter& startWorld) {
     if (cl->drive) {
         engine::Driver driver(runtime);
         addDriverCommands(driver, push);
+        driver.addCommand("world", [&worldSettings](const nlohmann::json&) {
+            if (worldSettings.empty())
+                return nlohmann::json{{"ok", false}, {"error", "no embedded world (started with --config)"}};
+            return nlohmann::json{{"ok", true}, {"world", worldSettings}};
+        });
         result = driver.run(std::cin, std::cout);
     } else if (cl->headless) {
         result = platform.exec(runtime);

@@ -15,4 +15,9 @@ namespace app {
 using WorldStarter = std::function<std::optional<std::map<std::string, std::string>>(
     engine::Runtime& rt, const std::string& dataDir, std::string& error)>;
 
+struct WorldLink {
+    WorldStarter start;
+    std::function<void()> stop;  // before the runtime goes
+};
+
 }  // namespace app

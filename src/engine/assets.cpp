@@ -113,6 +113,9 @@ void Assets::loadFonts() {
         QString fontPath = QString::fromStdString(
             pathOf("fonts/" + entry["file"].get<std::string>(), Folder::Resource));
         int id = QFontDatabase::addApplicationFont(fontPath);
+        if (id < 0)
+            m_console.print("Font file could not be loaded: " + fontPath.toStdString() +
+                            " (for the font name " + name + "; build the resources)");
         FontFace face;
         if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
             face.family = QFontDatabase::applicationFontFamilies(id).front().toStdString();
@@ -120,10 +123,7 @@ void Assets::loadFonts() {
             face.family = entry["family"].get<std::string>();
         if (entry.contains("weight") && entry["weight"].is_number_integer())
             face.weight = entry["weight"].get<int>();
-        if (face.family.empty()) {
-            m_console.print("Font file could not be loaded: " + fontPath.toStdString());
-            continue;
-        }
+        if (face.family.empty()) continue;
         m_fonts[name] = face;
     }
 }

@@ -9,7 +9,7 @@
 namespace engine {
 
 class ImageData;
-struct TextStyle;
+struct TextLines;
 
 class PaintContext {
 public:
@@ -24,7 +24,8 @@ public:
     virtual void drawLine(Point a, Point b, const Color& color, double width) = 0;
     // Draws `source` (a part of the picture, in its pixels) into `target`.
     virtual void drawImage(const ImageData& image, const Rect& target, const Rect& source) = 0;
-    virtual void drawText(const std::string& text, const TextStyle& style, const Rect& box) = 0;
+    // Draws laid-out text with its first line's top-left corner at `topLeft`.
+    virtual void drawText(const TextLines& lines, const Color& color, Point topLeft) = 0;
 };
 
 }  // namespace engine

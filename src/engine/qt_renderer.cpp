@@ -45,11 +45,9 @@ public:
         m_p.drawImage(QRectF(target.x, target.y, target.width, target.height), image.pixels().image,
                       QRectF(source.x, source.y, source.width, source.height));
     }
-    void drawText(const std::string& text, const TextStyle& style, const Rect& box) override {
-        QTextLayout layout(QString(), QFont(), textDevice());
-        layoutText(text, style, layout);
-        m_p.setPen(toQColor(style.color));
-        layout.draw(&m_p, QPointF(box.x, box.y));
+    void drawText(const TextLines& lines, const Color& color, Point topLeft) override {
+        m_p.setPen(toQColor(color));
+        lines.layout.draw(&m_p, QPointF(topLeft.x, topLeft.y));
     }
 
 private:
@@ -83,14 +81,20 @@ QImage alphaOf(const QImage& mask) {
     return out;
 }
 
+// Objects may draw a little outside their box (the stroke of a line, marks above Thai letters):
+// culling keeps this margin, in the object's own units.
+constexpr double kCullMargin = 8;
+
 class TreePainter {
 public:
-    TreePainter(Assets& assets, double scale) : m_assets(assets), m_scale(scale) {}
+    TreePainter(Assets& assets, double scale, const QRectF& visible)
+        : m_assets(assets), m_scale(scale), m_visible(visible) {}
 
     void paint(const DisplayObject& object, QPainter& p, const QTransform& parent, double parentAlpha) {
         if (!object.isVisible() || object.alpha() <= 0) return;
         double alpha = parentAlpha * object.alpha();
         QTransform t = toQTransform(object.localTransform()) * parent;
+        if (!object.isGroup() && !m_visible.intersects(t.mapRect(withMargin(object.ownBounds())))) return;
         if (!object.maskFile().empty()) {
             paintMasked(object, p, t, alpha);
             return;
@@ -102,17 +106,32 @@ private:
     void paintContent(const DisplayObject& object, QPainter& p, const QTransform& t, double alpha) {
         p.setTransform(t);
         p.setOpacity(alpha);
-        object.paint(*contextFor(p));
+        QtPaintContext context(p, m_scale);
+        object.paint(context);
         if (!object.isGroup()) return;
         const auto& group = static_cast<const Group&>(object);
+        QRectF outerVisible = m_visible;
         if (group.clips()) {
-            p.save();
             Rect c = group.clipRect();
+            QRectF clip(c.x, c.y, c.width, c.height);
+            m_visible &= t.mapRect(clip);
+            if (m_visible.isEmpty()) {  // scrolled or moved out of sight
+                m_visible = outerVisible;
+                return;
+            }
+            p.save();
             p.setTransform(t);
-            p.setClipRect(QRectF(c.x, c.y, c.width, c.height), Qt::IntersectClip);
+            p.setClipRect(clip, Qt::IntersectClip);
         }
         for (const auto& child : group.children()) paint(*child, p, t, alpha);
-        if (group.clips()) p.restore();
+        if (group.clips()) {
+            p.restore();
+            m_visible = outerVisible;
+        }
+    }
+
+    static QRectF withMargin(const Rect& r) {
+        return QRectF(r.x, r.y, r.width, r.height).adjusted(-kCullMargin, -kCullMargin, kCullMargin, kCullMargin);
     }
 
     void paintMasked(const DisplayObject& object, QPainter& p, const QTransform& t, double alpha) {
@@ -153,18 +172,9 @@ private:
         p.restore();
     }
 
-    PaintContext* contextFor(QPainter& p) {
-        if (!m_context || m_contextPainter != &p) {
-            m_context = std::make_unique<QtPaintContext>(p, m_scale);
-            m_contextPainter = &p;
-        }
-        return m_context.get();
-    }
-
     Assets& m_assets;
     double m_scale;
-    std::unique_ptr<QtPaintContext> m_context;
-    QPainter* m_contextPainter = nullptr;
+    QRectF m_visible;  // what can still show, in device pixels: children outside it are skipped
 };
 
 }  // namespace
@@ -172,7 +182,8 @@ private:
 void paintStage(const Stage& stage, Assets& assets, double scale, QPainter& painter) {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
-    TreePainter tree(assets, scale);
+    QPaintDevice* device = painter.device();
+    TreePainter tree(assets, scale, QRectF(0, 0, device->width(), device->height()));
     tree.paint(*stage.root(), painter, QTransform::fromScale(scale, scale), 1.0);
 }
 

@@ -26,7 +26,10 @@ Runtime::Runtime(RuntimeOptions options)
         guard([&] { handled = fn(); });
         return handled;
     });
-    m_scenes.setGuard([this](const std::function<void()>& fn) { guard(fn); });
+    auto guarded = [this](const std::function<void()>& fn) { guard(fn); };
+    m_scenes.setGuard(guarded);
+    m_timers.setGuard(guarded);
+    m_transitions.setGuard(guarded);
     if (!m_options.headless) {
         m_live = std::make_unique<Live>();
         m_live->elapsed.start();
@@ -60,6 +63,16 @@ void Runtime::queueTouch(TouchPhase phase, Point pos, int id) {
 }
 
 void Runtime::guard(const std::function<void()>& fn) {
+    // Live: a callback between frames after an idle spell must start its timers and
+    // transitions from the real time, not from the last frame's.
+    if (m_live && !m_inFrame) {
+        int64_t real = m_live->elapsed.elapsed();
+        if (real > m_clock.nowMs()) {
+            m_clock.setNowMs(real);
+            m_timers.setNow(real);
+            m_transitions.setNow(real);
+        }
+    }
     m_system.guard(fn);
     requestFrame();  // whatever the callback changed gets its frame
 }
@@ -69,6 +82,9 @@ void Runtime::frame(int64_t stepMs) {
     // -> transitions -> destroy queue -> paint if anything changed.
     int64_t now = m_clock.nowMs() + std::max<int64_t>(0, stepMs);
     m_clock.setNowMs(now);
+    m_inFrame = true;
+    m_timers.setNow(now);  // what the frame starts counts from its own time
+    m_transitions.setNow(now);
     m_frames += 1;
 
     auto touches = std::move(m_queuedTouches);
@@ -80,9 +96,8 @@ void Runtime::frame(int64_t stepMs) {
     m_deferred.clear();
     for (auto& fn : deferred) guard(fn);
 
-    m_timers.setNow(now);
-    guard([&] { m_timers.fireDue(now); });
-    guard([&] { m_transitions.step(now); });
+    m_timers.fireDue(now);
+    m_transitions.step(now);
     m_natives.expireToasts(now);
 
     m_stage.releaseDetached();
@@ -95,6 +110,7 @@ void Runtime::frame(int64_t stepMs) {
         }
         m_stage.clearDirty();
     }
+    m_inFrame = false;
 }
 
 void Runtime::deliverIo() {

@@ -99,6 +99,7 @@ private:
     std::unique_ptr<Live> m_live;
     uint64_t m_frames = 0, m_painted = 0;
     int m_stepIndex = 0;
+    bool m_inFrame = false;
 };
 
 }  // namespace engine

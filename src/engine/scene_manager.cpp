@@ -48,6 +48,7 @@ void SceneManager::start(const std::string& name, SceneOptions options) {
     }
     auto from = scene(m_current);
     m_changing = true;
+    m_incoming = name;
     const auto& view = to->view();
     m_stage.scenes()->insert(view);
     view->setPosition(0, 0);
@@ -120,6 +121,7 @@ void SceneManager::finish(const std::shared_ptr<Scene>& from, const std::shared_
     }
     m_previous = from ? from->name() : m_previous;
     m_current = to->name();
+    m_incoming.clear();
     run([&] { to->show(did); });
     m_changing = false;
     if (!m_queued.empty()) {
@@ -142,12 +144,12 @@ void SceneManager::destroy(const std::string& name) {
 void SceneManager::removeHidden() {
     std::vector<std::string> hidden;
     for (const auto& [name, s] : m_scenes)
-        if (name != m_current) hidden.push_back(name);
+        if (name != m_current && name != m_incoming) hidden.push_back(name);
     for (const auto& name : hidden) destroy(name);
 }
 
 void SceneManager::removeScene(const std::string& name) {
-    if (name != m_current) destroy(name);
+    if (name != m_current && name != m_incoming) destroy(name);
 }
 
 }  // namespace engine

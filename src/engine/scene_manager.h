@@ -55,6 +55,7 @@ private:
     std::map<std::string, Factory> m_factories;
     std::map<std::string, std::shared_ptr<Scene>> m_scenes;
     std::string m_current, m_previous;
+    std::string m_incoming;  // the scene a running change brings in
     bool m_changing = false;
     std::vector<std::pair<std::string, SceneOptions>> m_queued;
     std::function<void(const std::function<void()>&)> m_guard;

@@ -1,4 +1,5 @@
-// Text objects: measured on every change, so callers can lay out by their width and height.
+// Text objects: laid out on every change, so callers can place them by their width and height
+// and painting draws the lines kept from then.
 #include "engine/text.h"
 
 #include "engine/paint_context.h"
@@ -12,14 +13,14 @@ std::shared_ptr<Text> Text::create(Assets& assets, const std::string& text, Text
     style.weight = face.weight;
     t->m_style = std::move(style);
     t->m_text = text;
-    t->remeasure();
+    t->layOut();
     return t;
 }
 
 void Text::setText(const std::string& text) {
     if (text == m_text) return;
     m_text = text;
-    remeasure();
+    layOut();
 }
 
 void Text::setColor(const Color& c) {
@@ -29,22 +30,23 @@ void Text::setColor(const Color& c) {
 
 void Text::setFontSize(double size) {
     m_style.fontSize = size;
-    remeasure();
+    layOut();
 }
 
 void Text::setAlign(TextAlign a) {
     m_style.align = a;
-    changed();
+    layOut();
 }
 
-void Text::remeasure() {
-    TextSize s = measureText(m_text, m_style);
+void Text::layOut() {
+    m_lines = layOutText(m_text, m_style);
+    TextSize s = sizeOf(*m_lines);
     double w = m_style.wrapWidth > 0 ? m_style.wrapWidth : s.width;
     DisplayObject::setWidth(w);
     DisplayObject::setHeight(s.height);
     changed();
 }
 
-void Text::paint(PaintContext& ctx) const { ctx.drawText(m_text, m_style, ownBounds()); }
+void Text::paint(PaintContext& ctx) const { ctx.drawText(*m_lines, m_style.color, {0, 0}); }
 
 }  // namespace engine

@@ -23,11 +23,15 @@ struct TextStyle {
     int weight = 400;
 };
 
-// Measures text as it will be drawn.
 struct TextSize {
     double width = 0, height = 0;
 };
-TextSize measureText(const std::string& text, const TextStyle& style);
+
+// Text laid out into lines as it will be drawn (made by the engine's Qt side), so that what is
+// painted every frame is laid out only when it changes.
+struct TextLines;
+std::shared_ptr<const TextLines> layOutText(const std::string& text, const TextStyle& style);
+TextSize sizeOf(const TextLines& lines);
 
 class Text : public DisplayObject {
 public:
@@ -45,9 +49,10 @@ public:
 
 private:
     Text() = default;
-    void remeasure();
+    void layOut();
     std::string m_text;
     TextStyle m_style;
+    std::shared_ptr<const TextLines> m_lines;
 };
 
 }  // namespace engine

@@ -47,8 +47,8 @@ void TextField::paint(PaintContext& ctx) const {
     style.fontSize = m_fontSize;
     style.color = m_text.empty() ? Color{0.6f, 0.6f, 0.6f, 1} : m_color;
     std::string shown = m_secure && !m_text.empty() ? std::string(m_text.size(), '*') : shownText();
-    TextSize size = measureText(shown, style);
-    ctx.drawText(shown, style, {b.x + 4, b.y + (b.height - size.height) / 2, b.width - 8, size.height});
+    auto lines = layOutText(shown, style);
+    ctx.drawText(*lines, style.color, {b.x + 4, b.y + (b.height - sizeOf(*lines).height) / 2});
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include "engine/text_layout.h"
 
 #include <QImage>
-#include <QFontMetricsF>
 #include <QTextOption>
 
 namespace engine {
@@ -26,11 +25,12 @@ QFont fontFor(const TextStyle& style) {
     return font;
 }
 
+namespace {
 TextSize layoutText(const std::string& text, const TextStyle& style, QTextLayout& layout) {
     QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     s.replace(QLatin1Char('\n'), QChar::LineSeparator);
     layout.setText(s);
-    layout.setFont(fontFor(style));
+    layout.setFont(QFont(fontFor(style), textDevice()));  // sized for 72 dpi, not the screen
     QTextOption option;
     option.setWrapMode(style.wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                            : QTextOption::ManualWrap);
@@ -57,14 +57,17 @@ TextSize layoutText(const std::string& text, const TextStyle& style, QTextLayout
     TextSize size = runLayout(style.wrapWidth > 0 ? style.wrapWidth : 1e6);
     // Without a wrap width the text is as wide as its widest line; align the lines inside that.
     if (style.wrapWidth <= 0 && style.align != TextAlign::Left) size = runLayout(size.width);
-    double y = size.height, widest = size.width;
-    if (s.isEmpty()) y = QFontMetricsF(fontFor(style), textDevice()).height();
-    return {widest, y};
+    return size;  // an empty text still has one line, so it is as tall as a line of text
 }
 
-TextSize measureText(const std::string& text, const TextStyle& style) {
-    QTextLayout layout(QString(), QFont(), textDevice());
-    return layoutText(text, style, layout);
+}  // namespace
+
+std::shared_ptr<const TextLines> layOutText(const std::string& text, const TextStyle& style) {
+    auto lines = std::make_shared<TextLines>();
+    lines->size = layoutText(text, style, lines->layout);
+    return lines;
 }
+
+TextSize sizeOf(const TextLines& lines) { return lines.size; }
 
 }  // namespace engine

@@ -9,10 +9,15 @@
 namespace engine {
 
 QFont fontFor(const TextStyle& style);
-// Lays out `text` into `layout` and returns its size; lines are placed from y = 0.
-TextSize layoutText(const std::string& text, const TextStyle& style, QTextLayout& layout);
 // The paint device whose resolution makes 1 point = 1 content unit.
 QPaintDevice* textDevice();
+
+// Lines placed from y = 0, and the size they take.
+struct TextLines {
+    TextLines() : layout(QString(), QFont(), textDevice()) {}
+    QTextLayout layout;
+    TextSize size;
+};
 // Dots per metre of 72 dpi, for every image the engine paints text into.
 constexpr int kTextDotsPerMeter = 2835;
 

@@ -58,7 +58,8 @@ void TimerQueue::fireDue(int64_t nowMs) {
         else next->due += next->interval;
         auto fn = next->fn;  // the callback may cancel its own timer
         TimerEvent event{next->fired};
-        fn(event);
+        if (m_guard) m_guard([&] { fn(event); });
+        else fn(event);
     }
     std::erase_if(m_timers, [](const auto& t) { return t->cancelled; });
 }

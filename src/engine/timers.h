@@ -39,11 +39,16 @@ public:
     // The time the next timer falls due, or -1 when none is waiting.
     int64_t nextDueMs() const;
     void cancelAll();
+    // The frame's time: timers started from now on count from it.
     void setNow(int64_t nowMs) { m_nowMs = nowMs; }
+    // Runs each callback, sending what it throws to the error hook, so one failing timer does
+    // not hold back the others due in the same frame.
+    void setGuard(std::function<void(const std::function<void()>&)> guard) { m_guard = std::move(guard); }
 
 private:
     friend class Timer;
     std::vector<std::shared_ptr<Timer::Record>> m_timers;
+    std::function<void(const std::function<void()>&)> m_guard;
     int64_t m_nowMs = 0;
     uint64_t m_sequence = 0;
 };

@@ -17,6 +17,9 @@ constexpr double kMultiTapDistance = 30;
 
 double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// A removed object, and everything inside it, takes no more touches.
+bool detached(const DisplayObject& object) { return object.removed() || !object.stage(); }
+
 // Collects, topmost first, the objects hit at `pos`; returns true when anything in `object` is hit.
 bool collect(const std::shared_ptr<DisplayObject>& object, Point pos,
              std::vector<std::shared_ptr<DisplayObject>>& out) {
@@ -74,14 +77,14 @@ void TouchDispatcher::dispatch(TouchPhase phase, Point pos, int id, int64_t nowM
     bool movedFar = active->moved;
 
     TouchEvent event{phase, state.start, pos, id, nowMs, nullptr};
-    if (auto focus = state.focus.lock(); focus && !focus->removed()) {
+    if (auto focus = state.focus.lock(); focus && !detached(*focus)) {
         event.target = focus.get();
         auto listener = focus->touchListener();
         if (listener) call([&] { return listener(event); });
     } else {
         // Listeners are called from a copy of the hit list; objects removed meanwhile are skipped.
         for (auto& object : hitList(pos)) {
-            if (object->removed()) continue;
+            if (detached(*object)) continue;
             auto listener = object->touchListener();
             if (!listener) continue;
             event.target = object.get();
@@ -101,7 +104,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, Point pos, int id, int64_t nowM
     m_lastTapPos = pos;
     TapEvent tap{pos, m_tapCount, nullptr};
     for (auto& object : hitList(pos)) {
-        if (object->removed()) continue;
+        if (detached(*object)) continue;
         auto listener = object->tapListener();
         if (!listener) continue;
         tap.target = object.get();

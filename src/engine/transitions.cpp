@@ -122,7 +122,8 @@ Transition Transitions::from(const std::shared_ptr<DisplayObject>& object, Trans
 }
 
 void Transitions::cancelFor(const DisplayObject& object) {
-    for (auto& r : m_running)
+    auto running = m_running;  // cancel callbacks may start new transitions
+    for (auto& r : running)
         if (r->raw == &object && !r->done) Transition(r).cancel();
 }
 
@@ -148,8 +149,8 @@ bool Transitions::anyRunning() const {
 }
 
 void Transitions::step(int64_t nowMs) {
-    int64_t elapsedSinceLast = nowMs - m_nowMs;
-    m_nowMs = nowMs;
+    int64_t elapsedSinceLast = nowMs - m_steppedMs;
+    m_steppedMs = m_nowMs = nowMs;
     auto running = m_running;  // completions may start new transitions: they step next frame
     for (auto& r : running) {
         if (r->done) continue;
@@ -172,7 +173,9 @@ void Transitions::step(int64_t nowMs) {
         double progress = p.time <= 0 ? 1.0 : static_cast<double>(nowMs - r->start) / p.time;
         bool finishedIteration = progress >= 1.0;
         double eased = finishedIteration ? 1.0 : p.easing(std::clamp(progress, 0.0, 1.0));
-        for (auto& c : r->channels) write(*object, c.prop, c.from + (c.to - c.from) * eased);
+        // At the end the end value itself: from + (to - from) * 1 may miss it by a rounding step.
+        for (auto& c : r->channels)
+            write(*object, c.prop, finishedIteration ? c.to : c.from + (c.to - c.from) * eased);
         if (!finishedIteration) continue;
         r->iteration += 1;
         bool forever = p.iterations <= 0;
@@ -185,7 +188,8 @@ void Transitions::step(int64_t nowMs) {
         r->done = true;
         if (p.onComplete) {
             auto cb = p.onComplete;
-            cb();
+            if (m_guard) m_guard(cb);
+            else cb();
         }
     }
     std::erase_if(m_running, [](const auto& r) { return r->done; });

@@ -52,12 +52,17 @@ public:
     // Moves every running transition to nowMs; finished ones complete.
     void step(int64_t nowMs);
     bool anyRunning() const;
+    // The frame's time: transitions started from now on count from it.
     void setNow(int64_t nowMs) { m_nowMs = nowMs; }
+    // Runs completion callbacks, sending what they throw to the error hook.
+    void setGuard(std::function<void(const std::function<void()>&)> guard) { m_guard = std::move(guard); }
 
 private:
     friend class Transition;
     std::vector<std::shared_ptr<Transition::Record>> m_running;
     int64_t m_nowMs = 0;
+    int64_t m_steppedMs = 0;  // the time of the last step
+    std::function<void(const std::function<void()>&)> m_guard;
 };
 
 }  // namespace engine

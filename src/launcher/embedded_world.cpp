@@ -1,12 +1,49 @@
-// Starting the simulated world inside the app's process.
+// Starting the simulated world inside the app's process, on the app's clock. It lives until the
+// process ends; the app reaches it only through the loopback addresses in its settings.
 #include "embedded_world.h"
+
+#include <memory>
+
+#include "engine_clock.h"
+#include "sim/world/world.h"
 
 namespace launcher {
 
-std::optional<std::map<std::string, std::string>> startEmbeddedWorld(engine::Runtime&, const std::string&,
+namespace {
+struct Embedded {
+    std::unique_ptr<EngineClock> clock;
+    std::unique_ptr<sim::World> world;
+};
+Embedded& embedded() {
+    static Embedded e;
+    return e;
+}
+}  // namespace
+
+void stopEmbeddedWorld() {
+    embedded().world.reset();
+    embedded().clock.reset();
+}
+
+std::optional<std::map<std::string, std::string>> startEmbeddedWorld(engine::Runtime& rt,
+                                                                      const std::string& dataDir,
                                                                       std::string& error) {
-    error = "the simulated world is not part of this build yet; start with --config FILE";
-    return std::nullopt;
+    auto& e = embedded();
+    e.clock = std::make_unique<EngineClock>(rt);
+    sim::WorldOptions options;
+    options.dataDir = QString::fromStdString(dataDir);
+    e.world = std::make_unique<sim::World>(*e.clock, options);
+    QString why;
+    if (!e.world->start(&why)) {
+        error = why.toStdString();
+        stopEmbeddedWorld();
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> values;
+    const nlohmann::json settings = e.world->settings();
+    for (const auto& [key, value] : settings.items())
+        values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    return values;
 }
 
 }  // namespace launcher

@@ -12,5 +12,7 @@ namespace launcher {
 std::optional<std::map<std::string, std::string>> startEmbeddedWorld(engine::Runtime& rt,
                                                                       const std::string& dataDir,
                                                                       std::string& error);
+// Stops it (before the runtime whose clock it uses goes).
+void stopEmbeddedWorld();
 
 }  // namespace launcher

@@ -3,4 +3,6 @@
 #include "embedded_world.h"
 #include "main.h"
 
-int main(int argc, char** argv) { return app::runProgram(argc, argv, launcher::startEmbeddedWorld); }
+int main(int argc, char** argv) {
+    return app::runProgram(argc, argv, {launcher::startEmbeddedWorld, launcher::stopEmbeddedWorld});
+}

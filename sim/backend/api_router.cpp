@@ -1,0 +1,130 @@
+// The API's gatekeeping, in this order: known endpoint (404), POST (405), size (413), the
+// authorization key (401), a readable body (400), the member token where the endpoint needs
+// one; then the handler, whose refusals become "fail" answers in the member's language.
+#include "sim/backend/database.h"
+#include "sim/backend/endpoints.h"
+#include "sim/backend/routes.h"
+#include "sim/backend/sessions.h"
+#include "sim/backend/uploads.h"
+#include "sim/util/secrets.h"
+#include <QDebug>
+
+namespace sim::backend {
+namespace {
+
+enum class Access { Open, Member };
+
+struct Endpoint {
+    const char* name;
+    Access access;
+    json (*handler)(Call&);
+};
+
+constexpr Endpoint kEndpoints[] = {
+    {"memberlogin", Access::Open, memberLogin},
+    {"memberregister", Access::Open, memberRegister},
+    {"forgotpassword", Access::Open, forgotPassword},
+    {"getbannerfeed", Access::Open, bannerFeed},
+    {"getmemberinfo", Access::Member, getMemberInfo},
+    {"changepassword", Access::Member, changePassword},
+    {"inputlanguage", Access::Member, inputLanguage},
+    {"updateprofile", Access::Member, updateProfile},
+    {"washdetail", Access::Member, washDetail},
+    {"washstart", Access::Member, washStart},
+    {"washlist", Access::Member, washList},
+    {"nearbylist", Access::Member, nearbyList},
+    {"bookmarklist", Access::Member, bookmarkList},
+    {"branchlist", Access::Member, branchList},
+    {"bookmark", Access::Member, bookmark},
+    {"bookmarkbyqrcode", Access::Member, bookmarkByQrCode},
+    {"paymentlist", Access::Member, paymentList},
+    {"requestpaymemtcredit", Access::Member, requestPayment},
+    {"accountlist", Access::Member, accountList},
+    {"checkuseromise", Access::Member, checkUserOmise},
+    {"createcustomeromise", Access::Member, createCustomerOmise},
+    {"updatecardomise", Access::Member, updateCardOmise},
+    {"deletecardomise", Access::Member, deleteCardOmise},
+    {"messagelist", Access::Member, messageList},
+    {"readmessage", Access::Member, readMessage},
+};
+
+constexpr const char* kUploadEndpoint = "uploadfile";
+constexpr qsizetype kMaxFormBytes = 1024 * 1024;
+constexpr qsizetype kMaxUploadBytes = kMaxPictureBytes + 64 * 1024;  // the picture and its framing
+
+int httpStatus(Text text) {
+    switch (text) {
+    case Text::BadKey:
+    case Text::BadToken: return 401;
+    case Text::WrongMember: return 403;
+    case Text::MissingParameter:
+    case Text::BadParameter:
+    case Text::MalformedBody: return 400;
+    case Text::UnknownEndpoint: return 404;
+    case Text::MethodNotAllowed: return 405;
+    case Text::TooLarge: return 413;
+    case Text::ServerError: return 500;
+    default: return 200;
+    }
+}
+
+http::Reply failReply(Text text, Lang lang, const std::string& detail = {}) {
+    return jsonReply(failAnswer(say(text, lang, detail)), httpStatus(text));
+}
+
+const Endpoint* findEndpoint(const QString& name) {
+    for (const Endpoint& e : kEndpoints) {
+        if (name == QLatin1String(e.name)) return &e;
+    }
+    return nullptr;
+}
+
+// The member named by mem_token, who must also be the mem_id the call is about.
+void admitMember(Call& call) {
+    const auto memberId = memberOfToken(call.ctx.db, call.textOr("mem_token", ""));
+    auto member = memberId ? findMember(call.ctx.db, *memberId) : std::nullopt;
+    if (!member) refuse(Text::BadToken);
+    call.setMember(*member);
+    if (call.integer("mem_id") != member->id) refuse(Text::WrongMember);
+}
+
+json runUpload(Call& call, const http::Request& request) {
+    const auto parts = http::parseMultipart(request.body, http::multipartBoundary(request.header("Content-Type")));
+    if (!parts) refuse(Text::MalformedBody);
+    return uploadFile(call, Upload{request.header("module"), *parts});
+}
+
+}  // namespace
+
+http::Reply jsonReply(const json& answer, int status) { return http::Reply::json(answer.dump(), status); }
+
+http::Reply serveApi(Context& ctx, const http::Request& request, const QString& name) {
+    const Endpoint* endpoint = findEndpoint(name);
+    const bool upload = name == QLatin1String(kUploadEndpoint);
+    if (!endpoint && !upload) return failReply(Text::UnknownEndpoint, Lang::En, name.toStdString());
+    if (request.method != "POST") {
+        http::Reply reply = failReply(Text::MethodNotAllowed, Lang::En, "POST");
+        reply.headers.emplace_back("Allow", "POST");
+        return reply;
+    }
+    if (request.body.size() > (upload ? kMaxUploadBytes : kMaxFormBytes)) return failReply(Text::TooLarge, Lang::En);
+    if (!sameSecret(request.header("Authorization").toStdString(), ctx.config.authKey)) {
+        return failReply(Text::BadKey, Lang::En);
+    }
+    std::optional<http::Form> form = upload ? http::Form() : http::parseForm(request.body);
+    if (!form) return failReply(Text::MalformedBody, Lang::En);
+
+    Call call(ctx, std::move(*form));
+    try {
+        if (upload) return jsonReply(runUpload(call, request));
+        if (endpoint->access == Access::Member) admitMember(call);
+        return jsonReply(endpoint->handler(call));
+    } catch (const Refusal& refusal) {
+        return failReply(refusal.text, call.lang, refusal.detail);
+    } catch (const std::exception& error) {
+        qWarning("backend: %s failed: %s", qPrintable(name), error.what());
+        return failReply(Text::ServerError, call.lang);
+    }
+}
+
+}  // namespace sim::backend

@@ -1,0 +1,73 @@
+// Start-up of the back-end and the top-level split of its addresses.
+#include "sim/backend/backend.h"
+#include "sim/backend/database.h"
+#include "sim/backend/routes.h"
+#include "sim/backend/schema.h"
+#include "sim/backend/seed.h"
+#include "sim/http/http_server.h"
+#include <QDir>
+#include <QFile>
+
+namespace sim::backend {
+namespace {
+
+constexpr const char* kDatabaseFile = "backend.sqlite";
+
+void removeDatabase(const QString& dataDir) {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        QFile::remove(dataDir + "/" + kDatabaseFile + suffix);
+    }
+    QDir(dataDir + "/media").removeRecursively();
+}
+
+http::Reply route(Context& ctx, const http::Request& request) {
+    static const QString api = "/apis/frothlyv1.1/";
+    static const QString media = "/apis/media/";
+    static const QString payment = "/apis/payment/";
+    static const QString operatorPath = "/operator/";
+    const QString& path = request.path;
+    if (path.startsWith(api)) return serveApi(ctx, request, path.mid(api.size()));
+    if (path.startsWith(media)) return serveMedia(ctx, request, path.mid(media.size()));
+    if (path.startsWith(payment)) return servePaymentPage(ctx, request, path.mid(payment.size()));
+    if (path.startsWith(operatorPath)) return serveOperator(ctx, request, path.mid(operatorPath.size()));
+    return jsonReply({{"Status", "fail"}, {"Message", "Not found: " + path.toStdString()}}, 404);
+}
+
+}  // namespace
+
+Backend::Backend(Clock& clock, gateway::Vault& vault, BackendConfig config)
+    : m_clock(clock), m_vault(vault), m_config(std::move(config)) {}
+
+Backend::~Backend() = default;
+
+bool Backend::start(quint16 port, bool reset, QString* error) {
+    try {
+        if (!QDir().mkpath(m_config.dataDir)) throw std::runtime_error("cannot create the data folder");
+        if (reset) removeDatabase(m_config.dataDir);
+        m_db = std::make_unique<Database>((m_config.dataDir + "/" + kDatabaseFile).toStdString());
+        createSchema(*m_db);
+        m_context = std::make_unique<Context>(Context{*m_db, m_clock, m_config, m_vault, m_outbox, {}});
+        m_server = std::make_unique<http::Server>(
+            [this](const http::Request& request) { return route(*m_context, request); });
+        if (!m_server->listenLoopback(port)) throw std::runtime_error("cannot listen on port " + std::to_string(port));
+        m_context->apiBase = apiBase();
+        if (!m_db->scalar("SELECT COUNT(*) FROM members").value_or(0)) seedWorld(*m_context);
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = QString::fromStdString(e.what());
+        m_server.reset();
+        return false;
+    }
+}
+
+quint16 Backend::port() const { return m_server ? m_server->port() : 0; }
+
+std::string Backend::apiBase() const {
+    return "http://127.0.0.1:" + std::to_string(port()) + "/apis/";
+}
+
+std::string Backend::operatorBase() const {
+    return "http://127.0.0.1:" + std::to_string(port()) + "/operator/";
+}
+
+}  // namespace sim::backend

@@ -1,0 +1,41 @@
+// The simulated operator back-end: the endpoint catalogue over HTTP on loopback, backed by its
+// own SQLite file in the data folder. Runs on the caller's event loop; owns nothing global.
+#pragma once
+#include "sim/backend/context.h"
+#include "sim/backend/outbox.h"
+#include <memory>
+
+namespace sim::http {
+class Server;
+}
+
+namespace sim::backend {
+
+class Database;
+
+class Backend {
+public:
+    // Reset deletes the database and the media folder first, so the world is seeded anew.
+    Backend(Clock& clock, gateway::Vault& vault, BackendConfig config);
+    ~Backend();
+
+    // Opens (and, when empty, seeds) the database and listens; false with a reason on failure.
+    bool start(quint16 port, bool reset, QString* error);
+
+    quint16 port() const;
+    std::string apiBase() const;       // ends in "/apis/"
+    std::string operatorBase() const;  // ends in "/operator/"
+    Database& database() { return *m_db; }
+    const Outbox& outbox() const { return m_outbox; }
+
+private:
+    Clock& m_clock;
+    gateway::Vault& m_vault;
+    BackendConfig m_config;
+    Outbox m_outbox;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Context> m_context;
+    std::unique_ptr<http::Server> m_server;
+};
+
+}  // namespace sim::backend

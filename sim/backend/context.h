@@ -1,0 +1,45 @@
+// What every endpoint handler may reach: the database, the world's clock, the settings and the
+// gateway's token vault.
+#pragma once
+#include "sim/util/secrets.h"
+#include <QString>
+#include <string>
+
+namespace sim {
+class Clock;
+namespace gateway {
+class Vault;
+}
+}  // namespace sim
+
+namespace sim::backend {
+
+class Database;
+class Outbox;
+
+struct BackendConfig {
+    std::string authKey;
+    QString dataDir;  // holds the database file and the media folder
+    HashStrength hashing = HashStrength::Interactive;
+    std::string minimumVersion;  // sign-ins from older apps get need_update = 1
+    std::string iosPath = "https://apps.apple.com/th/app/frothly/id1480000300";
+    std::string androidPath = "https://play.google.com/store/apps/details?id=com.kelvora.Frothly";
+    std::string billerId = "010556300030100";  // operator's tax ID and suffix, for bill payments
+};
+
+struct Context {
+    Database& db;
+    Clock& clock;
+    const BackendConfig& config;
+    gateway::Vault& vault;
+    Outbox& outbox;
+    std::string apiBase;  // "http://127.0.0.1:PORT/apis/", known once the server listens
+
+    int64_t now() const;  // whole seconds of the world's clock
+    std::string mediaUrl(const std::string& relativePath) const;  // apiBase + "media/" + path
+    // A stored picture: a path in the media folder, or an outside address kept as it is.
+    std::string pictureUrl(const std::string& stored) const;
+    QString mediaDir() const;  // dataDir + "/media"
+};
+
+}  // namespace sim::backend

@@ -1,0 +1,219 @@
+// Sign-in, registration, the member record, passwords, language and profile picture.
+#include "sim/backend/database.h"
+#include "sim/backend/endpoints.h"
+#include "sim/backend/outbox.h"
+#include "sim/backend/sessions.h"
+#include "sim/backend/version.h"
+#include <QFileInfo>
+#include <regex>
+
+namespace sim::backend {
+namespace {
+
+constexpr size_t kMinPasswordBytes = 6;
+constexpr int64_t kResetValidSeconds = 24 * 3600;
+
+bool plausibleEmail(const std::string& email) {
+    static const std::regex pattern(R"([^@\s]+@[^@\s.]+(\.[^@\s.]+)+)");
+    return std::regex_match(email, pattern);
+}
+
+json loginRecord(Call& call, const Member& member, const std::string& token) {
+    const std::string sentVersion = call.textOr("version", "");
+    const bool outdated =
+        !sentVersion.empty() && versionBelow(sentVersion, call.ctx.config.minimumVersion);
+    json record = memberRecord(member, call.ctx);
+    record["member_token"] = token;
+    record["need_update"] = outdated ? 1 : 0;
+    record["ios_path"] = call.ctx.config.iosPath;
+    record["android_path"] = call.ctx.config.androidPath;
+    return record;
+}
+
+void rememberDevice(Call& call, int64_t memberId) {
+    call.ctx.db.run(
+        "UPDATE members SET osmobile = COALESCE(?, osmobile), app_version = COALESCE(?, app_version), "
+        "pushid = COALESCE(?, pushid), deviceid = COALESCE(?, deviceid) WHERE id = ?",
+        {call.has("osmobile") ? Value(call.text("osmobile")) : Value(nullptr),
+         call.has("version") ? Value(call.text("version")) : Value(nullptr),
+         call.has("pushid") ? Value(call.text("pushid")) : Value(nullptr),
+         call.has("deviceid") ? Value(call.text("deviceid")) : Value(nullptr), memberId});
+}
+
+// The stored password, or a reset password sent by e-mail that has not expired; a reset
+// password that is used becomes the password.
+bool passwordMatches(Call& call, const Member& member, const std::string& password) {
+    if (verifyPassword(member.passwordHash, password)) return true;
+    auto row = call.ctx.db.query("SELECT reset_hash, reset_expires FROM members WHERE id = ?", {member.id});
+    if (!row.step() || row.integer(1) < call.ctx.now() || !verifyPassword(row.text(0), password)) {
+        return false;
+    }
+    call.ctx.db.run("UPDATE members SET password_hash = reset_hash, reset_hash = '', reset_expires = 0 "
+                    "WHERE id = ?", {member.id});
+    return true;
+}
+
+int64_t insertMember(Call& call, const std::string& username, const std::string& email,
+                     const std::string& passwordHash, const std::string& firstName,
+                     const std::string& lastName, const std::string& facebookId,
+                     const std::string& pict, const std::string& lang) {
+    Database& db = call.ctx.db;
+    db.run("INSERT INTO members (username, email, password_hash, first_name, last_name, member_type, "
+           "facebookid, pict, lang, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+           {username, email, passwordHash, firstName, lastName, int64_t{kOrdinaryMember}, facebookId,
+            pict, lang, call.ctx.now()});
+    const int64_t id = db.lastInsertId();
+    db.run("UPDATE members SET mem_code = printf('FR%06d', id) WHERE id = ?", {id});
+    return id;
+}
+
+json facebookLogin(Call& call) {
+    const std::string& facebookId = call.text("fb_id");
+    if (facebookId.empty()) refuse(Text::BadParameter, "fb_id");
+    if (call.text("fb_token").empty()) refuse(Text::BadParameter, "fb_token");
+    Transaction tx(call.ctx.db);
+    auto member = findMemberByFacebook(call.ctx.db, facebookId);
+    if (!member) {
+        // First sign-in through Facebook creates the member; an e-mail address already held by
+        // another member is not taken over.
+        std::string email = call.textOr("fb_email", "");
+        if (!plausibleEmail(email) || findMemberByLogin(call.ctx.db, email)) email.clear();
+        std::string username = "fb" + facebookId;
+        while (findMemberByLogin(call.ctx.db, username)) username = "fb" + facebookId + "-" + randomText(4, kLowerAlnum);
+        const int64_t id = insertMember(call, username, email, "", call.textOr("fb_fname", ""),
+                                        call.textOr("fb_lname", ""), facebookId,
+                                        call.textOr("fb_avatar", ""), "");
+        member = findMember(call.ctx.db, id);
+    }
+    call.setMember(*member);
+    rememberDevice(call, member->id);
+    const std::string token = openSession(call.ctx.db, member->id, call.ctx.now());
+    json answer = call.success(Text::LoginOk, json::array({loginRecord(call, *member, token)}));
+    tx.commit();
+    return answer;
+}
+
+json usernameLogin(Call& call) {
+    const std::string& username = call.text("username");
+    const std::string& password = call.text("password");
+    auto member = findMemberByLogin(call.ctx.db, username);
+    if (!member) refuse(Text::LoginFailed);
+    call.setMember(*member);
+    Transaction tx(call.ctx.db);
+    if (!passwordMatches(call, *member, password)) {
+        if (member->passwordHash.empty() && !member->facebookid.empty()) refuse(Text::FacebookAccount);
+        refuse(Text::LoginFailed);
+    }
+    rememberDevice(call, member->id);
+    const std::string token = openSession(call.ctx.db, member->id, call.ctx.now());
+    json answer = call.success(Text::LoginOk, json::array({loginRecord(call, *member, token)}));
+    tx.commit();
+    return answer;
+}
+
+}  // namespace
+
+json memberLogin(Call& call) {
+    if (call.textOr("type", "1") == "2" && call.has("fb_id")) return facebookLogin(call);
+    return usernameLogin(call);
+}
+
+json memberRegister(Call& call) {
+    const std::string lang = call.textOr("lang", "");
+    call.lang = langFromCode(lang);
+    const std::string& username = call.text("username");
+    const std::string& email = call.text("email");
+    const std::string& password = call.text("password");
+    if (username.empty()) refuse(Text::EmptyUsername);
+    if (!plausibleEmail(email)) refuse(Text::InvalidEmail);
+    if (password.size() < kMinPasswordBytes) refuse(Text::ShortPassword);
+    const std::string hash = hashPassword(password, call.ctx.config.hashing);
+
+    Database& db = call.ctx.db;
+    Transaction tx(db);
+    if (db.scalar("SELECT 1 FROM members WHERE username = ? COLLATE NOCASE OR email = ? COLLATE NOCASE",
+                  {username, username})) {
+        refuse(Text::UsernameTaken);
+    }
+    if (db.scalar("SELECT 1 FROM members WHERE email = ? COLLATE NOCASE OR username = ? COLLATE NOCASE",
+                  {email, email})) {
+        refuse(Text::EmailTaken);
+    }
+    const int64_t id = insertMember(call, username, email, hash, call.textOr("first_name", ""),
+                                    call.textOr("last_name", ""), "", "",
+                                    lang == "th" || lang == "en" ? lang : "");
+    rememberDevice(call, id);
+    const std::string token = openSession(db, id, call.ctx.now());
+    json answer = call.success(Text::Registered, json::array({{
+        {"mb_mem_token", token}, {"member_token", token},
+        {"mb_mem_id", id}, {"member_id", id}, {"mem_id", id},
+        {"member_type", kOrdinaryMember}, {"mem_type", kOrdinaryMember},
+    }}));
+    tx.commit();
+    return answer;
+}
+
+json getMemberInfo(Call& call) {
+    return call.success(Text::Done, json::array({memberRecord(call.member(), call.ctx)}));
+}
+
+json forgotPassword(Call& call) {
+    auto member = findMemberByLogin(call.ctx.db, call.text("username"));
+    if (!member) refuse(Text::UnknownUsername);
+    call.setMember(*member);
+    if (member->passwordHash.empty() || member->email.empty()) refuse(Text::FacebookAccount);
+
+    const std::string temporary = randomText(10, kAlnum);
+    call.ctx.db.run("UPDATE members SET reset_hash = ?, reset_expires = ? WHERE id = ?",
+                    {hashPassword(temporary, call.ctx.config.hashing),
+                     call.ctx.now() + kResetValidSeconds, member->id});
+    const bool thai = call.lang == Lang::Th;
+    call.ctx.outbox.send({
+        member->email,
+        thai ? "รหัสผ่านใหม่สำหรับ Frothly" : "Your new Frothly password",
+        (thai ? "รหัสผ่านใหม่ของคุณคือ " : "Your new password is ") + temporary +
+            (thai ? "\nใช้ได้ภายใน 24 ชั่วโมง รหัสผ่านเดิมยังใช้ได้จนกว่าคุณจะเข้าสู่ระบบด้วยรหัสใหม่"
+                  : "\nIt works for 24 hours; your old password keeps working until you sign in with the new one."),
+        call.ctx.now(),
+    });
+    return call.success(Text::ResetSent, json::array());
+}
+
+json changePassword(Call& call) {
+    const Member& member = call.member();
+    const std::string& oldPassword = call.text("oldpassword");
+    const std::string& newPassword = call.text("newpassword");
+    if (member.passwordHash.empty()) refuse(Text::FacebookAccount);
+    if (newPassword.size() < kMinPasswordBytes) refuse(Text::ShortPassword);
+    if (!verifyPassword(member.passwordHash, oldPassword)) refuse(Text::WrongOldPassword);
+
+    Database& db = call.ctx.db;
+    Transaction tx(db);
+    db.run("UPDATE members SET password_hash = ?, reset_hash = '', reset_expires = 0 WHERE id = ?",
+           {hashPassword(newPassword, call.ctx.config.hashing), member.id});
+    closeSessions(db, member.id);
+    const std::string token = openSession(db, member.id, call.ctx.now());
+    json answer = call.success(Text::PasswordChanged, json::array({{{"member_token", token}}}));
+    tx.commit();
+    return answer;
+}
+
+json inputLanguage(Call& call) {
+    const std::string& lang = call.text("lang");
+    if (lang != "th" && lang != "en") refuse(Text::BadParameter, "lang");
+    call.ctx.db.run("UPDATE members SET lang = ? WHERE id = ?", {lang, call.member().id});
+    call.lang = langFromCode(lang);
+    return call.success(Text::LanguageSaved, json::array());
+}
+
+json updateProfile(Call& call) {
+    static const std::regex storedName("[0-9a-f]{32}\\.jpg");
+    const std::string& imagefile = call.text("imagefile");
+    const QString path = call.ctx.mediaDir() + "/prd/member/" + QString::fromStdString(imagefile);
+    if (!std::regex_match(imagefile, storedName) || !QFileInfo::exists(path)) refuse(Text::UnknownImage);
+    call.ctx.db.run("UPDATE members SET pict = ? WHERE id = ?", {"prd/member/" + imagefile, call.member().id});
+    auto member = findMember(call.ctx.db, call.member().id);
+    return call.success(Text::ProfileSaved, json::array({memberRecord(*member, call.ctx)}));
+}
+
+}  // namespace sim::backend

@@ -1,0 +1,74 @@
+// The operator's side of the world, for demos and tests: list payments, mark a PromptPay or
+// counter payment paid (as the bank's or counter's notice would), and read the sent e-mails.
+// Guarded by the same authorization key as the API.
+#include "sim/backend/database.h"
+#include "sim/backend/money.h"
+#include "sim/backend/outbox.h"
+#include "sim/backend/payment.h"
+#include "sim/backend/routes.h"
+#include "sim/util/bangkok_time.h"
+#include "sim/util/secrets.h"
+#include <QStringList>
+
+namespace sim::backend {
+namespace {
+
+using nlohmann::json;
+
+http::Reply fail(const std::string& message, int status) {
+    return jsonReply({{"Status", "fail"}, {"Message", message}}, status);
+}
+
+json paymentRecord(const Payment& p) {
+    json record = {{"ref", p.ref}, {"member_id", p.memberId}, {"paymenttype", p.method},
+                   {"amount", baht(p.amount)}, {"state", p.state}, {"created", bangkokTime(p.created)}};
+    if (!p.qrPayload.empty()) record["qr_payload"] = p.qrPayload;
+    if (!p.barcode.empty()) record["textbarcode"] = p.barcode;
+    if (!p.failure.empty()) record["failure"] = p.failure;
+    return record;
+}
+
+http::Reply listPayments(Context& ctx) {
+    auto rows = ctx.db.query("SELECT ref FROM payments ORDER BY id DESC");
+    json list = json::array();
+    while (rows.step()) list.push_back(paymentRecord(*findPayment(ctx.db, rows.text(0))));
+    return jsonReply({{"Status", "success"}, {"ResultValues", list}});
+}
+
+http::Reply markPaid(Context& ctx, const std::string& ref) {
+    const auto payment = findPayment(ctx.db, ref);
+    if (!payment) return fail("Unknown payment " + ref, 404);
+    if (payment->method == kCard) return fail("Card payments are settled on their authorization page", 409);
+    const bool credited = settlePayment(ctx, ref, "paid");
+    return jsonReply({{"Status", "success"},
+                      {"Message", credited ? "Payment marked paid; the wallet was credited."
+                                           : "The payment was already settled; nothing was credited."},
+                      {"credited", credited},
+                      {"ResultValues", paymentRecord(*findPayment(ctx.db, ref))}});
+}
+
+http::Reply listMail(const Context& ctx) {
+    json list = json::array();
+    for (const Mail& mail : ctx.outbox.mails()) {
+        list.push_back({{"to", mail.to}, {"subject", mail.subject}, {"body", mail.body},
+                        {"sent", bangkokTime(mail.sent)}});
+    }
+    return jsonReply({{"Status", "success"}, {"ResultValues", list}});
+}
+
+}  // namespace
+
+http::Reply serveOperator(Context& ctx, const http::Request& request, const QString& path) {
+    if (!sameSecret(request.header("Authorization").toStdString(), ctx.config.authKey)) {
+        return fail("Access denied: the authorization key is not valid.", 401);
+    }
+    const QStringList parts = path.split('/');
+    if (path == "payments" && request.method == "GET") return listPayments(ctx);
+    if (parts.size() == 3 && parts[0] == "payments" && parts[2] == "paid" && request.method == "POST") {
+        return markPaid(ctx, parts[1].toStdString());
+    }
+    if (path == "mail" && request.method == "GET") return listMail(ctx);
+    return fail("Unknown operator endpoint " + path.toStdString(), 404);
+}
+
+}  // namespace sim::backend

@@ -1,0 +1,16 @@
+// The parts of a multipart upload, as the router hands them to "uploadfile".
+#pragma once
+#include "sim/http/multipart.h"
+#include <QByteArray>
+#include <vector>
+
+namespace sim::backend {
+
+struct Upload {
+    QByteArray module;  // the "module" header: 1 is a member picture
+    std::vector<http::Part> parts;
+};
+
+inline constexpr qsizetype kMaxPictureBytes = 5 * 1024 * 1024;
+
+}  // namespace sim::backend

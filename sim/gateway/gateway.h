@@ -1,0 +1,44 @@
+// The simulated card gateway: its token endpoint ("POST /tokens", Basic authorization by a
+// public key) on loopback, and the vault the operator's back-end redeems tokens from.
+#pragma once
+#include "sim/gateway/vault.h"
+#include <QString>
+#include <memory>
+
+namespace sim {
+class Clock;
+namespace http {
+class Server;
+struct Request;
+struct Reply;
+}
+}  // namespace sim
+
+namespace sim::gateway {
+
+struct GatewayKeys {
+    std::string publicKeyTest;  // "pkey_test_..."
+    std::string publicKeyLive;  // "pkey_..."
+};
+
+class Gateway {
+public:
+    Gateway(Clock& clock, GatewayKeys keys);
+    ~Gateway();
+
+    bool start(quint16 port, QString* error);
+    quint16 port() const;
+    std::string tokenHost() const;  // "http://127.0.0.1:PORT", the app adds "/tokens"
+    std::string website() const;    // the gateway's public home page
+    Vault& vault() { return m_vault; }
+
+private:
+    http::Reply handle(const http::Request& request);
+
+    Clock& m_clock;
+    GatewayKeys m_keys;
+    Vault m_vault;
+    std::unique_ptr<http::Server> m_server;
+};
+
+}  // namespace sim::gateway

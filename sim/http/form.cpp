@@ -1,0 +1,38 @@
+// Form decoding by hand, because QUrlQuery leaves '+' as it is.
+#include "sim/http/form.h"
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+
+namespace sim::http {
+namespace {
+
+std::optional<std::string> decodePiece(QByteArray piece) {
+    piece.replace('+', ' ');
+    const QByteArray bytes = QByteArray::fromPercentEncoding(piece);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError()) return std::nullopt;
+    return bytes.toStdString();
+}
+
+}  // namespace
+
+std::optional<Form> parseForm(const QByteArray& encoded) {
+    Form form;
+    for (const QByteArray& pair : encoded.split('&')) {
+        if (pair.isEmpty()) continue;
+        const qsizetype eq = pair.indexOf('=');
+        auto name = decodePiece(eq < 0 ? pair : pair.left(eq));
+        auto value = decodePiece(eq < 0 ? QByteArray() : pair.mid(eq + 1));
+        if (!name || !value) return std::nullopt;
+        form[*name] = *value;
+    }
+    return form;
+}
+
+QByteArray formEncode(const std::string& text) {
+    return QByteArray::fromStdString(text).toPercentEncoding();
+}
+
+}  // namespace sim::http

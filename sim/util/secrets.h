@@ -1,0 +1,27 @@
+// Random values, password hashes and constant-time comparison, all from libsodium.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace sim {
+
+// How hard password hashing works: Interactive for a running world, Minimal for tests.
+enum class HashStrength { Interactive, Minimal };
+
+std::string hashPassword(std::string_view password, HashStrength strength);
+bool verifyPassword(const std::string& hash, std::string_view password);
+
+// count random characters drawn evenly from alphabet.
+std::string randomText(size_t count, std::string_view alphabet);
+inline constexpr std::string_view kAlnum =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+inline constexpr std::string_view kLowerAlnum = "abcdefghijklmnopqrstuvwxyz0123456789";
+inline constexpr std::string_view kHex = "0123456789abcdef";
+
+// A one-way digest (hex) for storing tokens without keeping them.
+std::string digest(std::string_view text);
+
+// Equality that takes the same time wherever the texts differ.
+bool sameSecret(std::string_view a, std::string_view b);
+
+}  // namespace sim

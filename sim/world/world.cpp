@@ -1,0 +1,78 @@
+// Start-up order: keys, gateway (the back-end redeems its tokens), back-end.
+#include "sim/world/world.h"
+#include "sim/backend/backend.h"
+#include "sim/backend/seed.h"
+#include "sim/gateway/gateway.h"
+#include <QStringList>
+
+namespace sim {
+namespace {
+
+constexpr const char* kSupportPhone = "02-555-0142";
+
+// The sections of the INI file, in the order it is written.
+constexpr const char* kSectionOrder[] = {"app", "backend", "gateway", "pubnub", "support", "facebook", "world"};
+
+}  // namespace
+
+World::World(Clock& clock, WorldOptions options) : m_clock(clock), m_options(std::move(options)) {}
+
+World::~World() = default;
+
+bool World::start(QString* error) {
+    const auto keys = loadOrCreateKeys(m_options.dataDir, error);
+    if (!keys) return false;
+    m_keys = *keys;
+    m_gateway = std::make_unique<gateway::Gateway>(m_clock, gateway::GatewayKeys{keys->publicKeyTest, keys->publicKeyLive});
+    if (!m_gateway->start(m_options.gatewayPort, error)) return false;
+
+    backend::BackendConfig config;
+    config.authKey = keys->authKey;
+    config.dataDir = m_options.dataDir;
+    config.hashing = m_options.hashing;
+    config.minimumVersion = m_options.minimumAppVersion;
+    m_backend = std::make_unique<backend::Backend>(m_clock, m_gateway->vault(), std::move(config));
+    return m_backend->start(m_options.backendPort, m_options.reset, error);
+}
+
+nlohmann::json World::settings() const {
+    const auto& fb = backend::kSeedFacebookMember;
+    nlohmann::json out = {
+        {"app.build_mode", "dev"},
+        {"backend.url_pro", m_backend->apiBase()},
+        {"backend.url_dev", m_backend->apiBase()},
+        {"backend.auth_key", m_keys.authKey},
+        {"gateway.token_host", m_gateway->tokenHost()},
+        {"gateway.public_key_test", m_keys.publicKeyTest},
+        {"gateway.public_key_live", m_keys.publicKeyLive},
+        {"gateway.website", m_gateway->website()},
+        {"support.phone", kSupportPhone},
+        // The identity the app's Facebook stand-in signs in with: the seeded Facebook member.
+        {"facebook.id", fb.id},
+        {"facebook.first_name", fb.firstName},
+        {"facebook.last_name", fb.lastName},
+        {"facebook.name", std::string(fb.firstName) + " " + fb.lastName},
+        {"facebook.email", fb.email},
+        {"world.operator", m_backend->operatorBase()},
+    };
+    // The real-time service adds "pubnub.origin", "pubnub.publish_key", "pubnub.subscribe_key"
+    // and "pubnub.secret_key" here when it joins the world.
+    return out;
+}
+
+QString World::settingsIni() const {
+    const nlohmann::json flat = settings();
+    QString ini = "; Settings of a simulated Frothly world.\n";
+    for (const char* section : kSectionOrder) {
+        QStringList lines;
+        const std::string prefix = std::string(section) + ".";
+        for (const auto& [key, value] : flat.items()) {
+            if (key.rfind(prefix, 0) != 0) continue;
+            lines << QString::fromStdString(key.substr(prefix.size()) + "=" + value.get<std::string>());
+        }
+        if (!lines.isEmpty()) ini += QString("\n[%1]\n%2\n").arg(section, lines.join('\n'));
+    }
+    return ini;
+}
+
+}  // namespace sim

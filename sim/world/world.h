@@ -1,0 +1,55 @@
+// The simulated outside world the app talks to: the operator's back-end and the card gateway
+// (the real-time service and the machines join them later), started together on loopback ports
+// with one data folder and one clock. It runs on the caller's event loop and never assumes it
+// owns the process, so the app can embed it as well as frothly-world can run it.
+#pragma once
+#include "sim/util/secrets.h"
+#include "sim/world/world_keys.h"
+#include <QString>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace sim {
+
+class Clock;
+namespace backend {
+class Backend;
+}
+namespace gateway {
+class Gateway;
+}
+
+struct WorldOptions {
+    QString dataDir;
+    quint16 backendPort = 0;  // 0 lets the system choose a free port
+    quint16 gatewayPort = 0;
+    bool reset = false;       // delete the world's data and seed it anew (keys stay)
+    std::string minimumAppVersion = "1.0.0";  // older apps are asked to update at sign-in
+    HashStrength hashing = HashStrength::Interactive;
+};
+
+class World {
+public:
+    World(Clock& clock, WorldOptions options);
+    ~World();
+
+    // Starts every service; false with a reason when one cannot start.
+    bool start(QString* error);
+
+    // Every setting an app needs to reach this world, under its INI keys as "section.key".
+    nlohmann::json settings() const;
+    // The same settings as an INI file the app can start with.
+    QString settingsIni() const;
+
+    backend::Backend& backend() { return *m_backend; }
+    gateway::Gateway& gateway() { return *m_gateway; }
+
+private:
+    Clock& m_clock;
+    WorldOptions m_options;
+    WorldKeys m_keys;
+    std::unique_ptr<gateway::Gateway> m_gateway;
+    std::unique_ptr<backend::Backend> m_backend;
+};
+
+}  // namespace sim

@@ -1,0 +1,47 @@
+// keys.json in the data folder; a file that is missing, unreadable or incomplete is replaced.
+#include "sim/world/world_keys.h"
+#include "sim/util/secrets.h"
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <nlohmann/json.hpp>
+
+namespace sim {
+namespace {
+
+constexpr const char* kKeysFile = "keys.json";
+
+bool complete(const WorldKeys& keys) {
+    return keys.authKey.size() == 38 && keys.publicKeyTest.rfind("pkey_test_", 0) == 0 &&
+           keys.publicKeyLive.rfind("pkey_", 0) == 0;
+}
+
+std::optional<WorldKeys> readKeys(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const auto data = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+    if (!data.is_object()) return std::nullopt;
+    WorldKeys keys{data.value("auth_key", ""), data.value("public_key_test", ""), data.value("public_key_live", "")};
+    return complete(keys) ? std::optional(keys) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<WorldKeys> loadOrCreateKeys(const QString& dataDir, QString* error) {
+    const QString path = dataDir + "/" + kKeysFile;
+    if (auto keys = readKeys(path)) return keys;
+    WorldKeys keys{randomText(38, kAlnum), "pkey_test_" + randomText(19, kLowerAlnum),
+                   "pkey_" + randomText(19, kLowerAlnum)};
+    const nlohmann::json data = {
+        {"auth_key", keys.authKey}, {"public_key_test", keys.publicKeyTest}, {"public_key_live", keys.publicKeyLive}};
+    QSaveFile file(path);
+    if (!QDir().mkpath(dataDir) || !file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(QByteArray::fromStdString(data.dump(2))) < 0 || !file.commit()) {
+        if (error) *error = "cannot write the keys file in " + dataDir;
+        return std::nullopt;
+    }
+    return keys;
+}
+
+}  // namespace sim

@@ -1,0 +1,98 @@
+// Keeping the native widgets in line with the model.
+#include "engine/desktop/natives_overlay.h"
+
+#include <algorithm>
+
+#include "engine/desktop/activity_overlay.h"
+#include "engine/desktop/alert_card.h"
+#include "engine/desktop/field_editor.h"
+#include "engine/desktop/stage_view.h"
+#include "engine/desktop/toast_stack.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+NativesOverlay::NativesOverlay(Runtime& rt, StageView& view)
+    : m_rt(rt),
+      m_view(view),
+      m_activity(new ActivityOverlay(view.unit(), view)),
+      m_toasts(new ToastStack(view.unit(), view)) {}
+
+void NativesOverlay::syncAll() { run(&NativesOverlay::mirrorAll); }
+void NativesOverlay::syncFields() { run(&NativesOverlay::mirrorFields); }
+
+void NativesOverlay::run(void (NativesOverlay::*step)()) {
+    if (m_running) {
+        m_again = true;
+        return;
+    }
+    m_running = true;
+    (this->*step)();
+    while (m_again) {
+        m_again = false;
+        mirrorAll();
+    }
+    m_running = false;
+}
+
+void NativesOverlay::mirrorAll() {
+    Natives& natives = m_rt.natives();
+    m_activity->setVisible(natives.activityIndicator());
+    m_toasts->setToasts(natives.toasts());
+    mirrorAlert();
+    mirrorFields();
+}
+
+void NativesOverlay::mirrorAlert() {
+    const auto& alerts = m_rt.natives().alerts();
+    int topId = alerts.empty() ? 0 : alerts.back().id;
+    if (topId == m_alertId) return;
+    if (m_alert) {
+        // It may be inside its own button's click.
+        m_alert->hide();
+        m_alert->deleteLater();
+    }
+    m_alertId = topId;
+    if (alerts.empty()) return;
+    auto answer = [&rt = m_rt, topId](int index) {
+        rt.guard([&] {
+            const auto& open = rt.natives().alerts();
+            if (!open.empty() && open.back().id == topId) rt.natives().answer(index);
+        });
+    };
+    m_alert = new AlertCard(alerts.back(), m_view.unit(), answer, m_view);
+    m_alert->show();
+    m_alert->raise();
+    m_toasts->raise();
+}
+
+void NativesOverlay::mirrorFields() {
+    auto fields = m_rt.natives().fields();
+    for (auto it = m_editors.begin(); it != m_editors.end();) {
+        int id = it->first;
+        bool alive = it->second && std::any_of(fields.begin(), fields.end(),
+                                                [id](const auto& f) { return f->id() == id; });
+        if (alive) {
+            ++it;
+            continue;
+        }
+        if (it->second) it->second->retire();
+        it = m_editors.erase(it);
+    }
+    for (const auto& field : fields) {
+        auto& editor = m_editors[field->id()];
+        if (!editor) {
+            editor = new FieldEditor(m_rt, field, m_view);
+            editor->widget()->stackUnder(m_activity);
+        }
+        editor->sync(m_view.unit());
+    }
+    mirrorFocus();
+}
+
+void NativesOverlay::mirrorFocus() {
+    for (const auto& entry : m_editors)
+        if (entry.second) entry.second->syncFocus();
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+// Private to the desktop front end: mirrors the native-pieces model in widgets over the canvas:
+// the topmost alert, the activity indicator, the toasts, one editor per text field, and the
+// keyboard focus. From bottom to top: canvas, field editors, activity indicator, alert, toasts.
+#pragma once
+#include <map>
+
+#include <QPointer>
+
+namespace engine {
+
+class ActivityOverlay;
+class AlertCard;
+class FieldEditor;
+class Runtime;
+class StageView;
+class ToastStack;
+
+class NativesOverlay {
+public:
+    NativesOverlay(Runtime& rt, StageView& view);
+    NativesOverlay(const NativesOverlay&) = delete;
+    NativesOverlay& operator=(const NativesOverlay&) = delete;
+
+    // After any change of the model.
+    void syncAll();
+    // After a painted frame: fields move, hide and change looks with the display tree.
+    void syncFields();
+
+private:
+    // Runs a sync; one asked for while a sync runs (widgets reporting back into the model)
+    // runs again in full once that one is done.
+    void run(void (NativesOverlay::*step)());
+    void mirrorAll();
+    void mirrorFields();
+    void mirrorAlert();
+    void mirrorFocus();
+
+    Runtime& m_rt;
+    StageView& m_view;
+    // Children of the view, which owns them.
+    ActivityOverlay* m_activity;
+    ToastStack* m_toasts;
+    QPointer<AlertCard> m_alert;
+    int m_alertId = 0;
+    std::map<int, QPointer<FieldEditor>> m_editors;  // by field id
+    bool m_running = false, m_again = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+// Requests, downloads and uploads over QNetworkAccessManager, one tracked call per reply.
+#include "engine/http_qt.h"
+
+#include <QNetworkAccessManager>
+#include <QTimer>
+#include <map>
+
+#include "engine/http_download_file.h"
+#include "engine/http_multipart_qt.h"
+#include "engine/http_reply_qt.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+namespace {
+
+// A call can end inside a signal of one of its own objects, so they are deleted from the loop.
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+QNetworkRequest networkRequest(const std::string& url, const HttpHeaders& headers) {
+    QNetworkRequest request(QUrl(QString::fromStdString(url)));
+    for (const auto& header : headers)
+        request.setRawHeader(QByteArray::fromStdString(header.name),
+                             QByteArray::fromStdString(header.value));
+    return request;
+}
+
+bool isContentType(const std::string& headerName) {
+    return QByteArray::fromStdString(headerName).compare("content-type", Qt::CaseInsensitive) == 0;
+}
+
+int statusOf(const QNetworkReply& reply) {
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+}  // namespace
+
+// One reply in flight: its time-out, its connections, and whatever its kind keeps while it runs.
+class QtCall final : public HttpCall {
+public:
+    QtCall(std::map<const QtCall*, std::shared_ptr<QtCall>>& calls, QNetworkReply* reply,
+           int timeoutMs)
+        : reply(reply), timeoutMs(timeoutMs), m_calls(calls) {
+        deadline = new QTimer(receiver.get());
+        deadline->setSingleShot(true);
+    }
+    ~QtCall() override {
+        // Disconnect first: an abort here must not report.
+        QObject::disconnect(reply, nullptr, receiver.get(), nullptr);
+        deadline->stop();
+        if (reply->isRunning()) reply->abort();
+        reply->deleteLater();
+    }
+    void cancel() override { m_calls.erase(this); }
+
+    QNetworkReply* const reply;
+    const int timeoutMs;
+    // Every connection of the call ends with this object.
+    std::unique_ptr<QObject, DeleteLater> receiver{new QObject};
+    QTimer* deadline = nullptr;  // owned by receiver
+    bool timedOut = false;
+    std::unique_ptr<DownloadFile> file;  // downloads: where the bytes go
+
+private:
+    std::map<const QtCall*, std::shared_ptr<QtCall>>& m_calls;
+};
+
+struct QtHttpClient::Impl {
+    explicit Impl(Runtime& runtime) : runtime(runtime) {}
+    ~Impl() { calls.clear(); }  // before the manager, which owns the replies
+
+    // Tracks a started reply: its time-out, and `onFinished` once when it ends uncancelled.
+    std::shared_ptr<QtCall> track(QNetworkReply* reply, int timeoutMs,
+                                  std::function<void(QtCall&, HttpResponse)> onFinished);
+    // Hands the response to onDone through the runtime.
+    std::function<void(QtCall&, HttpResponse)> answering(HttpDone onDone);
+    // Reports transfer progress of `signal` to onProgress through the runtime.
+    void reportProgress(QtCall& call, void (QNetworkReply::*signal)(qint64, qint64),
+                        HttpProgress onProgress);
+
+    Runtime& runtime;
+    QNetworkAccessManager manager;
+    std::map<const QtCall*, std::shared_ptr<QtCall>> calls;
+};
+
+std::shared_ptr<QtCall> QtHttpClient::Impl::track(
+    QNetworkReply* reply, int timeoutMs, std::function<void(QtCall&, HttpResponse)> onFinished) {
+    auto call = std::make_shared<QtCall>(calls, reply, timeoutMs);
+    calls[call.get()] = call;
+    QtCall* raw = call.get();
+    QObject::connect(
+        reply, &QNetworkReply::finished, raw->receiver.get(),
+        [this, raw, onFinished = std::move(onFinished)] {
+            auto node = calls.extract(raw);
+            if (node.empty()) return;
+            auto ended = std::move(node.mapped());  // alive to the end of this call
+            onFinished(*ended, responseOf(*ended->reply, ended->timedOut ? ended->timeoutMs : 0));
+        });
+    if (timeoutMs > 0) {
+        QObject::connect(raw->deadline, &QTimer::timeout, raw->receiver.get(), [raw] {
+            raw->timedOut = true;
+            raw->reply->abort();  // reports through finished, which ends the call
+        });
+        raw->deadline->start(timeoutMs);
+    }
+    return call;
+}
+
+std::function<void(QtCall&, HttpResponse)> QtHttpClient::Impl::answering(HttpDone onDone) {
+    return [this, onDone = std::move(onDone)](QtCall&, HttpResponse response) {
+        if (onDone) runtime.guard([&] { onDone(response); });
+    };
+}
+
+void QtHttpClient::Impl::reportProgress(QtCall& call, void (QNetworkReply::*signal)(qint64, qint64),
+                                        HttpProgress onProgress) {
+    if (!onProgress) return;
+    QObject::connect(call.reply, signal, call.receiver.get(),
+                     [this, onProgress = std::move(onProgress)](qint64 done, qint64 total) {
+                         // Qt ends an upload with (0, 0), which says nothing.
+                         if (done == 0 && total <= 0) return;
+                         auto report = onProgress;  // the call may end inside it
+                         runtime.guard([&] { report(done, total); });
+                     });
+}
+
+QtHttpClient::QtHttpClient(Runtime& runtime) : m_impl(std::make_unique<Impl>(runtime)) {}
+QtHttpClient::~QtHttpClient() = default;
+
+HttpHandle QtHttpClient::request(HttpRequest request, HttpDone onDone) {
+    QNetworkReply* reply = m_impl->manager.sendCustomRequest(
+        networkRequest(request.url, request.headers), QByteArray::fromStdString(request.method),
+        QByteArray::fromStdString(request.body));
+    auto call = m_impl->track(reply, request.timeoutMs, m_impl->answering(std::move(onDone)));
+    return HttpHandle(call);
+}
+
+HttpHandle QtHttpClient::download(DownloadRequest request, HttpProgress onProgress,
+                                  DownloadDone onDone) {
+    QNetworkReply* reply = m_impl->manager.get(networkRequest(request.url, {}));
+    auto finished = [this, requirePicture = request.requirePicture, onDone = std::move(onDone)](
+                        QtCall& call, HttpResponse response) {
+        DownloadResult result = finishDownload(*call.file, response, requirePicture);
+        if (onDone) m_impl->runtime.guard([&] { onDone(result); });
+    };
+    auto call = m_impl->track(reply, request.timeoutMs, std::move(finished));
+    call->file = std::make_unique<DownloadFile>(request.destination);
+    // Bytes go to the file as they come, only those of a successful answer.
+    QObject::connect(reply, &QNetworkReply::readyRead, call->receiver.get(), [raw = call.get()] {
+        QByteArray bytes = raw->reply->readAll();
+        if (isSuccessStatus(statusOf(*raw->reply))) raw->file->append(bytes);
+    });
+    m_impl->reportProgress(*call, &QNetworkReply::downloadProgress, std::move(onProgress));
+    return HttpHandle(call);
+}
+
+HttpHandle QtHttpClient::upload(UploadRequest request, HttpProgress onProgress, HttpDone onDone) {
+    HttpHeaders headers;
+    for (auto& header : request.headers)
+        if (!isContentType(header.name)) headers.push_back(std::move(header));
+    auto body = multipartOf(request.parts);
+    QNetworkReply* reply = m_impl->manager.post(networkRequest(request.url, headers), body.get());
+    body.release()->setParent(reply);  // the reply reads it until it is deleted
+    auto call = m_impl->track(reply, request.timeoutMs, m_impl->answering(std::move(onDone)));
+    m_impl->reportProgress(*call, &QNetworkReply::uploadProgress, std::move(onProgress));
+    return HttpHandle(call);
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+// Pictures and fonts: density variants, folders, missing or unreadable files, the font map.
+#include "engine/assets.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "engine/console.h"
+#include "engine/image.h"
+#include "engine/image_data.h"
+
+namespace engine {
+namespace {
+
+class AssetsTest : public ::testing::Test {
+protected:
+    AssetsTest() { console.setEcho(false); }
+
+    // A `size` x `size` picture, so the variant that was read can be told by its pixel size.
+    void writePicture(const QString& name, int size, const QString& folder = {}) {
+        QImage img(size, size, QImage::Format_ARGB32);
+        img.fill(Qt::red);
+        ASSERT_TRUE(img.save(dir(folder) + "/" + name, "PNG"));
+    }
+    QString dir(const QString& folder) const {
+        return folder.isEmpty() ? resources.path() : resources.path() + "/" + folder;
+    }
+    Folders folders() const {
+        return {.resource = resources.path().toStdString(),
+                .documents = (resources.path() + "/docs").toStdString()};
+    }
+
+    QTemporaryDir resources;
+    Console console;
+};
+
+TEST_F(AssetsTest, VariantIsChosenByPixelsPerContentUnit) {
+    writePicture("pic.png", 10);
+    writePicture("pic@2x.png", 20);
+    writePicture("pic@3x.png", 30);
+    writePicture("pic@4x.png", 40);
+    struct Case {
+        double pixelsPerUnit;
+        int variant;
+    };
+    const Case cases[] = {{1, 1},    {1.49, 1}, {1.5, 2}, {2.34, 2}, {2.99, 2},
+                          {3, 3},    {3.99, 3}, {4, 4},   {6, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pixelsPerUnit);
+        Assets assets(folders(), c.pixelsPerUnit, console);
+        auto data = assets.image("pic.png");
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->variantScale(), c.variant);
+        EXPECT_EQ(data->pixelWidth(), 10 * c.variant);
+        auto image = Image::create(assets, "pic.png");
+        EXPECT_EQ(image->width(), 10);  // the same size in content units whatever the variant
+        EXPECT_EQ(image->height(), 10);
+    }
+}
+
+TEST_F(AssetsTest, MissingVariantFallsBackToTheNextLighterOneThenToDenserOnes) {
+    writePicture("pic@2x.png", 20);
+    writePicture("only@4x.png", 40);
+    Assets assets(folders(), 3, console);
+    EXPECT_EQ(assets.image("pic.png")->variantScale(), 2);
+    EXPECT_EQ(assets.image("only.png")->variantScale(), 4);
+    EXPECT_TRUE(console.drain().empty());
+}
+
+TEST_F(AssetsTest, VariantsAreOnlyLookedForInTheResourceFolder) {
+    ASSERT_TRUE(QDir(resources.path()).mkdir("docs"));
+    writePicture("photo.png", 10, "docs");
+    writePicture("photo@2x.png", 20, "docs");
+    Assets assets(folders(), 2, console);
+    auto data = assets.image("photo.png", Folder::Documents);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->variantScale(), 1);
+    EXPECT_FALSE(assets.image("photo.png", Folder::Resource));
+}
+
+TEST_F(AssetsTest, MissingOrUnreadablePictureGivesNothingAndOneConsoleLineNamingIt) {
+    QFile broken(resources.path() + "/broken.png");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    Assets assets(folders(), 2, console);
+    for (const char* name : {"nowhere.png", "broken.png"}) {
+        SCOPED_TRACE(name);
+        auto image = Image::create(assets, name, Folder::Resource, 50, 40);
+        EXPECT_FALSE(image->loaded());
+        EXPECT_EQ(image->width(), 50);
+        Image::create(assets, name);  // asked for again: no second line
+        auto lines = console.drain();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(name), std::string::npos);
+    }
+}
+
+TEST_F(AssetsTest, ForgottenPictureIsReadAgain) {
+    writePicture("avatar.png", 10);
+    Assets assets(folders(), 1, console);
+    EXPECT_EQ(assets.image("avatar.png")->pixelWidth(), 10);
+    writePicture("avatar.png", 12);
+    EXPECT_EQ(assets.image("avatar.png")->pixelWidth(), 10);  // cached
+    assets.forget("avatar.png", Folder::Resource);
+    EXPECT_EQ(assets.image("avatar.png")->pixelWidth(), 12);
+}
+
+TEST_F(AssetsTest, FontMapNamesResolveToTheirFaceAndOtherNamesAreFamilies) {
+    ASSERT_TRUE(QDir(resources.path()).mkdir("fonts"));
+    QFile map(resources.path() + "/fonts/fontmap.json");
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write(R"({"Brand-Bold": {"file": "missing.ttf", "family": "Roboto", "weight": 700},
+                  "Broken": {"file": "missing.ttf"}})");
+    map.close();
+    Assets assets(folders(), 1, console);
+    assets.loadFonts();
+    EXPECT_EQ(assets.fontFace("Brand-Bold").family, "Roboto");
+    EXPECT_EQ(assets.fontFace("Brand-Bold").weight, 700);
+    EXPECT_EQ(assets.fontFace("Noto Sans Thai").family, "Noto Sans Thai");
+    EXPECT_EQ(assets.fontFace("Noto Sans Thai").weight, 400);
+    auto lines = console.drain();  // one for each entry whose file did not load
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) EXPECT_NE(line.find("missing.ttf"), std::string::npos);
+}
+
+TEST_F(AssetsTest, MissingFontMapPrintsOneLine) {
+    Assets assets(folders(), 1, console);
+    assets.loadFonts();
+    auto lines = console.drain();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("fontmap.json"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine

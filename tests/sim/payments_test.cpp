@@ -1,0 +1,176 @@
+// Top-ups: the three methods' answers, their pictures and pages, and the rule that a paid
+// payment credits the wallet exactly once.
+#include "sim_support.h"
+#include "sim/backend/thai_qr.h"
+#include <QImage>
+
+using namespace simtest;
+
+class PaymentsTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        demo = signIn("demo", "demo1234");
+    }
+    json request(int amount, int method) {
+        return memberApi(demo, "requestpaymemtcredit", {{"amount", std::to_string(amount)}, {"mem_type", "1"},
+                                                        {"paymenttype", std::to_string(method)}});
+    }
+    HttpResult operatorCall(const QByteArray& method, const std::string& path) {
+        return http(method, setting("world.operator") + path, {},
+                    {{"Authorization", QByteArray::fromStdString(setting("backend.auth_key"))}});
+    }
+    int64_t credit() { return memberInfo(demo)["wallet"]["credit"].get<int64_t>(); }
+    void addCard(const std::string& number) {
+        const std::string basic = "Basic " + QByteArray::fromStdString(setting("gateway.public_key_test")).toBase64().toStdString();
+        const json token = http("POST", setting("gateway.token_host") + "/tokens",
+                                formBody({{"card[name]", "Ploy Srisuk"}, {"card[number]", number},
+                                          {"card[security_code]", "123"}, {"card[expiration_month]", "12"},
+                                          {"card[expiration_year]", "2030"}}),
+                                {{"Authorization", QByteArray::fromStdString(basic)},
+                                 {"Content-Type", "application/x-www-form-urlencoded"}}).asJson();
+        ASSERT_EQ(token["object"], "token") << token.dump();
+        ASSERT_EQ(memberApi(demo, "createcustomeromise", {{"omisetoken", token["id"]}})["Status"], "success");
+    }
+    SignedIn demo;
+};
+
+TEST_F(PaymentsTest, PaymentListNamesTheThreeMethods) {
+    const json list = memberApi(demo, "paymentlist", {{"mem_type", "1"}, {"type", "app"}})["ResultValues"];
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]["paymenttype"], 9);
+    EXPECT_EQ(list[1]["paymenttype"], 2);
+    EXPECT_EQ(list[2]["paymenttype"], 4);
+}
+
+TEST_F(PaymentsTest, OnlyTheFixedAmountsAndMethodsAreAccepted) {
+    for (int amount : {0, 49, 75, 2000, -100}) EXPECT_EQ(request(amount, 9)["Status"], "fail") << amount;
+    for (int method : {1, 3, 0}) EXPECT_EQ(request(100, method)["Status"], "fail") << method;
+    for (int amount : {50, 100, 200, 500, 1000}) EXPECT_EQ(request(amount, 4)["Status"], "success") << amount;
+    const json card50 = request(50, 2);
+    EXPECT_EQ(card50["Status"], "fail");
+    EXPECT_EQ(card50["Message"], "Card top-ups start at 100 baht.");
+}
+
+TEST_F(PaymentsTest, PromptPayLinksToAQrPictureOfAValidPayloadForTheAmount) {
+    const json answer = request(1000, 9);
+    ASSERT_EQ(answer["Status"], "success");
+    ASSERT_TRUE(answer["ResultValues"].is_object());
+    const HttpResult picture = http("GET", answer["ResultValues"]["link"]);
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.headers.at("content-type"), "image/png");
+    EXPECT_FALSE(QImage::fromData(picture.body, "PNG").isNull());
+
+    const json payments = operatorCall("GET", "payments").asJson()["ResultValues"];
+    const std::string payload = payments[0]["qr_payload"];
+    EXPECT_TRUE(sim::backend::hasValidCrc(payload));
+    EXPECT_EQ(payload.substr(0, 12), "000201010212");  // dynamic: one payment, one amount
+    EXPECT_NE(payload.find("5407" "1000.00"), std::string::npos);
+    EXPECT_NE(payload.find(answer["ResultValues"]["ref1"].get<std::string>()), std::string::npos);
+    EXPECT_EQ(credit(), 560);  // nothing until it is paid
+}
+
+TEST_F(PaymentsTest, CounterGivesABarcodePictureAndItsText) {
+    const json answer = request(200, 4)["ResultValues"];
+    const std::string text = answer["textbarcode"];
+    EXPECT_EQ(text.front(), '|');
+    EXPECT_EQ(text.substr(text.rfind('\r') + 1), "20000");  // satang, no point
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 3);
+    const HttpResult picture = http("GET", answer["link"]);
+    EXPECT_EQ(picture.status, 200);
+    const QImage image = QImage::fromData(picture.body, "PNG");
+    EXPECT_GT(image.width(), image.height());
+}
+
+TEST_F(PaymentsTest, APaidPaymentCreditsOnceAndIsRecordedInTheHistory) {
+    const std::string ref = request(100, 9)["ResultValues"]["ref"];
+    const json first = operatorCall("POST", "payments/" + ref + "/paid").asJson();
+    EXPECT_EQ(first["credited"], true);
+    const json second = operatorCall("POST", "payments/" + ref + "/paid").asJson();
+    EXPECT_EQ(second["credited"], false);
+    EXPECT_EQ(credit(), 660);
+    const json history = memberApi(demo, "accountlist", {{"mem_type", "1"}})["ResultValues"];
+    EXPECT_EQ(history[0]["mb_account_type"], 1);
+    EXPECT_EQ(history[0]["mb_account_totalamount"], 100);
+    EXPECT_EQ(history[0]["mb_account_balancecredit"], 660);
+    EXPECT_EQ(history[0]["mb_account_detail"], "Top-up by PromptPay");
+    EXPECT_EQ(operatorCall("POST", "payments/nope/paid").status, 404);
+}
+
+TEST_F(PaymentsTest, OperatorEndpointsNeedTheKey) {
+    EXPECT_EQ(http("GET", setting("world.operator") + "payments").status, 401);
+    const std::string ref = request(100, 4)["ResultValues"]["ref"];
+    EXPECT_EQ(http("POST", setting("world.operator") + "payments/" + ref + "/paid").status, 401);
+    EXPECT_EQ(credit(), 560);
+}
+
+TEST_F(PaymentsTest, ACardPaymentNeedsACardOnFile) {
+    const json answer = request(100, 2);
+    EXPECT_EQ(answer["Status"], "fail");
+    EXPECT_EQ(answer["Message"], "Please add a card before paying.");
+}
+
+TEST_F(PaymentsTest, AuthorizingACardPaymentCreditsAndReturnsToThePostbackAddress) {
+    addCard("4242424242424242");
+    const json payment = request(500, 2)["ResultValues"];
+    const std::string link = payment["link"];
+    const std::string postback = payment["linkpostback"];
+    const HttpResult page = http("GET", link);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.indexOf("Authorize"), -1);
+    EXPECT_NE(page.body.indexOf("Decline"), -1);
+    EXPECT_NE(page.body.indexOf("4242"), -1);
+
+    const HttpResult decided = http("POST", link, "decision=authorize", {{"Content-Type", "application/x-www-form-urlencoded"}});
+    EXPECT_EQ(decided.status, 302);
+    EXPECT_EQ(decided.headers.at("location").toStdString(), postback);
+    EXPECT_EQ(http("GET", postback).status, 200);
+    EXPECT_EQ(credit(), 1060);
+    // The page cannot be used twice.
+    http("POST", link, "decision=authorize", {{"Content-Type", "application/x-www-form-urlencoded"}});
+    EXPECT_EQ(credit(), 1060);
+}
+
+TEST_F(PaymentsTest, DeclinedOrFailingChargesCreditNothingAndDoNotReturnToThePostbackAddress) {
+    struct Case {
+        const char* card;
+        const char* decision;
+        const char* status;
+    };
+    const Case cases[] = {{"4242424242424242", "decline", "declined"}, {"4111111111140011", "authorize", "failed"}};
+    for (const Case& c : cases) {
+        addCard(c.card);
+        const json payment = request(100, 2)["ResultValues"];
+        const HttpResult decided = http("POST", payment["link"], QByteArray("decision=") + c.decision,
+                                        {{"Content-Type", "application/x-www-form-urlencoded"}});
+        EXPECT_EQ(decided.status, 302);
+        EXPECT_EQ(decided.headers.at("location").toStdString(),
+                  payment["linkpostback"].get<std::string>() + "?status=" + c.status);
+        EXPECT_EQ(credit(), 560) << c.card;
+    }
+}
+
+TEST_F(PaymentsTest, HistoryListsTopUpsAndUsesNewestFirst) {
+    const json history = memberApi(demo, "accountlist", {{"mem_type", "1"}})["ResultValues"];
+    ASSERT_EQ(history.size(), 9u);
+    std::string previous = "9999";
+    for (const json& row : history) {
+        EXPECT_TRUE(row["mb_account_type"] == 1 || row["mb_account_type"] == 2);
+        const std::string date = row["mb_account_issuedate"];
+        EXPECT_EQ(date.size(), 19u);
+        EXPECT_LE(date, previous);
+        previous = date;
+        EXPECT_TRUE(row["mb_account_totalamount"].is_number());
+        EXPECT_TRUE(row["mb_account_balancecredit"].is_number());
+        EXPECT_TRUE(row["mb_account_balancebonus"].is_number());
+        EXPECT_TRUE(row["mb_account_detail"].is_string());
+    }
+    EXPECT_EQ(history[0]["mb_account_balancecredit"], 560);  // the newest row matches the wallet
+}
+
+TEST_F(PaymentsTest, PaymentPagesOfOtherKindsOrUnknownRefsAreNotFound) {
+    const std::string qr = request(100, 9)["ResultValues"]["link"];
+    EXPECT_EQ(http("GET", qr.substr(0, qr.rfind('/')) + "/barcode.png").status, 404);
+    EXPECT_EQ(http("GET", qr.substr(0, qr.rfind('/')) + "/authorize").status, 404);
+    EXPECT_EQ(http("GET", setting("backend.url_pro") + "payment/unknown/qr.png").status, 404);
+}

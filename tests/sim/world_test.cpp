@@ -1,0 +1,86 @@
+// The world's settings line and INI file, its keys kept per data folder, and re-seeding.
+#include "sim_support.h"
+#include <QFile>
+#include <regex>
+
+using namespace simtest;
+
+class WorldSettingsTest : public WorldTest {
+protected:
+    std::unique_ptr<sim::World> restart(bool reset) {
+        world.reset();
+        sim::WorldOptions options;
+        options.dataDir = m_dir.path() + "/world";
+        options.hashing = sim::HashStrength::Minimal;
+        options.reset = reset;
+        auto again = std::make_unique<sim::World>(clock, options);
+        QString error;
+        EXPECT_TRUE(again->start(&error)) << error.toStdString();
+        return again;
+    }
+};
+
+TEST_F(WorldSettingsTest, SettingsNameEveryAddressAndKeyOnLoopback) {
+    EXPECT_TRUE(std::regex_match(setting("backend.auth_key"), std::regex("[A-Za-z0-9]{38}")));
+    EXPECT_EQ(setting("gateway.public_key_test").rfind("pkey_test_", 0), 0u);
+    EXPECT_EQ(setting("gateway.public_key_live").rfind("pkey_", 0), 0u);
+    EXPECT_EQ(setting("backend.url_pro"), setting("backend.url_dev"));
+    for (const char* key : {"backend.url_pro", "gateway.token_host", "gateway.website", "world.operator"}) {
+        EXPECT_EQ(setting(key).rfind("http://127.0.0.1:", 0), 0u) << key;
+    }
+    EXPECT_EQ(setting("backend.url_pro").substr(setting("backend.url_pro").size() - 6), "/apis/");
+    EXPECT_FALSE(setting("support.phone").empty());
+    EXPECT_EQ(setting("app.build_mode"), "dev");
+    EXPECT_EQ(http("GET", setting("backend.url_pro") + "media/prd/banner/refund_th.html").status, 200);
+    EXPECT_EQ(http("GET", setting("backend.url_pro") + "media/prd/banner/refund_en.html").status, 200);
+}
+
+TEST_F(WorldSettingsTest, TheIniFileHoldsTheSameSettingsBySection) {
+    const QString ini = world->settingsIni();
+    for (const char* line : {"[app]", "[backend]", "[gateway]", "[support]", "[world]"}) {
+        EXPECT_TRUE(ini.contains(QString("\n") + line + "\n")) << line;
+    }
+    EXPECT_TRUE(ini.contains(QString::fromStdString("\nauth_key=" + setting("backend.auth_key") + "\n")));
+    EXPECT_TRUE(ini.contains(QString::fromStdString("\ntoken_host=" + setting("gateway.token_host") + "\n")));
+    EXPECT_TRUE(ini.contains(QString::fromStdString("\nurl_pro=" + setting("backend.url_pro") + "\n")));
+}
+
+TEST_F(WorldSettingsTest, KeysStayWithTheDataFolderAndOnlyItsOwnerCanReadThem) {
+    const json before = settings;
+    const auto again = restart(false);
+    EXPECT_EQ(again->settings()["backend.auth_key"], before["backend.auth_key"]);
+    EXPECT_EQ(again->settings()["gateway.public_key_test"], before["gateway.public_key_test"]);
+    const auto permissions = QFile(m_dir.path() + "/world/keys.json").permissions();
+    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+TEST_F(WorldSettingsTest, DataSurvivesARestartAndResetSeedsAnew) {
+    const auto demo = signIn("demo", "demo1234");
+    memberApi(demo, "bookmark", {{"branch_id", "1"}});
+    world = restart(false);
+    settings = world->settings();
+    EXPECT_EQ(memberApi(signIn("demo", "demo1234"), "bookmarklist")["Status"], "success");
+    world = restart(true);
+    settings = world->settings();
+    EXPECT_EQ(memberApi(signIn("demo", "demo1234"), "bookmarklist")["Status"], "fail");
+    EXPECT_EQ(memberApi(demo, "getmemberinfo")["Status"], "fail");  // tokens went with the data
+}
+
+TEST_F(WorldSettingsTest, TheMediaFolderServesNothingOutsideItself) {
+    const std::string base = setting("backend.url_pro") + "media/";
+    EXPECT_EQ(http("GET", base + "prd/../../keys.json").status, 404);
+    EXPECT_EQ(http("GET", base + "%2e%2e/keys.json").status, 404);
+    EXPECT_EQ(http("GET", base + "prd").status, 404);
+    EXPECT_EQ(http("POST", base + "prd/banner/refund_en.html").status, 405);
+}
+
+TEST_F(WorldSettingsTest, AWorldCannotStartOnABusyPort) {
+    sim::WorldOptions options;
+    options.dataDir = m_dir.path() + "/other";
+    options.hashing = sim::HashStrength::Minimal;
+    options.gatewayPort = static_cast<quint16>(QUrl(QString::fromStdString(setting("gateway.token_host"))).port());
+    sim::World second(clock, options);
+    QString error;
+    EXPECT_FALSE(second.start(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
