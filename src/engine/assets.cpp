@@ -108,22 +108,28 @@ void Assets::loadFonts() {
         m_console.print("Font map is not a JSON object: " + mapPath.toStdString());
         return;
     }
-    for (const auto& [name, entry] : doc.items()) {
-        if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string()) continue;
+    // Registers a font file and gives its family, or "" when it cannot be loaded.
+    auto registerFile = [this](const nlohmann::json& entry) -> std::string {
+        if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string()) return "";
         QString fontPath = QString::fromStdString(
             pathOf("fonts/" + entry["file"].get<std::string>(), Folder::Resource));
         int id = QFontDatabase::addApplicationFont(fontPath);
-        if (id < 0)
-            m_console.print("Font file could not be loaded: " + fontPath.toStdString() +
-                            " (for the font name " + name + "; build the resources)");
-        FontFace face;
+        std::string family;
         if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
-            face.family = QFontDatabase::applicationFontFamilies(id).front().toStdString();
-        if (entry.contains("family") && entry["family"].is_string())
-            face.family = entry["family"].get<std::string>();
+            family = QFontDatabase::applicationFontFamilies(id).front().toStdString();
+        if (entry.contains("family") && entry["family"].is_string()) family = entry["family"].get<std::string>();
+        if (family.empty()) m_console.print("Font file could not be loaded: " + fontPath.toStdString());
+        return family;
+    };
+    for (const auto& [name, entry] : doc.items()) {
+        FontFace face;
+        face.family = registerFile(entry);
+        if (face.family.empty()) continue;
         if (entry.contains("weight") && entry["weight"].is_number_integer())
             face.weight = entry["weight"].get<int>();
-        if (face.family.empty()) continue;
+        if (entry.contains("latin")) face.latinFamily = registerFile(entry["latin"]);
+        if (entry.contains("size_scale") && entry["size_scale"].is_number())
+            face.sizeScale = std::clamp(entry["size_scale"].get<double>(), 0.25, 4.0);
         m_fonts[name] = face;
     }
 }

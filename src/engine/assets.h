@@ -39,6 +39,8 @@ public:
     struct FontFace {
         std::string family;
         int weight = 400;  // CSS-style: 400 regular, 700 bold
+        std::string latinFamily;  // for letters the face lacks (Thai faces without Latin)
+        double sizeScale = 1;     // a stand-in face drawn at this share of the asked size
     };
     FontFace fontFace(const std::string& fontName) const;
     // Loads fonts/fontmap.json from the resource folder and registers the fonts it names.

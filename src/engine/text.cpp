@@ -11,6 +11,8 @@ std::shared_ptr<Text> Text::create(Assets& assets, const std::string& text, Text
     auto face = assets.fontFace(style.font);
     style.family = face.family;
     style.weight = face.weight;
+    style.latinFamily = face.latinFamily;
+    style.sizeScale = face.sizeScale;
     t->m_style = std::move(style);
     t->m_text = text;
     t->layOut();

@@ -21,6 +21,8 @@ struct TextStyle {
     // Resolved by the engine from `font`.
     std::string family;
     int weight = 400;
+    std::string latinFamily;
+    double sizeScale = 1;
 };
 
 struct TextSize {

@@ -19,7 +19,9 @@ QPaintDevice* textDevice() {
 
 QFont fontFor(const TextStyle& style) {
     QFont font(QString::fromStdString(style.family.empty() ? style.font : style.family));
-    font.setPointSizeF(std::max(1.0, style.fontSize));
+    if (!style.latinFamily.empty())
+        font.setFamilies({QString::fromStdString(style.family), QString::fromStdString(style.latinFamily)});
+    font.setPointSizeF(std::max(1.0, style.fontSize * style.sizeScale));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(style.weight, 100, 900)));
     font.setHintingPreference(QFont::PreferNoHinting);  // positions stay the same at every scale
     return font;
