@@ -117,8 +117,8 @@ void Assets::loadFonts() {
         std::string family;
         if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
             family = QFontDatabase::applicationFontFamilies(id).front().toStdString();
+        if (id < 0) m_console.print("Font file could not be loaded: " + fontPath.toStdString());
         if (entry.contains("family") && entry["family"].is_string()) family = entry["family"].get<std::string>();
-        if (family.empty()) m_console.print("Font file could not be loaded: " + fontPath.toStdString());
         return family;
     };
     for (const auto& [name, entry] : doc.items()) {
