@@ -81,6 +81,9 @@ http::Reply returnPage(Context& ctx, const std::string& ref) {
         return http::Reply::html(page("Payment complete", "<p>" + bahtText(payment.amount) +
                                                               " has been added to your wallet.</p>"));
     }
+    if (payment.state == "pending") {
+        return http::Reply::html(page("Payment pending", "<p>This payment is still waiting for authorization.</p>"));
+    }
     const QString reason = payment.failure.empty() ? QString() :
         " (" + QString::fromStdString(payment.failure).toHtmlEscaped() + ")";
     return http::Reply::html(page("Payment not completed",
