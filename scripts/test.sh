@@ -27,6 +27,12 @@ fi
 status=0
 dbus-run-session -- bash -c '
   echo -n "frothly-tests" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  # The secret service must own its bus name before the keychain tests ask for it.
+  for _ in $(seq 50); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true && break
+    sleep 0.1
+  done
   cd build && ctest --output-on-failure --parallel "$1"
 ' bash "$jobs" </dev/null || status=$?
 exit "$status"
