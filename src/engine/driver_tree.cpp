@@ -6,6 +6,7 @@
 #include "engine/group.h"
 #include "engine/image.h"
 #include "engine/shapes.h"
+#include "engine/sprite.h"
 #include "engine/stage.h"
 #include "engine/text.h"
 #include "engine/text_field.h"
@@ -56,6 +57,7 @@ std::string typeName(const DisplayObject& object) {
         return field->isMultiline() ? "textBox" : "textField";
     if (dynamic_cast<const Text*>(&object)) return "text";
     if (dynamic_cast<const Image*>(&object)) return "image";
+    if (dynamic_cast<const Sprite*>(&object)) return "sprite";
     if (dynamic_cast<const RoundedRect*>(&object)) return "roundedRect";
     if (dynamic_cast<const RectShape*>(&object)) return "rect";
     if (dynamic_cast<const Circle*>(&object)) return "circle";

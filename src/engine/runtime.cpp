@@ -98,6 +98,7 @@ void Runtime::frame(int64_t stepMs) {
 
     m_timers.fireDue(now);
     m_transitions.step(now);
+    m_stage.advanceAnimated(now);
     m_natives.expireToasts(now);
 
     m_stage.releaseDetached();
@@ -132,7 +133,7 @@ void Runtime::advance(int64_t ms) {
 
 void Runtime::requestFrame() {
     if (!m_live) return;
-    bool busy = m_transitions.anyRunning() || !m_deferred.empty() || !m_queuedTouches.empty() ||
+    bool busy = m_transitions.anyRunning() || m_stage.anyAnimated() || !m_deferred.empty() || !m_queuedTouches.empty() ||
                 m_stage.dirty() || !m_natives.toasts().empty();
     int64_t delay = 16;
     if (!busy) {

@@ -1,6 +1,7 @@
 // The root of the display tree: the scene layer below, the overlay layer (popups, native pieces)
 // above; knows when anything changed so that a frame paints only then.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 namespace engine {
 
 class Transitions;
+class Sprite;
 
 class Stage {
 public:
@@ -33,6 +35,11 @@ public:
     // The end of a frame: detached objects nobody else holds are freed now.
     void releaseDetached() { m_detached.clear(); }
 
+    // Playing sprites move on every frame; the list holds them weakly.
+    void addAnimated(const std::shared_ptr<Sprite>& sprite);
+    void advanceAnimated(int64_t nowMs);
+    bool anyAnimated() const { return !m_animated.empty(); }
+
 private:
     double m_width, m_height;
     std::shared_ptr<Group> m_root, m_scenes, m_overlay;
@@ -40,6 +47,7 @@ private:
     Transitions* m_transitions = nullptr;
     std::vector<std::shared_ptr<DisplayObject>> m_detached;
     bool m_closing = false;
+    std::vector<std::weak_ptr<Sprite>> m_animated;
 };
 
 }  // namespace engine
