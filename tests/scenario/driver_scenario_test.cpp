@@ -1,0 +1,98 @@
+// The app as a whole process: started headless under the driver on its embedded world, it shows
+// the splash and then landing; bad command lines and settings stop it before anything opens.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::json;
+
+class AppProcess {
+public:
+    explicit AppProcess(QStringList args) {
+        m_process.setProgram(FROTHLY_BIN);
+        m_process.setArguments(args);
+        m_process.start();
+    }
+    ~AppProcess() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    // Sends one command and reads its one answer line (at most 30 s of real time).
+    json send(const json& command) {
+        m_process.write(QByteArray::fromStdString(command.dump() + "\n"));
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(30000)) return json{{"ok", false}, {"error", "no answer"}};
+        return json::parse(m_process.readLine().toStdString(), nullptr, false);
+    }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+}  // namespace
+
+TEST(DriverScenario, StartsOnTheEmbeddedWorldAndHandsOverToLanding) {
+    QTemporaryDir data;
+    for (const QString device : {"750x1334", "640x960"}) {
+        AppProcess app({"--headless", "--drive", "--data", data.path(), "--device", device});
+        EXPECT_EQ(app.send({{"cmd", "scene"}})["scene"], "");
+        auto waited = app.send({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}});
+        ASSERT_EQ(waited["ok"], true) << waited.dump();
+        EXPECT_GE(waited["waited_ms"].get<int>(), 1000);
+        auto display = app.send({{"cmd", "display"}});
+        std::string shot = (data.path() + "/shot.png").toStdString();
+        auto saved = app.send({{"cmd", "screenshot"}, {"path", shot}});
+        ASSERT_EQ(saved["ok"], true) << saved.dump();
+        QImage image(QString::fromStdString(shot));
+        ASSERT_FALSE(image.isNull());
+        double scale = display["scale"];
+        EXPECT_EQ(image.width(), std::lround(display["contentWidth"].get<double>() * scale));
+        EXPECT_EQ(image.height(), std::lround(display["contentHeight"].get<double>() * scale));
+        EXPECT_NE(image.pixel(image.width() / 2, image.height() / 2), QColor(Qt::black).rgb());
+        auto world = app.send({{"cmd", "world"}});
+        EXPECT_NE(world["world"].value("backend.url_pro", ""), "");
+        EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "lang"}})["value"], "th");
+        EXPECT_EQ(app.send({{"cmd", "nonsense"}})["ok"], false);
+        EXPECT_EQ(app.send({{"cmd", "quit"}})["ok"], true);
+        EXPECT_TRUE(app.process().waitForFinished(10000));
+        EXPECT_EQ(app.process().exitCode(), 0);
+    }
+}
+
+TEST(DriverScenario, BadStartsStopWithAMessageNamingTheProblem) {
+    QTemporaryDir dir;
+    QFile ini(dir.path() + "/bad.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[app]\nbuild_mode = pro\n[backend]\nurl_pro = https://x.example/apis/\n");
+    ini.close();
+    QFile blocker(dir.path() + "/not-a-folder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    struct Case {
+        QStringList args;
+        int exitCode;
+        QString mentions;
+    };
+    const Case cases[] = {
+        {{"--headless", "--bogus"}, 2, "--bogus"},
+        {{"--headless", "--device", "big"}, 2, "--device"},
+        {{"--headless", "--config", ini.fileName()}, 1, "backend.url_dev"},
+        {{"--headless", "--config", dir.path() + "/missing.ini"}, 1, "missing.ini"},
+        {{"--headless", "--data", blocker.fileName() + "/sub"}, 1, "--data"},
+    };
+    for (const auto& c : cases) {
+        AppProcess app(c.args);
+        ASSERT_TRUE(app.process().waitForFinished(30000)) << c.args.join(" ").toStdString();
+        EXPECT_EQ(app.process().exitCode(), c.exitCode) << c.args.join(" ").toStdString();
+        EXPECT_TRUE(QString::fromUtf8(app.process().readAllStandardError()).contains(c.mentions))
+            << c.args.join(" ").toStdString();
+    }
+}
