@@ -66,19 +66,7 @@ Affine DisplayObject::contentTransform() const {
 Point DisplayObject::contentToLocal(Point p) const { return contentTransform().inverted().map(p); }
 Point DisplayObject::localToContent(Point p) const { return contentTransform().map(p); }
 
-Rect DisplayObject::contentBounds() const {
-    Rect b = ownBounds();
-    Affine full = contentTransform();
-    Point corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x, b.y + b.height},
-                        {b.x + b.width, b.y + b.height}};
-    double l = 1e300, t = 1e300, r = -1e300, bt = -1e300;
-    for (auto c : corners) {
-        Point m = full.map(c);
-        l = std::min(l, m.x); t = std::min(t, m.y);
-        r = std::max(r, m.x); bt = std::max(bt, m.y);
-    }
-    return {l, t, r - l, bt - t};
-}
+Rect DisplayObject::contentBounds() const { return contentTransform().mapBounds(ownBounds()); }
 
 bool DisplayObject::effectivelyVisible() const {
     if (m_removed || !m_visible || m_alpha <= 0) return false;

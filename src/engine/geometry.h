@@ -42,6 +42,17 @@ struct Affine {
         double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }
+    // The axis-aligned box around a transformed rectangle.
+    Rect mapBounds(const Rect& r) const {
+        Point corners[4] = {map({r.x, r.y}), map({r.x + r.width, r.y}), map({r.x, r.y + r.height}),
+                            map({r.x + r.width, r.y + r.height})};
+        double l = corners[0].x, t = corners[0].y, rt = l, bt = t;
+        for (auto c : corners) {
+            l = std::min(l, c.x); t = std::min(t, c.y);
+            rt = std::max(rt, c.x); bt = std::max(bt, c.y);
+        }
+        return {l, t, rt - l, bt - t};
+    }
     // Translation, then rotation (degrees, clockwise on screen), then scale.
     static Affine of(double x, double y, double rotationDeg, double sx, double sy) {
         double r = rotationDeg * 3.14159265358979323846 / 180.0;

@@ -12,14 +12,17 @@ std::shared_ptr<Group> Group::create() { return std::shared_ptr<Group>(new Group
 void Group::insert(const std::shared_ptr<DisplayObject>& child) { insert(m_children.size(), child); }
 
 void Group::insert(size_t index, const std::shared_ptr<DisplayObject>& child) {
-    if (!child || child.get() == this) return;
+    if (!child) return;
+    auto self = std::static_pointer_cast<Group>(shared_from_this());
+    for (auto g = self; g; g = g->parent())
+        if (g == child) return;  // itself or a group holding it: the tree would become a loop
     if (auto old = child->parent()) {
         auto& siblings = old->m_children;
         auto it = std::find(siblings.begin(), siblings.end(), child);
         if (it != siblings.end()) siblings.erase(it);
         old->changed();
     }
-    child->m_parent = std::static_pointer_cast<Group>(shared_from_this());
+    child->m_parent = self;
     child->m_removed = false;
     index = std::min(index, m_children.size());
     m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), child);
@@ -65,17 +68,7 @@ Rect Group::childExtent() const {
     Rect extent;
     for (const auto& c : m_children) {
         if (!c->isVisible()) continue;
-        Rect b = c->ownBounds();
-        Affine t = c->localTransform();
-        Point corners[4] = {{b.x, b.y}, {b.x + b.width, b.y}, {b.x, b.y + b.height},
-                            {b.x + b.width, b.y + b.height}};
-        double l = 1e300, tp = 1e300, r = -1e300, bt = -1e300;
-        for (auto p : corners) {
-            Point m = t.map(p);
-            l = std::min(l, m.x); tp = std::min(tp, m.y);
-            r = std::max(r, m.x); bt = std::max(bt, m.y);
-        }
-        Rect cb{l, tp, r - l, bt - tp};
+        Rect cb = c->localTransform().mapBounds(c->ownBounds());
         if (cb.width <= 0 && cb.height <= 0) continue;
         extent = extent.empty() ? cb : extent.united(cb);
     }

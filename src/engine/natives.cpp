@@ -47,8 +47,9 @@ void Natives::expireToasts(int64_t nowMs) {
     if (m_toasts.size() != before) notifyChanged();
 }
 
-std::shared_ptr<TextField> Natives::newTextField(double x, double y, double width, double height) {
-    auto f = std::shared_ptr<TextField>(new TextField(m_nextId++, false));
+std::shared_ptr<TextField> Natives::makeField(double x, double y, double width, double height,
+                                              bool multiline) {
+    auto f = std::shared_ptr<TextField>(new TextField(m_nextId++, multiline));
     f->m_natives = this;
     f->setPosition(x, y);
     f->setSize(width, height);
@@ -57,14 +58,12 @@ std::shared_ptr<TextField> Natives::newTextField(double x, double y, double widt
     return f;
 }
 
+std::shared_ptr<TextField> Natives::newTextField(double x, double y, double width, double height) {
+    return makeField(x, y, width, height, false);
+}
+
 std::shared_ptr<TextField> Natives::newTextBox(double x, double y, double width, double height) {
-    auto f = std::shared_ptr<TextField>(new TextField(m_nextId++, true));
-    f->m_natives = this;
-    f->setPosition(x, y);
-    f->setSize(width, height);
-    m_fields.push_back(f);
-    notifyChanged();
-    return f;
+    return makeField(x, y, width, height, true);
 }
 
 std::vector<std::shared_ptr<TextField>> Natives::fields() const {

@@ -63,6 +63,8 @@ public:
     void notifyChanged();
 
 private:
+    std::shared_ptr<TextField> makeField(double x, double y, double width, double height, bool multiline);
+
     std::vector<Alert> m_alerts;
     int m_nextId = 1;
     bool m_activity = false;
