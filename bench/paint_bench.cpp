@@ -1,7 +1,8 @@
 // Frame cost of a dashboard-like screen (about 300 objects: pictures, turned pictures, Thai and
 // English texts, rounded rectangles, a clipping container) painted at 2x into an image: our
 // renderer against the same scene in QGraphicsScene, and the runtime's frames when nothing or
-// only the machine faces change.
+// only the machine faces change. `paint_bench DIR` also writes both frames to DIR as PNGs, to
+// compare them by eye.
 #include <QApplication>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
@@ -288,8 +289,10 @@ int main(int argc, char** argv) {
         p.setRenderHints(hints);
         scene.render(&p, QRectF(theirs.rect()), QRectF(0, 0, kWidth, kHeight));
     });
-    ours.save("paint_bench_ours.png");
-    theirs.save("paint_bench_qgraphicsscene.png");
+    if (argc > 1) {
+        ours.save(QString("%1/paint_bench_ours.png").arg(argv[1]));
+        theirs.save(QString("%1/paint_bench_qgraphicsscene.png").arg(argv[1]));
+    }
 
     // The runtime's frames: first with nothing changing, then with every drum turning.
     rt.setPaintListener([&] {
@@ -315,8 +318,8 @@ int main(int argc, char** argv) {
                 sceneStats.p90);
     std::printf("ratio ours / QGraphicsScene: %.2f (goal: at most 0.80, and ours under 4 ms)\n",
                 engineStats.median / sceneStats.median);
-    std::printf("%-34s median %7.3f ms   painted %llu of %d\n", "runtime frame, nothing changed",
-                idleStats.median, static_cast<unsigned long long>(idlePainted), kFrames + 2);
+    std::printf("%-34s median %7.3f us   painted %llu of %d\n", "runtime frame, nothing changed",
+                idleStats.median * 1000, static_cast<unsigned long long>(idlePainted), kFrames + 2);
     std::printf("%-34s median %7.3f ms   painted %llu of %d\n", "runtime frame, drums turning",
                 turningStats.median, static_cast<unsigned long long>(turningPainted), kFrames + 2);
     return idlePainted == 0 ? 0 : 1;

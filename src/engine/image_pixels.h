@@ -8,6 +8,7 @@ namespace engine {
 
 struct ImageData::Pixels {
     QImage image;
+    mutable QImage maskAlpha;  // the picture as a mask (white shows), made the first time it masks
 };
 
 }  // namespace engine

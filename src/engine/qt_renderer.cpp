@@ -163,7 +163,9 @@ private:
             QPainterPath inside;
             inside.addRect(target);
             lp.fillPath(outside.subtracted(inside), Qt::transparent);
-            lp.drawImage(target, alphaOf(mask->pixels().image));
+            const auto& pixels = mask->pixels();
+            if (pixels.maskAlpha.isNull()) pixels.maskAlpha = alphaOf(pixels.image);
+            lp.drawImage(target, pixels.maskAlpha);
         }
         p.save();
         p.resetTransform();

@@ -125,6 +125,7 @@ TEST_F(AssetsTest, FontMapNamesResolveToTheirFaceAndOtherNamesAreFamilies) {
     auto lines = console.drain();  // one for each entry whose file did not load
     ASSERT_EQ(lines.size(), 2u);
     for (const auto& line : lines) EXPECT_NE(line.find("missing.ttf"), std::string::npos);
+    EXPECT_EQ(assets.fontFace("Broken").family, "Broken");
 }
 
 TEST_F(AssetsTest, MissingFontMapPrintsOneLine) {

@@ -106,8 +106,11 @@ TEST(DisplayObjectTest, InsertOrderIsDrawingOrderAndInsertMovesBetweenParents) {
     second->insert(a);
     EXPECT_EQ(first->numChildren(), 2u);
     EXPECT_EQ(a->parent(), second);
-    first->insert(first);  // a group cannot hold itself
+    first->insert(first);  // a group cannot hold itself, nor what holds it
+    second->insert(first);
+    first->insert(second);
     EXPECT_EQ(first->numChildren(), 2u);
+    EXPECT_EQ(second->parent(), nullptr);
 }
 
 TEST(DisplayObjectTest, VisibilityAndAlphaOfAncestorsCount) {

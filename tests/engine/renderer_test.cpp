@@ -162,13 +162,30 @@ TEST_F(RendererTest, TextPaintsInkInsideItsAlignedBox) {
     background->setFillColor(kWhite);
     wide.scenes()->insert(background);
     auto text = Text::create(assets, "ยอดคงเหลือ",
-                             {.font = "Noto Sans Thai", .fontSize = 16, .color = kBlack,
-                              .align = TextAlign::Right, .wrapWidth = 200});
+                             {.font = "Noto Sans Thai", .fontSize = 16, .color = kBlack, .wrapWidth = 200});
     text->setAnchor(0, 0);
     wide.scenes()->insert(text);
-    QImage img = renderStage(wide, assets, 2);
-    EXPECT_GT(darkPixels(img, 200, 400), 100);
-    EXPECT_EQ(darkPixels(img, 0, 200), 0);
+    QImage left = renderStage(wide, assets, 2);
+    text->setAlign(TextAlign::Right);
+    QImage right = renderStage(wide, assets, 2);
+    EXPECT_GT(darkPixels(left, 0, 200), 100);
+    EXPECT_EQ(darkPixels(left, 200, 400), 0);
+    EXPECT_GT(darkPixels(right, 200, 400), 100);
+    EXPECT_EQ(darkPixels(right, 0, 200), 0);
+}
+
+TEST_F(RendererTest, ObjectsOutsideAClippingContainerOrTheImageAreSkippedButEdgesStillShow) {
+    auto box = add(Container::create(20, 20));  // centred on (20, 15): pixels 20..59 x 10..49
+    box->setPosition(20, 15);
+    add(rect(-10, 0, 20, 4, kRed), box);    // half inside the container's left edge
+    add(rect(0, -60, 10, 10, kBlue), box);  // far above it
+    auto line = add(Line::create(0, 31, 40, 31));  // below the image; its stroke reaches in
+    line->setStrokeColor(kWhite);
+    line->setStrokeWidth(4);
+    QImage img = render();
+    EXPECT_TRUE(isRed(px(img, 22, 30)));
+    EXPECT_TRUE(isBlack(px(img, 18, 30)));
+    EXPECT_TRUE(near(px(img, 40, 59), 255, 255, 255));
 }
 
 }  // namespace
