@@ -3,11 +3,13 @@
 
 #include "class/db.h"
 #include "class/myapp.h"
+#include "class/mywallet.h"
 #include "codecolor.h"
 #include "config.h"
 #include "engine/image.h"
 #include "engine/runtime.h"
 #include "lib_console.h"
+#include "lib_facebook.h"
 #include "lib_language.h"
 #include "lib_util_time.h"
 #include "lib_runtime.h"
@@ -58,7 +60,9 @@ void onSystemEvent(const engine::SystemEvent& e) {
     if (e.type != "applicationResume") return;
     if (rt().scenes().currentName() != "homepage") return;
     myapp.popupShow = false;
-    if (myapp.Dashboard) myapp.Dashboard->reload(2);
+    if (!myapp.Dashboard) return;
+    myapp.Dashboard->reload(2);
+    mywallet.updateAll();
 }
 
 void showSplashThenLanding(engine::Runtime& runtime) {
@@ -80,6 +84,7 @@ void startUp(engine::Runtime& runtime, const Settings& settings, StartServices s
     setRuntime(&runtime);
     setConsole(&runtime.console());
     setHttp(&services.http);
+    setFacebook(&services.facebook);
     setWallClock([&runtime] { return runtime.clock().wallSeconds(); });
     myapp = MyApp{};
 
@@ -119,6 +124,9 @@ void startUp(engine::Runtime& runtime, const Settings& settings, StartServices s
     myapp.version = "V" + myapp.app_version + " " + myapp.buildMode + " Build " + myapp.build;
     setFonts();
     myapp.deviceID = device.deviceId;
+
+    // 10. The wallet figures, with no label registered yet.
+    mywallet = MyWallet{};
 
     registerScenes(runtime.scenes());
 

@@ -12,6 +12,7 @@ class HttpClient;
 }
 namespace services {
 class PushService;
+class FacebookLogin;
 class LocationService;
 class SecureStore;
 }
@@ -21,6 +22,7 @@ namespace app {
 // The outside services start-up wires; they must outlive the runtime's use of them.
 struct StartServices {
     services::PushService& push;
+    services::FacebookLogin& facebook;
     services::LocationService& location;
     services::SecureStore& secureStore;
     engine::HttpClient& http;

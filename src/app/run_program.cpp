@@ -13,6 +13,7 @@
 #include "engine/platform.h"
 #include "engine/runtime.h"
 #include "main.h"
+#include "services/facebook.h"
 #include "services/location.h"
 #include "services/push.h"
 #include "services/secure_store.h"
@@ -92,8 +93,9 @@ int runProgram(int argc, char** argv, const WorldLink& world) {
     engine::QtHttpClient httpClient(runtime);
     auto secure = services::makeKeychainStore(dataDir, runtime.console());
     services::LocalPushService push(runtime, options.device.deviceId);
+    services::LocalFacebookLogin facebook(runtime, services::facebookIdentityFromSettings(settings->all));
     services::FixedLocationService location(runtime, configuredPosition(*settings));
-    startUp(runtime, *settings, {push, location, *secure, httpClient});
+    startUp(runtime, *settings, {push, facebook, location, *secure, httpClient});
 
     int result = 0;
     if (cl->drive) {

@@ -2,13 +2,16 @@
 // the push, resume, location and error listeners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "class/db.h"
 #include "class/myapp.h"
 #include "engine/http_fake.h"
 #include "engine/runtime.h"
+#include "lib_facebook.h"
 #include "main.h"
+#include "services/facebook.h"
 #include "services/location.h"
 #include "services/push.h"
 #include "services/secure_store.h"
@@ -37,6 +40,7 @@ protected:
         setDb(nullptr);
         http.reset();
         location.reset();
+        facebook.reset();
         push.reset();
         runtime.reset();
         std::filesystem::remove_all(dir);
@@ -52,20 +56,27 @@ protected:
         runtime = std::make_unique<engine::Runtime>(o);
         runtime->console().setEcho(false);
         push = std::make_unique<services::LocalPushService>(*runtime, "test-device");
+        facebook = std::make_unique<services::LocalFacebookLogin>(*runtime, services::FacebookIdentity{});
         location = std::make_unique<services::FixedLocationService>(*runtime, std::pair{13.7, 100.5});
         http = std::make_unique<engine::FakeHttpClient>(*runtime);
         settings.supportPhone = "02-000-0000";
         settings.backendUrlPro = "https://pro.example/apis/";
         settings.backendAuthKey = "K";
-        startUp(*runtime, settings, {*push, *location, secure, *http});
+        startUp(*runtime, settings, {*push, *facebook, *location, secure, *http});
     }
     std::vector<std::string> console() { return runtime->console().drain(); }
+    long memberReads() {
+        return std::ranges::count_if(http->sent(), [](const auto& sent) {
+            return sent.request.url.ends_with("/getmemberinfo");
+        });
+    }
 
     std::filesystem::path dir;
     Settings settings;
     services::MemorySecureStore secure;
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<services::LocalPushService> push;
+    std::unique_ptr<services::LocalFacebookLogin> facebook;
     std::unique_ptr<services::FixedLocationService> location;
     std::unique_ptr<engine::FakeHttpClient> http;
 };
@@ -81,6 +92,7 @@ TEST_F(StartUpTest, FillsTheAppState) {
     EXPECT_EQ(myapp.themeColor, (engine::Color{0xF4 / 255.0f, 0xBA / 255.0f, 0x1C / 255.0f, 1}));
     EXPECT_EQ(myapp.session_token, std::string());
     EXPECT_EQ(myapp.deviceID, "test-device");
+    EXPECT_EQ(&app::facebook(), facebook.get());
 }
 
 TEST_F(StartUpTest, FirstLaunchStoresThaiAndALaterOneKeepsTheStoredLanguage) {
@@ -90,6 +102,7 @@ TEST_F(StartUpTest, FirstLaunchStoresThaiAndALaterOneKeepsTheStoredLanguage) {
     setDb(nullptr);
     http.reset();
     location.reset();
+    facebook.reset();
     push.reset();
     runtime.reset();
     start();
@@ -132,9 +145,11 @@ TEST_F(StartUpTest, ResumeActsOnlyOnTheHomeScreen) {
     runtime->scenes().gotoScene("homepage");
     runtime->system().dispatchSystemEvent({"applicationSuspend"});
     EXPECT_TRUE(dashboard->modes.empty());
+    EXPECT_EQ(memberReads(), 0);
     runtime->system().dispatchSystemEvent({"applicationResume"});
     EXPECT_EQ(dashboard->modes, std::vector<int>{2});
     EXPECT_FALSE(myapp.popupShow);
+    EXPECT_EQ(memberReads(), 1);  // the wallet figures refresh
 }
 
 TEST_F(StartUpTest, TakesOneLocationFix) {
