@@ -2,6 +2,8 @@
 #include "lib_api.h"
 
 #include "class/myapp.h"
+#include "engine/runtime.h"
+#include "lib_runtime.h"
 
 namespace app::api {
 
@@ -19,6 +21,8 @@ void withToken(const char* endpoint, json params, ApiCallback cb) {
 }
 
 }  // namespace
+
+std::string osMobile() { return rt().system().info().simulator ? "ios" : myapp.os; }
 
 void getMemberInfo(json p, ApiCallback cb) { plain("getmemberinfo", std::move(p), std::move(cb)); }
 void memberLogin(json p, ApiCallback cb) { plain("memberlogin", std::move(p), std::move(cb)); }

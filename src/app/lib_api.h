@@ -2,8 +2,13 @@
 // the current `session_token` (left out when there is none), overwriting what the caller gave.
 #pragma once
 #include "lib_api_call.h"
+#include "lib_api_upload.h"
 
 namespace app::api {
+
+// `osmobile` of the sign-in and registration calls: the platform in lower case, "ios" in a
+// desktop simulator.
+std::string osMobile();
 
 void getMemberInfo(json params, ApiCallback cb);      // getmemberinfo
 void memberLogin(json params, ApiCallback cb);        // memberlogin

@@ -2,12 +2,16 @@
 #include "view/scenes.h"
 
 #include "engine/scene_manager.h"
+#include "view/homepage.h"
 #include "view/landing.h"
+#include "view/temp_scene.h"
 
 namespace app {
 
 void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene("landing", [] { return std::make_shared<Landing>(); });
+    scenes.registerScene("tempScene", [] { return std::make_shared<TempScene>(); });
+    scenes.registerScene("homepage", [] { return std::make_shared<Homepage>(); });
 }
 
 }  // namespace app
