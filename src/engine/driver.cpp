@@ -2,6 +2,8 @@
 // an error answer so that the driver always goes on.
 #include "engine/driver.h"
 
+#include "engine/widgets/widget_driver_commands.h"
+
 #include <istream>
 #include <ostream>
 
@@ -19,6 +21,7 @@ Driver::Driver(Runtime& rt) {
     drive::addWaitCommands(*this, rt);
     drive::addQueryCommands(*this, rt);
     drive::addInputCommands(*this, rt);
+    addWidgetDriverCommands(*this, rt);
     addCommand("quit", [this](const json&) {
         m_quit = true;
         return json::object();

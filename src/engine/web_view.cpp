@@ -35,8 +35,11 @@ void WebView::finishLoad(const std::string& url, bool ok, const std::string& err
     if (removed()) return;
     m_loading = false;
     if (!url.empty()) m_url = url;
-    if (ok) report({WebEventType::Loaded, m_url, {}});
-    else report({WebEventType::Error, m_url, errorMessage.empty() ? "The page could not be loaded." : errorMessage});
+    if (ok) {
+        report({WebEventType::Loaded, m_url, {}});
+        return;
+    }
+    report({WebEventType::Error, m_url, errorMessage.empty() ? "The page could not be loaded." : errorMessage});
 }
 
 void WebView::report(const WebEvent& e) {

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "engine/desktop/natives_overlay.h"
+#include "engine/desktop/web_view_overlay.h"
 #include "engine/desktop/stage_view.h"
 #include "engine/desktop/window_fit.h"
 #include "engine/runtime.h"
@@ -34,11 +35,13 @@ struct DesktopWindow::Impl {
         : rt(runtime),
           scale(scaleForScreen(runtime.options())),
           view(runtime, scale),
-          overlay(runtime, view) {}
+          overlay(runtime, view),
+          webViews(runtime, view) {}
     Runtime& rt;
     double scale;
     StageView view;
     NativesOverlay overlay;  // its widgets are children of the view
+    WebViewOverlay webViews;
 };
 
 DesktopWindow::DesktopWindow(Runtime& rt) : m_impl(std::make_unique<Impl>(rt)) {
@@ -46,6 +49,7 @@ DesktopWindow::DesktopWindow(Runtime& rt) : m_impl(std::make_unique<Impl>(rt)) {
     rt.setPaintListener([impl] {
         impl->view.refresh();
         impl->overlay.syncFields();
+        impl->webViews.sync();
     });
     rt.natives().setChangeListener([impl] { impl->overlay.syncAll(); });
     rt.natives().setUrlOpener(openWithDesktop);

@@ -96,13 +96,14 @@ void WebViewOverlay::follow(Mirror& mirror, WebView& model) {
     mirror.view->setVisible(model.effectivelyVisible());
     if (mirror.requests != model.requestCount()) {
         mirror.requests = model.requestCount();
-        QUrl url(QString::fromStdString(model.requestedUrl()), QUrl::StrictMode);
+        QUrl url(QString::fromStdString(model.requestedUrl()));
         if (url.isValid() && !url.scheme().isEmpty()) {
             mirror.view->load(url);
         } else {
             // Reported from the next frame: this runs while a frame is being painted.
             m_rt.defer([weak = std::weak_ptr<WebView>(mirror.model), text = model.requestedUrl()] {
-                if (auto m = weak.lock()) m->finishLoad(text, false, "\"" + text + "\" is not a web address");
+                if (auto m = weak.lock())
+                    m->finishLoad(text, false, "\"" + text + "\" is not a web address");
             });
         }
     }

@@ -45,7 +45,9 @@ void Button::build() {
         }
         switch (m_options.shape) {
         case ButtonShape::Rect: m_shape = RectShape::create(0, 0, w, h); break;
-        case ButtonShape::RoundedRect: m_shape = RoundedRect::create(0, 0, w, h, m_options.cornerRadius); break;
+        case ButtonShape::RoundedRect:
+            m_shape = RoundedRect::create(0, 0, w, h, m_options.cornerRadius);
+            break;
         case ButtonShape::Circle: m_shape = Circle::create(w / 2, h / 2, std::min(w, h) / 2); break;
         case ButtonShape::None: break;
         }

@@ -71,8 +71,17 @@ double ScrollView::scrollHeight() const {
 
 void ScrollView::setIsLocked(bool locked) { m_options.isLocked = locked; }
 
-bool ScrollView::scrolls(Axis axis) const {
+bool ScrollView::enabled(Axis axis) const {
     return axis == X ? !m_options.horizontalScrollDisabled : !m_options.verticalScrollDisabled;
+}
+
+bool ScrollView::overflows(Axis axis) const { return lowest(axis) < 0; }
+
+bool ScrollView::scrolls(Axis axis) const {
+    // Content that fits across a list stays put sideways; only content that fits both ways
+    // bounces along every direction the view allows.
+    Axis other = axis == X ? Y : X;
+    return enabled(axis) && (overflows(axis) || !(enabled(other) && overflows(other)));
 }
 
 double ScrollView::offset(Axis axis) const { return axis == X ? m_content->x() : m_content->y(); }
@@ -147,7 +156,9 @@ void ScrollView::beginDrag(const TouchEvent& e) {
     // touch that catches a bouncing view does not make it jump.
     for (Axis axis : {X, Y}) {
         double at = offset(axis), lo = lowest(axis);
-        double start = at > 0 ? at / kPull : at < lo ? lo + (at - lo) / kPull : at;
+        double start = at;
+        if (at > 0) start = at / kPull;
+        if (at < lo) start = lo + (at - lo) / kPull;
         (axis == X ? drag.contentStart.x : drag.contentStart.y) = start;
     }
     m_drag = std::move(drag);
@@ -155,14 +166,14 @@ void ScrollView::beginDrag(const TouchEvent& e) {
 }
 
 void ScrollView::moveDrag(const TouchEvent& e) {
-    auto& samples = m_drag->samples;
-    samples.push_back({e.time, e.pos});
-    std::erase_if(samples, [&](const Sample& s) { return e.time - s.time > kVelocityWindowMs; });
+    if (!m_drag) return;  // the listener ended it
+    addSample(e);
     if (!m_options.isLocked) {
         for (Axis axis : {X, Y}) {
             if (!scrolls(axis)) continue;
             double lo = lowest(axis);
-            double raw = along(m_drag->contentStart, axis) + along(e.pos, axis) - along(m_drag->fingerStart, axis);
+            double raw = along(m_drag->contentStart, axis) + along(e.pos, axis) -
+                         along(m_drag->fingerStart, axis);
             double next = raw;
             if (raw > 0) next = m_options.isBounceEnabled ? raw * kPull : 0;
             if (raw < lo) next = m_options.isBounceEnabled ? lo + (raw - lo) * kPull : lo;
@@ -174,21 +185,26 @@ void ScrollView::moveDrag(const TouchEvent& e) {
     notify(ScrollPhase::Moved, &e);
 }
 
+void ScrollView::addSample(const TouchEvent& e) {
+    auto& samples = m_drag->samples;
+    samples.push_back({e.time, e.pos});
+    std::erase_if(samples, [&](const Sample& s) { return e.time - s.time > kVelocityWindowMs; });
+}
+
 void ScrollView::endDrag(const TouchEvent& e) {
-    m_drag->samples.push_back({e.time, e.pos});
-    std::vector<std::pair<Axis, double>> speeds;
-    for (Axis axis : {X, Y}) speeds.emplace_back(axis, velocity(axis));
+    addSample(e);  // a finger that rested before lifting leaves no speed
+    Point speed{velocity(X), velocity(Y)};
     m_drag.reset();
     notify(ScrollPhase::Ended, &e);
     if (m_options.isLocked || removed()) return;
-    for (auto [axis, speed] : speeds) {
-        if (!scrolls(axis)) continue;
+    for (Axis axis : {X, Y}) {
+        if (!scrolls(axis) || removed()) continue;
         double at = offset(axis), lo = lowest(axis);
         if (at > 0 || at < lo) {  // pulled beyond an end: back to it
             notifyLimit(axis, at > 0);
             animate(axis, at > 0 ? 0 : lo, kBounceMs, {});
         } else {
-            glide(axis, speed);
+            glide(axis, along(speed, axis));
         }
     }
 }
@@ -199,7 +215,8 @@ double ScrollView::velocity(Axis axis) const {
     const Sample& first = samples.front();
     const Sample& last = samples.back();
     if (last.time <= first.time) return 0;
-    return (along(last.pos, axis) - along(first.pos, axis)) / static_cast<double>(last.time - first.time);
+    double span = static_cast<double>(last.time - first.time);
+    return (along(last.pos, axis) - along(first.pos, axis)) / span;
 }
 
 void ScrollView::glide(Axis axis, double speed) {
@@ -215,7 +232,9 @@ void ScrollView::glide(Axis axis, double speed) {
     double end = towardsStart ? 0 : lo;
     double overshoot = m_options.isBounceEnabled ? std::min(std::abs(target - end) / 4, kMaxOvershoot) : 0;
     double stop = towardsStart ? end + overshoot : end - overshoot;
-    auto timeMs = std::max<int64_t>(kMinGlideMs, static_cast<int64_t>(kGlideMs * std::abs(stop - at) / std::abs(distance)));
+    // The shorter way to the end takes a share of the glide's time.
+    double share = std::abs(stop - at) / std::abs(distance);
+    auto timeMs = std::max<int64_t>(kMinGlideMs, std::llround(kGlideMs * share));
     animate(axis, stop, timeMs, [weak = weakSelf(), axis, towardsStart, end, overshoot] {
         auto self = weak.lock();
         if (!self || self->removed()) return;
@@ -242,8 +261,8 @@ void ScrollView::notify(ScrollPhase phase, const TouchEvent* e, ScrollDirection 
 
 void ScrollView::notifyLimit(Axis axis, bool towardsStart) {
     // Arriving at the start means the content was moving down (or right).
-    ScrollDirection direction = axis == X ? (towardsStart ? ScrollDirection::Right : ScrollDirection::Left)
-                                          : (towardsStart ? ScrollDirection::Down : ScrollDirection::Up);
+    ScrollDirection direction = towardsStart ? ScrollDirection::Down : ScrollDirection::Up;
+    if (axis == X) direction = towardsStart ? ScrollDirection::Right : ScrollDirection::Left;
     notify(ScrollPhase::LimitReached, nullptr, direction);
 }
 

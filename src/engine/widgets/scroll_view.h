@@ -92,9 +92,12 @@ private:
     void beginDrag(const TouchEvent& e);
     void moveDrag(const TouchEvent& e);
     void endDrag(const TouchEvent& e);
+    void addSample(const TouchEvent& e);
     void glide(Axis axis, double velocity);
     void animate(Axis axis, double target, int64_t timeMs, std::function<void()> onComplete);
-    bool scrolls(Axis axis) const;
+    bool enabled(Axis axis) const;
+    bool overflows(Axis axis) const;
+    bool scrolls(Axis axis) const;  // the content follows the finger along `axis`
     double offset(Axis axis) const;
     void setOffset(Axis axis, double v);
     double lowest(Axis axis) const;  // the most negative offset; the highest is 0

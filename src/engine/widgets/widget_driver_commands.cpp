@@ -38,7 +38,8 @@ json pick(Runtime& rt, const json& c) {
         throw CommandError("column must be 1 to " + std::to_string(wheel->columnCount()));
     size_t rows = wheel->rowCount(static_cast<size_t>(column));
     if (row < 1 || static_cast<size_t>(row) > rows)
-        throw CommandError("row must be 1 to " + std::to_string(rows) + " in column " + std::to_string(column));
+        throw CommandError("row must be 1 to " + std::to_string(rows) + " in column " +
+                           std::to_string(column));
     wheel->selectRow(column, row);
     drive::runFrame(rt);
     return {{"values", valuesJson(*wheel)}};
@@ -77,7 +78,10 @@ json webNavigate(Runtime& rt, const json& c) {
 json webLoad(Runtime& rt, const json& c) {
     auto view = webViewFor(rt, c);
     bool ok = drive::boolField(c, "ok", true);
-    std::string url = c.contains("url") ? drive::stringField(c, "url") : view->requestedUrl();
+    // Without a url the load ends where the page is, or else where it was sent.
+    std::string url = c.contains("url")        ? drive::stringField(c, "url")
+                      : !view->url().empty() ? view->url()
+                                             : view->requestedUrl();
     std::string error = c.contains("error") ? drive::stringField(c, "error") : std::string();
     rt.guard([&] { view->finishLoad(url, ok, error); });
     drive::runFrame(rt);

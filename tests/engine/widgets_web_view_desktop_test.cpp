@@ -1,0 +1,92 @@
+// The desktop browser view over a web view: started by the first web view, placed and hidden
+// with it, reporting a real page's events, and gone with it. Pages load from data addresses and
+// a closed local port, so nothing leaves the machine; the waits are for Chromium, not app timers.
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "desktop_fixture.h"
+#include "engine/web_view.h"
+
+namespace engine {
+namespace {
+
+constexpr int kPageWaitMs = 30000;
+
+class WebViewDesktopTest : public DesktopTest {
+protected:
+    std::shared_ptr<WebView> addWebView(const std::shared_ptr<Group>& parent) {
+        auto v = WebView::create(200, 100);
+        v->setPosition(150, 200);  // 50..250, 150..250
+        v->setListener([this](const WebEvent& e) { events.push_back(e); });
+        parent->insert(v);
+        return v;
+    }
+    // A frame: the window's paint hook places the browser views.
+    void paintFrame() { frame(); }
+    // The browser views among the window's children (found by class name: the tests do not
+    // link WebEngine themselves), all of them or only those shown.
+    std::vector<QWidget*> browsers(bool shownOnly) {
+        std::vector<QWidget*> out;
+        for (QWidget* w : view().findChildren<QWidget*>())
+            if (w->inherits("QWebEngineView") && (!shownOnly || w->isVisible())) out.push_back(w);
+        return out;
+    }
+    bool waitFor(WebEventType type) {
+        return QTest::qWaitFor([&] {
+            for (const auto& e : events)
+                if (e.type == type) return true;
+            return false;
+        }, kPageWaitMs);
+    }
+
+    std::vector<WebEvent> events;
+};
+
+TEST_F(WebViewDesktopTest, BrowserViewFollowsTheWebViewAndReportsTheLoadedPage) {
+    paintFrame();
+    EXPECT_TRUE(browsers(false).empty());  // nothing before a web view
+
+    auto group = Group::create();
+    rt.stage().overlay()->insert(group);
+    auto v = addWebView(group);
+    v->request("data:text/html,<h1>Refund policy</h1>");
+    paintFrame();
+    auto shownBrowsers = browsers(true);
+    ASSERT_EQ(shownBrowsers.size(), 1u);
+    QPoint topLeft = toWidget(50, 150), bottomRight = toWidget(250, 250);
+    EXPECT_EQ(shownBrowsers[0]->geometry(),
+              QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())));
+
+    ASSERT_TRUE(waitFor(WebEventType::Loaded));
+    EXPECT_EQ(events.front().type, WebEventType::UrlChanged);
+    EXPECT_EQ(events.back().url.rfind("data:text/html", 0), 0u);
+    EXPECT_FALSE(v->isLoading());
+
+    group->setVisible(false);
+    paintFrame();
+    EXPECT_TRUE(browsers(true).empty());
+    v->removeSelf();
+    paintFrame();
+    EXPECT_TRUE(browsers(false).empty());
+}
+
+TEST_F(WebViewDesktopTest, UnreachablePageAndBadAddressAreReportedAsErrors) {
+    auto v = addWebView(rt.stage().overlay());
+    v->request("http://127.0.0.1:1/");  // nothing listens on port 1
+    paintFrame();
+    ASSERT_TRUE(waitFor(WebEventType::Error));
+    EXPECT_FALSE(events.back().errorMessage.empty());
+
+    events.clear();
+    v->request("not an address");
+    paintFrame();
+    frame();  // the refusal comes with the next frame
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, WebEventType::Error);
+    EXPECT_EQ(events[0].errorMessage, "\"not an address\" is not a web address");
+}
+
+}  // namespace
+}  // namespace engine
