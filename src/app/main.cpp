@@ -3,6 +3,7 @@
 
 #include "class/db.h"
 #include "class/myapp.h"
+#include "class/popup_mod.h"
 #include "class/mywallet.h"
 #include "codecolor.h"
 #include "config.h"
@@ -59,7 +60,7 @@ void onPushNotification(const services::PushNotification& n) {
 void onSystemEvent(const engine::SystemEvent& e) {
     if (e.type != "applicationResume") return;
     if (rt().scenes().currentName() != "homepage") return;
-    myapp.popupShow = false;
+    pm.clearAll();  // also clears popupShow
     if (!myapp.Dashboard) return;
     myapp.Dashboard->reload(2);
     mywallet.updateAll();
@@ -106,6 +107,9 @@ void startUp(engine::Runtime& runtime, const Settings& settings, StartServices s
 
     // 4. On Android the API level decides the immersive mode (the desktop has no system bars).
     myapp.andriodlevel = device.androidApiLevel;
+
+    // 5. The popup manager `pm`; its refund page is on the production back-end in every mode.
+    loadPopupManager(settings.backendUrlPro);
 
     // 6. Screen classes.
     const auto& options = runtime.options();

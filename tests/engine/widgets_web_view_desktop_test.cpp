@@ -1,6 +1,8 @@
-// The desktop browser view over a web view: started by the first web view, placed and hidden
-// with it, reporting a real page's events, and gone with it. Pages load from data addresses and
-// a closed local port, so nothing leaves the machine; the waits are for Chromium, not app timers.
+// The desktop browser view over a web view: the browser module loaded by the first web view, the
+// view placed and hidden with it, reporting a real page's events, and gone with it; without the
+// module, one console line. Pages load from data addresses and a closed local port, so nothing
+// leaves the machine; the waits are for Chromium, not app timers.
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <string>
@@ -86,6 +88,28 @@ TEST_F(WebViewDesktopTest, UnreachablePageAndBadAddressAreReportedAsErrors) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, WebEventType::Error);
     EXPECT_EQ(events[0].errorMessage, "\"not an address\" is not a web address");
+}
+
+TEST_F(WebViewDesktopTest, MissingBrowserModuleIsReportedOnceAndTheModelCarriesOn) {
+    QTemporaryDir emptyFolder;
+    QByteArray pluginDir = qgetenv("FROTHLY_PLUGIN_DIR");
+    qputenv("FROTHLY_PLUGIN_DIR", emptyFolder.path().toUtf8());
+    auto v = addWebView(rt.stage().overlay());
+    v->request("data:text/html,<h1>Refund policy</h1>");
+    paintFrame();
+    v->setPosition(150, 250);  // another painted frame
+    paintFrame();
+    qputenv("FROTHLY_PLUGIN_DIR", pluginDir);
+
+    std::vector<std::string> lines;
+    for (const auto& line : rt.console().drain())
+        if (line.find("frothly_webview") != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(emptyFolder.path().toStdString()), std::string::npos);
+    EXPECT_TRUE(browsers(false).empty());
+    EXPECT_TRUE(v->isLoading());
+    EXPECT_EQ(v->requestedUrl(), "data:text/html,<h1>Refund policy</h1>");
+    EXPECT_TRUE(events.empty());
 }
 
 }  // namespace

@@ -3,41 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
-namespace {
+#include "app_process.h"
 
 using nlohmann::json;
-
-class AppProcess {
-public:
-    explicit AppProcess(QStringList args) {
-        m_process.setProgram(FROTHLY_BIN);
-        m_process.setArguments(args);
-        m_process.start();
-    }
-    ~AppProcess() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    // Sends one command and reads its one answer line (at most 30 s of real time).
-    json send(const json& command) {
-        m_process.write(QByteArray::fromStdString(command.dump() + "\n"));
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(30000)) return json{{"ok", false}, {"error", "no answer"}};
-        return json::parse(m_process.readLine().toStdString(), nullptr, false);
-    }
-    QProcess& process() { return m_process; }
-
-private:
-    QProcess m_process;
-};
-
-}  // namespace
 
 TEST(DriverScenario, StartsOnTheEmbeddedWorldAndHandsOverToLanding) {
     QTemporaryDir data;

@@ -4,14 +4,20 @@
 #include "engine/scene_manager.h"
 #include "view/homepage.h"
 #include "view/landing.h"
+#include "view/login.h"
+#include "view/message_detail.h"
+#include "view/register.h"
 #include "view/temp_scene.h"
 
 namespace app {
 
 void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene("landing", [] { return std::make_shared<Landing>(); });
+    scenes.registerScene("login", [] { return std::make_shared<Login>(); });
+    scenes.registerScene("register", [] { return std::make_shared<Register>(); });
     scenes.registerScene("tempScene", [] { return std::make_shared<TempScene>(); });
     scenes.registerScene("homepage", [] { return std::make_shared<Homepage>(); });
+    scenes.registerScene("message_detail", [] { return std::make_shared<MessageDetail>(); });
 }
 
 }  // namespace app

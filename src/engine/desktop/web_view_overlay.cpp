@@ -1,17 +1,12 @@
 // Browser views over the web views of the display tree.
 #include "engine/desktop/web_view_overlay.h"
 
-#include <unistd.h>
+#include <QWidget>
 
 #include <algorithm>
 
-#include <QPointer>
-#include <QUrl>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
-
+#include "engine/desktop/browser.h"
+#include "engine/desktop/browser_module.h"
 #include "engine/desktop/stage_view.h"
 #include "engine/runtime.h"
 #include "engine/web_view.h"
@@ -29,24 +24,22 @@ QRect widgetRect(const Rect& content, double unit) {
 
 struct WebViewOverlay::Mirror {
     std::weak_ptr<WebView> model;
-    QPointer<QWebEngineView> view;  // a child of the stage view
-    uint64_t requests = 0, stops = 0;  // how many of the model's the view has carried out
-    ~Mirror() { delete view; }
+    std::unique_ptr<Browser> browser;
+    uint64_t requests = 0, stops = 0;  // how many of the model's the browser has carried out
 };
 
 WebViewOverlay::WebViewOverlay(Runtime& rt, StageView& view) : m_rt(rt), m_view(view) {}
 
-WebViewOverlay::~WebViewOverlay() { m_mirrors.clear(); }
+WebViewOverlay::~WebViewOverlay() = default;
 
-QWebEngineProfile& WebViewOverlay::profile() {
-    if (!m_profile) {
-        // Chromium refuses to run as root inside its sandbox; the variable is read when the
-        // first profile starts the engine.
-        if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        m_profile = std::make_unique<QWebEngineProfile>();  // no name: off the record
+BrowserMaker* WebViewOverlay::maker() {
+    if (!m_moduleTried) {
+        m_moduleTried = true;
+        std::string error;
+        m_maker = loadBrowserModule(error);
+        if (!m_maker) m_rt.console().print(error);
     }
-    return *m_profile;
+    return m_maker.get();
 }
 
 void WebViewOverlay::sync() {
@@ -55,6 +48,7 @@ void WebViewOverlay::sync() {
         auto model = mirror->model.lock();
         return !model || std::find(models.begin(), models.end(), model) == models.end();
     });
+    if (models.empty() || !maker()) return;
     for (const auto& model : models) follow(mirrorFor(model), *model);
 }
 
@@ -62,43 +56,38 @@ WebViewOverlay::Mirror& WebViewOverlay::mirrorFor(const std::shared_ptr<WebView>
     for (auto& mirror : m_mirrors)
         if (mirror->model.lock() == model) return *mirror;
 
-    auto mirror = std::make_unique<Mirror>();
-    mirror->model = model;
-    auto* view = new QWebEngineView(&m_view);
-    auto* page = new QWebEnginePage(&profile(), view);
-    view->setPage(page);
-    view->lower();  // under the text fields, the activity indicator and alerts
     Runtime& rt = m_rt;
     std::weak_ptr<WebView> weak = model;
-    QObject::connect(page, &QWebEnginePage::urlChanged, view, [&rt, weak](const QUrl& url) {
+    BrowserEvents events;
+    events.urlChanged = [&rt, weak](const QUrl& url) {
         rt.guard([&] {
             if (auto m = weak.lock()) m->navigate(url.toString().toStdString());
         });
-    });
-    QObject::connect(page, &QWebEnginePage::loadingChanged, view,
-                     [&rt, weak](const QWebEngineLoadingInfo& info) {
-                         bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-                         if (!ok && info.status() != QWebEngineLoadingInfo::LoadFailedStatus) return;
-                         rt.guard([&] {
-                             if (auto m = weak.lock())
-                                 m->finishLoad(info.url().toString().toStdString(), ok,
-                                               info.errorString().toStdString());
-                         });
-                     });
-    mirror->view = view;
+    };
+    events.loadFinished = [&rt, weak](const QUrl& url, bool ok, const QString& error) {
+        rt.guard([&] {
+            if (auto m = weak.lock())
+                m->finishLoad(url.toString().toStdString(), ok, error.toStdString());
+        });
+    };
+    auto mirror = std::make_unique<Mirror>();
+    mirror->model = model;
+    mirror->browser = m_maker->make(m_view, std::move(events));
+    mirror->browser->widget()->lower();  // under the text fields, the activity indicator and alerts
     m_mirrors.push_back(std::move(mirror));
     return *m_mirrors.back();
 }
 
 void WebViewOverlay::follow(Mirror& mirror, WebView& model) {
-    if (!mirror.view) return;
-    mirror.view->setGeometry(widgetRect(model.contentBounds(), m_view.unit()));
-    mirror.view->setVisible(model.effectivelyVisible());
+    QWidget* widget = mirror.browser->widget();
+    if (!widget) return;
+    widget->setGeometry(widgetRect(model.contentBounds(), m_view.unit()));
+    widget->setVisible(model.effectivelyVisible());
     if (mirror.requests != model.requestCount()) {
         mirror.requests = model.requestCount();
         QUrl url(QString::fromStdString(model.requestedUrl()));
         if (url.isValid() && !url.scheme().isEmpty()) {
-            mirror.view->load(url);
+            mirror.browser->load(url);
         } else {
             // Reported from the next frame: this runs while a frame is being painted.
             m_rt.defer([weak = std::weak_ptr<WebView>(mirror.model), text = model.requestedUrl()] {
@@ -109,7 +98,7 @@ void WebViewOverlay::follow(Mirror& mirror, WebView& model) {
     }
     if (mirror.stops != model.stopCount()) {
         mirror.stops = model.stopCount();
-        mirror.view->stop();
+        mirror.browser->stop();
     }
 }
 

@@ -1,15 +1,14 @@
-// Private to the desktop front end: a real browser view (Qt WebEngine) over every web view of the
-// display tree, following its place and visibility, carrying out its requests and reporting the
-// page's events back into the model. WebEngine starts with the first web view: nothing of it
-// runs before one exists.
+// Private to the desktop front end: a browser view over every web view of the display tree,
+// following its place and visibility, carrying out its requests and reporting the page's events
+// back into the model. The browser module (and with it Qt WebEngine) is loaded with the first
+// web view: nothing of it runs before one exists. Without the module, web views show nothing.
 #pragma once
 #include <memory>
 #include <vector>
 
-class QWebEngineProfile;
-
 namespace engine {
 
+class BrowserMaker;
 class Runtime;
 class StageView;
 class WebView;
@@ -26,14 +25,16 @@ public:
 
 private:
     struct Mirror;
+    // The module's maker, loaded on the first call; null (reported once) if it cannot load.
+    BrowserMaker* maker();
     Mirror& mirrorFor(const std::shared_ptr<WebView>& model);
     void follow(Mirror& mirror, WebView& model);
-    QWebEngineProfile& profile();
 
     Runtime& m_rt;
     StageView& m_view;
-    // Pages die before their profile: the mirrors (and the views they retired) go first.
-    std::unique_ptr<QWebEngineProfile> m_profile;
+    bool m_moduleTried = false;
+    // Declared before the mirrors: the browser views go before the maker (and its profile).
+    std::unique_ptr<BrowserMaker> m_maker;
     std::vector<std::unique_ptr<Mirror>> m_mirrors;
 };
 

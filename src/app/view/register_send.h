@@ -1,0 +1,15 @@
+// Sending a checked registration form to the back-end and signing the new member in.
+#pragma once
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+class Form;
+
+// `values` by field name, as the form hands them back. An answer that arrives after `form` (the
+// showing that sent it) is gone only hides the activity indicator.
+void sendRegistration(const nlohmann::json& values, std::weak_ptr<Form> form);
+
+}  // namespace app

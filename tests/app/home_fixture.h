@@ -1,0 +1,77 @@
+// The phone of the screen tests, signed in and on the home screen: the member read answered with
+// a chosen record (and answered again for every wallet refresh), the menu opened by its icon.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "class/arranger.h"
+#include "class/myapp.h"
+#include "engine/widgets/table_view.h"
+#include "screen_fixture.h"
+#include "view/homepage.h"
+
+namespace app {
+
+class HomeFixture : public ScreenFixture {
+protected:
+    static constexpr int64_t kSlideMs = 320;  // the menu's 300 ms slide and a frame
+
+    // An ordinary member who signed up with a username.
+    static nlohmann::json memberRecord() {
+        return {{"mb_mem_id", 7},
+                {"member_type", 1},
+                {"username", "ploy"},
+                {"name", "Ploy Chaiyo"},
+                {"facebookid", ""},
+                {"pict", ""},
+                {"wallet", {{"credit", 560}, {"bonus", 40}, {"point", 120}}}};
+    }
+    static nlohmann::json success(const nlohmann::json& values) {
+        return {{"Status", "success"}, {"Message", "done"}, {"ResultValues", values}};
+    }
+    static nlohmann::json failure() { return {{"Status", "fail"}, {"Message", "no"}}; }
+
+    // Launches to the welcome view, then comes to the home screen as a sign-in does.
+    void openHome(const nlohmann::json& member = memberRecord(), const std::string& lang = "th") {
+        launch();
+        db().SET_DATA("lang", lang);
+        myapp.lang = lang;
+        myapp.userInfo = {{"member_id", 7}, {"member_type", 1}, {"mem_id", 7}, {"mem_type", 1}};
+        myapp.session_token = "TOKEN";
+        answerMembersWith(member);
+        runtime->scenes().gotoScene("homepage", {.effect = engine::SceneEffect::SlideLeft, .time = 400});
+        runtime->advance(kSceneChangeMs);
+    }
+    // Every member read that finds no answer queued gets this record.
+    void answerMembersWith(const nlohmann::json& member) {
+        auto body = success(nlohmann::json::array({member})).dump();
+        http->setHandler([body](const engine::FakeHttpClient::Sent& sent) -> engine::FakeHttpClient::Script {
+            if (sent.request.url.ends_with("/getmemberinfo")) return {engine::httpAnswer(200, body)};
+            return {engine::httpAnswer(200, R"({"Status":"fail"})")};
+        });
+    }
+    void toggleMenu() {
+        ASSERT_TRUE(tap("menu"));
+        runtime->advance(kSlideMs);
+    }
+    // Taps the title of the menu row of that item, as the member does; the row only acts while
+    // the menu is open.
+    bool chooseItem(const std::string& name) { return tap("menu-" + name); }
+
+    std::shared_ptr<Homepage> home() const {
+        return std::dynamic_pointer_cast<Homepage>(runtime->scenes().scene("homepage"));
+    }
+    std::shared_ptr<Arranger> arranger() const { return home() ? home()->arranger() : nullptr; }
+    std::string currentPage() const { return arranger() ? arranger()->currentPage() : ""; }
+    double W() const { return runtime->stage().contentWidth(); }
+    std::vector<std::string> consoleLines() { return runtime->console().drain(); }
+    // The console lines the empty dashboard page writes, in order.
+    std::vector<std::string> dashboardReloads() {
+        std::vector<std::string> reloads;
+        for (auto& line : consoleLines())
+            if (line.starts_with("Dashboard reload")) reloads.push_back(line);
+        return reloads;
+    }
+};
+
+}  // namespace app

@@ -1,0 +1,68 @@
+// The machine registry over the seeded back-end: machines and channels, the cycles "washstart"
+// sells, busy and available as the machine lists show them, and push ids.
+#include "sim/machines/backend_registry.h"
+#include "sim_support.h"
+
+namespace {
+
+using namespace simtest;
+
+class BackendRegistryTest : public WorldTest {
+protected:
+    json detail(const SignedIn& who, const std::string& name) {
+        return memberApi(who, "washdetail", {{"mem_type", "1"}, {"asset_mongoid", "FROTHLY-" + name}})["ResultValues"][0];
+    }
+    int64_t now() const { return static_cast<int64_t>(clock.wallSeconds()); }
+};
+
+TEST_F(BackendRegistryTest, MachinesCarryTheirChannelAsTheAppBuildsIt) {
+    sim::machines::BackendRegistry registry(world->backend().database());
+    const auto machines = registry.machines();
+    ASSERT_EQ(machines.size(), 12u);
+    const auto demo = signIn("demo", "demo1234");
+    const json record = detail(demo, "ARI003");
+    const auto found = std::find_if(machines.begin(), machines.end(),
+                                    [&](const auto& m) { return m.assetId == record["asset_id"].get<int64_t>(); });
+    ASSERT_NE(found, machines.end());
+    EXPECT_EQ(found->channel, record["device_brand"].get<std::string>() + "." +
+                                  record["device_queencode"].get<std::string>() + "." +
+                                  record["device_macaddress"].get<std::string>());
+    EXPECT_EQ(found->mac, record["device_macaddress"]);
+    EXPECT_EQ(found->assetType, 2);
+}
+
+TEST_F(BackendRegistryTest, SoldCycleBelongsToItsMachineAndItsEndMovesTheMachineLists) {
+    sim::machines::BackendRegistry registry(world->backend().database());
+    const auto demo = signIn("demo", "demo1234");
+    const json washer = detail(demo, "ARI001"), other = detail(demo, "ARI002");
+    const int64_t assetId = washer["asset_id"];
+    const json sold = memberApi(demo, "washstart", {{"mem_type", "1"}, {"asset_id", std::to_string(assetId)}});
+    ASSERT_EQ(sold["Status"], "success") << sold.dump();
+    const int64_t transactionId = sold["transactionid"];
+
+    const auto cycle = registry.currentCycle(assetId, transactionId, now());
+    ASSERT_TRUE(cycle);
+    EXPECT_EQ(cycle->period, 2400);
+    EXPECT_EQ(cycle->memberId, std::stoll(demo.id));
+    EXPECT_FALSE(registry.currentCycle(other["asset_id"], transactionId, now()));
+    EXPECT_FALSE(registry.currentCycle(assetId, transactionId + 1000, now()));
+    EXPECT_FALSE(registry.currentCycle(assetId, transactionId, now() + 2400));
+    EXPECT_EQ(registry.runningCycle(assetId, now())->transactionId, transactionId);
+
+    registry.markBusy(transactionId, now() + 3000);  // a pause made it longer
+    clock.advance(2500);
+    EXPECT_EQ(detail(demo, "ARI001")["status"], 2);
+    registry.markAvailable(transactionId, now());
+    EXPECT_EQ(detail(demo, "ARI001")["status"], 1);
+    EXPECT_FALSE(registry.runningCycle(assetId, now()));
+}
+
+TEST_F(BackendRegistryTest, PushIdIsTheOneTheMembersAppLastReported) {
+    sim::machines::BackendRegistry registry(world->backend().database());
+    const json login = api("memberlogin", {{"username", "demo"}, {"password", "demo1234"}, {"type", "1"}, {"pushid", "local-abc"}});
+    ASSERT_EQ(login["Status"], "success");
+    EXPECT_EQ(registry.pushId(login["ResultValues"][0]["member_id"]), "local-abc");
+    EXPECT_EQ(registry.pushId(999999), "");
+}
+
+}  // namespace
