@@ -27,6 +27,10 @@ public:
     std::string operatorBase() const;  // ends in "/operator/"
     Database& database() { return *m_db; }
     const Outbox& outbox() const { return m_outbox; }
+    // Adds operator endpoints of other parts of the world (after start).
+    void setOperatorExtension(decltype(Context::operatorExtension) extension) {
+        if (m_context) m_context->operatorExtension = std::move(extension);
+    }
 
 private:
     Clock& m_clock;

@@ -1,8 +1,11 @@
 // What every endpoint handler may reach: the database, the world's clock, the settings and the
 // gateway's token vault.
 #pragma once
+#include "sim/http/http_types.h"
 #include "sim/util/secrets.h"
 #include <QString>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace sim {
@@ -34,6 +37,9 @@ struct Context {
     gateway::Vault& vault;
     Outbox& outbox;
     std::string apiBase;  // "http://127.0.0.1:PORT/apis/", known once the server listens
+    // Operator endpoints that other parts of the world add (the machines' faults); nothing
+    // when the path is not theirs.
+    std::function<std::optional<http::Reply>(const http::Request&, const QString& path)> operatorExtension;
 
     int64_t now() const;  // whole seconds of the world's clock
     std::string mediaUrl(const std::string& relativePath) const;  // apiBase + "media/" + path

@@ -68,6 +68,8 @@ http::Reply serveOperator(Context& ctx, const http::Request& request, const QStr
         return markPaid(ctx, parts[1].toStdString());
     }
     if (path == "mail" && request.method == "GET") return listMail(ctx);
+    if (ctx.operatorExtension)
+        if (auto reply = ctx.operatorExtension(request, path)) return *reply;
     return fail("Unknown operator endpoint " + path.toStdString(), 404);
 }
 

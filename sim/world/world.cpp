@@ -1,8 +1,13 @@
-// Start-up order: keys, gateway (the back-end redeems its tokens), back-end.
+// Start-up order: keys, gateway (the back-end redeems its tokens), back-end, real-time service,
+// then the machines (they read the back-end and speak on the real-time service).
 #include "sim/world/world.h"
 #include "sim/backend/backend.h"
 #include "sim/backend/seed.h"
 #include "sim/gateway/gateway.h"
+#include "sim/machines/backend_registry.h"
+#include "sim/machines/machine_operator.h"
+#include "sim/machines/machines.h"
+#include "sim/realtime/realtime_server.h"
 #include <QStringList>
 
 namespace sim {
@@ -32,7 +37,25 @@ bool World::start(QString* error) {
     config.hashing = m_options.hashing;
     config.minimumVersion = m_options.minimumAppVersion;
     m_backend = std::make_unique<backend::Backend>(m_clock, m_gateway->vault(), std::move(config));
-    return m_backend->start(m_options.backendPort, m_options.reset, error);
+    if (!m_backend->start(m_options.backendPort, m_options.reset, error)) return false;
+
+    // The app gets the `auth` token, never a secret key: anyone holding the app could sign with it.
+    m_realtime = std::make_unique<realtime::RealtimeServer>(
+        m_clock, realtime::RealtimeOptions{m_options.realtimePort, keys->publishKey, keys->subscribeKey,
+                                           std::nullopt, keys->realtimeAuthKey});
+    if (m_realtime->listen() == 0) {
+        if (error) *error = "the real-time service cannot listen on port " + QString::number(m_options.realtimePort);
+        return false;
+    }
+    m_registry = std::make_unique<machines::BackendRegistry>(m_backend->database());
+    m_machines = std::make_unique<machines::Machines>(m_clock, *m_realtime, *m_registry);
+    m_machines->start();
+    m_backend->setOperatorExtension(
+        [this](const http::Request& request, const QString& path) -> std::optional<http::Reply> {
+            if (path != "machines" && !path.startsWith("machines/")) return std::nullopt;
+            return machines::serveMachineOperator(*m_machines, request, path.mid(8));
+        });
+    return true;
 }
 
 nlohmann::json World::settings() const {
@@ -55,8 +78,7 @@ nlohmann::json World::settings() const {
         {"facebook.email", fb.email},
         {"world.operator", m_backend->operatorBase()},
     };
-    // The real-time service adds "pubnub.origin", "pubnub.publish_key", "pubnub.subscribe_key"
-    // and "pubnub.secret_key" here when it joins the world.
+    for (const auto& [key, value] : m_realtime->appSettings()) out[key] = value;
     return out;
 }
 

@@ -1,5 +1,5 @@
-// The simulated outside world the app talks to: the operator's back-end and the card gateway
-// (the real-time service and the machines join them later), started together on loopback ports
+// The simulated outside world the app talks to: the operator's back-end, the card gateway, the
+// real-time service and the machine controllers, started together on loopback ports
 // with one data folder and one clock. It runs on the caller's event loop and never assumes it
 // owns the process, so the app can embed it as well as frothly-world can run it.
 #pragma once
@@ -18,11 +18,19 @@ class Backend;
 namespace gateway {
 class Gateway;
 }
+namespace realtime {
+class RealtimeServer;
+}
+namespace machines {
+class BackendRegistry;
+class Machines;
+}
 
 struct WorldOptions {
     QString dataDir;
     quint16 backendPort = 0;  // 0 lets the system choose a free port
     quint16 gatewayPort = 0;
+    quint16 realtimePort = 0;
     bool reset = false;       // delete the world's data and seed it anew (keys stay)
     std::string minimumAppVersion = "1.0.0";  // older apps are asked to update at sign-in
     HashStrength hashing = HashStrength::Interactive;
@@ -43,6 +51,8 @@ public:
 
     backend::Backend& backend() { return *m_backend; }
     gateway::Gateway& gateway() { return *m_gateway; }
+    realtime::RealtimeServer& realtime() { return *m_realtime; }
+    machines::Machines& machines() { return *m_machines; }
 
 private:
     Clock& m_clock;
@@ -50,6 +60,10 @@ private:
     WorldKeys m_keys;
     std::unique_ptr<gateway::Gateway> m_gateway;
     std::unique_ptr<backend::Backend> m_backend;
+    // Declared so that the machines go before the registry and the server they use.
+    std::unique_ptr<realtime::RealtimeServer> m_realtime;
+    std::unique_ptr<machines::BackendRegistry> m_registry;
+    std::unique_ptr<machines::Machines> m_machines;
 };
 
 }  // namespace sim

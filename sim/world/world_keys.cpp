@@ -13,7 +13,8 @@ constexpr const char* kKeysFile = "keys.json";
 
 bool complete(const WorldKeys& keys) {
     return keys.authKey.size() == 38 && keys.publicKeyTest.rfind("pkey_test_", 0) == 0 &&
-           keys.publicKeyLive.rfind("pkey_", 0) == 0;
+           keys.publicKeyLive.rfind("pkey_", 0) == 0 && keys.publishKey.rfind("pub-c-", 0) == 0 &&
+           keys.subscribeKey.rfind("sub-c-", 0) == 0 && keys.realtimeAuthKey.size() >= 32;
 }
 
 std::optional<WorldKeys> readKeys(const QString& path) {
@@ -21,7 +22,9 @@ std::optional<WorldKeys> readKeys(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const auto data = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
     if (!data.is_object()) return std::nullopt;
-    WorldKeys keys{data.value("auth_key", ""), data.value("public_key_test", ""), data.value("public_key_live", "")};
+    WorldKeys keys{data.value("auth_key", ""),    data.value("public_key_test", ""),
+                   data.value("public_key_live", ""), data.value("publish_key", ""),
+                   data.value("subscribe_key", ""),   data.value("realtime_auth_key", "")};
     return complete(keys) ? std::optional(keys) : std::nullopt;
 }
 
@@ -30,10 +33,18 @@ std::optional<WorldKeys> readKeys(const QString& path) {
 std::optional<WorldKeys> loadOrCreateKeys(const QString& dataDir, QString* error) {
     const QString path = dataDir + "/" + kKeysFile;
     if (auto keys = readKeys(path)) return keys;
-    WorldKeys keys{randomText(38, kAlnum), "pkey_test_" + randomText(19, kLowerAlnum),
-                   "pkey_" + randomText(19, kLowerAlnum)};
-    const nlohmann::json data = {
-        {"auth_key", keys.authKey}, {"public_key_test", keys.publicKeyTest}, {"public_key_live", keys.publicKeyLive}};
+    WorldKeys keys{randomText(38, kAlnum),
+                   "pkey_test_" + randomText(19, kLowerAlnum),
+                   "pkey_" + randomText(19, kLowerAlnum),
+                   "pub-c-" + randomText(32, kLowerAlnum),
+                   "sub-c-" + randomText(32, kLowerAlnum),
+                   randomText(40, kAlnum)};
+    const nlohmann::json data = {{"auth_key", keys.authKey},
+                                 {"public_key_test", keys.publicKeyTest},
+                                 {"public_key_live", keys.publicKeyLive},
+                                 {"publish_key", keys.publishKey},
+                                 {"subscribe_key", keys.subscribeKey},
+                                 {"realtime_auth_key", keys.realtimeAuthKey}};
     QSaveFile file(path);
     if (!QDir().mkpath(dataDir) || !file.open(QIODevice::WriteOnly) ||
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||

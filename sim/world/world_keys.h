@@ -11,6 +11,9 @@ struct WorldKeys {
     std::string authKey;        // 38 letters and digits
     std::string publicKeyTest;  // "pkey_test_..."
     std::string publicKeyLive;  // "pkey_..."
+    std::string publishKey;     // "pub-c-..." of the real-time service
+    std::string subscribeKey;   // "sub-c-..."
+    std::string realtimeAuthKey;  // the `auth` token every real-time request carries
 };
 
 // Reads the keys file of the folder, or makes and writes one; nullopt with a reason on failure.

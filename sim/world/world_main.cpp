@@ -47,11 +47,13 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName("frothly-world");
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("The simulated Frothly world: back-end and card gateway on loopback.");
+    parser.setApplicationDescription(
+        "The simulated Frothly world: back-end, card gateway, real-time service and machines on loopback.");
     parser.addHelpOption();
     parser.addOption({"data", "Data folder of the world (created when missing).", "DIR", "frothly-world-data"});
     parser.addOption({"backend-port", "Port of the back-end; 0 chooses a free one.", "N", "0"});
     parser.addOption({"gateway-port", "Port of the card gateway; 0 chooses a free one.", "N", "0"});
+    parser.addOption({"realtime-port", "Port of the real-time service; 0 chooses a free one.", "N", "0"});
     parser.addOption({"reset", "Delete the world's data and seed it anew (its keys stay)."});
     parser.addOption({"write-config", "Also write the settings as an INI file the app can start with.", "FILE"});
     parser.addOption({"min-app-version", "Apps below this version are asked to update at sign-in.", "VERSION", "1.0.0"});
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
     options.reset = parser.isSet("reset");
     options.minimumAppVersion = parser.value("min-app-version").toStdString();
     if (!readPort(parser, "backend-port", &options.backendPort) ||
-        !readPort(parser, "gateway-port", &options.gatewayPort)) {
+        !readPort(parser, "gateway-port", &options.gatewayPort) ||
+        !readPort(parser, "realtime-port", &options.realtimePort)) {
         std::fprintf(stderr, "frothly-world: a port must be a number from 0 to 65535\n");
         return 2;
     }

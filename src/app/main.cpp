@@ -1,6 +1,7 @@
 // Start-up in its fixed order, and the process-wide listeners it installs.
 #include "main.h"
 
+#include "class/connector.h"
 #include "class/db.h"
 #include "class/myapp.h"
 #include "class/popup_mod.h"
@@ -15,6 +16,8 @@
 #include "lib_util_time.h"
 #include "lib_runtime.h"
 #include "services/location.h"
+#include "services/realtime_client.h"
+#include "services/realtime_config.h"
 #include "services/push.h"
 #include "view/scenes.h"
 
@@ -123,6 +126,13 @@ void startUp(engine::Runtime& runtime, const Settings& settings, StartServices s
     myapp.ApiURL = settings.buildMode == "dev" ? settings.backendUrlDev : settings.backendUrlPro;
     myapp.OneSignal_ios = settings.oneSignalIos;
     myapp.OneSignal_android = settings.oneSignalAndroid;
+
+    // The machine link: one real-time client for every machine channel.
+    std::string realtimeError;
+    auto realtime = services::realtimeConfigFromSettings(settings.all, device.deviceId,
+                                                         "Frothly-CPP/" + myapp.app_version, realtimeError);
+    if (realtime) setMachineLink(services::RealtimeClient::create(runtime, services.http, *realtime));
+    else console().print("Machine link not started: " + realtimeError);
 
     // 9. Versions, fonts and the device identifier.
     myapp.version = "V" + myapp.app_version + " " + myapp.buildMode + " Build " + myapp.build;

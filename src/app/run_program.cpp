@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "class/connector.h"
 #include "class/db.h"
 #include "command_line.h"
 #include "config.h"
@@ -116,6 +117,7 @@ int runProgram(int argc, char** argv, const WorldLink& world) {
     }
     db().close();
     setDb(nullptr);  // before the secure store and the runtime it uses go
+    setMachineLink(nullptr);
     return result;
 }
 

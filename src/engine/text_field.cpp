@@ -34,9 +34,19 @@ void TextField::userTyped(const std::string& newText) {
 void TextField::userSubmitted() { notifyInput({InputPhase::Submitted, m_text, m_text}); }
 void TextField::userEnded() { notifyInput({InputPhase::Ended, m_text, m_text}); }
 
+namespace {
+// One "*" per character of a secret, however many bytes each takes in UTF-8.
+std::string maskOf(const std::string& text) {
+    size_t characters = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++characters;
+    return std::string(characters, '*');
+}
+}  // namespace
+
 std::string TextField::shownText() const {
     if (m_text.empty()) return m_placeholder;
-    if (m_secure) return std::string(m_text.size(), '*');
+    if (m_secure) return maskOf(m_text);
     return m_text;
 }
 
@@ -45,9 +55,14 @@ void TextField::paint(PaintContext& ctx) const {
     if (m_background) ctx.fillRect(b, {1, 1, 1, 1}, {0.75f, 0.75f, 0.75f, 1}, 1, 3);
     TextStyle style;
     style.fontSize = m_fontSize;
+    style.family = m_font.family;
+    style.weight = m_font.weight;
+    style.latinFamily = m_font.latinFamily;
+    style.sizeScale = m_font.sizeScale;
     style.color = m_text.empty() ? Color{0.6f, 0.6f, 0.6f, 1} : m_color;
-    std::string shown = m_secure && !m_text.empty() ? std::string(m_text.size(), '*') : shownText();
-    auto lines = layOutText(shown, style);
+    style.align = m_align;
+    style.wrapWidth = std::max(1.0, b.width - 8);
+    auto lines = layOutText(shownText(), style);
     ctx.drawText(*lines, style.color, {b.x + 4, b.y + (b.height - sizeOf(*lines).height) / 2});
 }
 

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets.h"
 #include "engine/color.h"
+#include "engine/text.h"
 #include "engine/display_object.h"
 
 namespace engine {
@@ -38,6 +40,11 @@ public:
     void setHasBackground(bool b) { m_background = b; changed(); }
     double fontSize() const { return m_fontSize; }
     void setFontSize(double s) { m_fontSize = s; changed(); }
+    // The face of an app font name (Assets::fontFace); the platform's own face when never set.
+    const Assets::FontFace& font() const { return m_font; }
+    void setFont(const Assets::FontFace& face) { m_font = face; changed(); }
+    TextAlign align() const { return m_align; }
+    void setAlign(TextAlign a) { m_align = a; changed(); }
     const Color& textColor() const { return m_color; }
     void setTextColor(const Color& c) { m_color = c; changed(); }
     bool isEditable() const { return m_editable; }
@@ -67,6 +74,8 @@ private:
     bool m_secure = false, m_background = true, m_editable = true;
     InputType m_inputType = InputType::Default;
     double m_fontSize = 14;
+    Assets::FontFace m_font;
+    TextAlign m_align = TextAlign::Left;
     Color m_color{0, 0, 0, 1};
     InputListener m_listener;
     Natives* m_natives = nullptr;

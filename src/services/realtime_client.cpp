@@ -65,6 +65,7 @@ std::string RealtimeClient::channelList() const {
 // ---- Channels ----
 
 void RealtimeClient::subscribe(const std::string& channel, Listener listener) {
+    if (channel.empty()) return;  // no such channel; the service would refuse the whole poll
     m_channels[channel] = Channel{std::move(listener), Told::Nothing};
     restartSoon();
 }

@@ -50,6 +50,36 @@ protected:
             return {engine::httpAnswer(200, R"({"Status":"fail"})")};
         });
     }
+    // Two messages issued on 4 July 2020 at 09:05: an unread one and a read one.
+    static nlohmann::json unreadMessage() {
+        return {{"noti_message_id", 11}, {"id", "m11"}, {"noti_message_detail", "Washers at Ari are back."},
+                {"noti_message_issuedate", "2020-07-04 09:05:00"}, {"noti_message_read", 0},
+                {"noti_message_pict", ""}};
+    }
+    static nlohmann::json readMessage() {
+        auto message = unreadMessage();
+        message["noti_message_id"] = 12;
+        message["id"] = "m12";
+        message["noti_message_detail"] = "Top up by PromptPay.";
+        message["noti_message_read"] = 1;
+        return message;
+    }
+    // On the home screen, opens the messages page from the menu with this list.
+    void openMessages(const nlohmann::json& records, const std::string& lang = "th") {
+        openHome(memberRecord(), lang);
+        answer("messagelist", success(records));
+        toggleMenu();
+        ASSERT_TRUE(chooseItem("message"));
+        runtime->advance(kSlideMs);
+    }
+    std::shared_ptr<engine::TableView> messageList() const {
+        for (const auto& child : arranger()->layer()->children())
+            if (auto page = std::dynamic_pointer_cast<engine::Group>(child))
+                for (const auto& part : page->children())
+                    if (auto list = std::dynamic_pointer_cast<engine::TableView>(part)) return list;
+        return nullptr;
+    }
+
     void toggleMenu() {
         ASSERT_TRUE(tap("menu"));
         runtime->advance(kSlideMs);

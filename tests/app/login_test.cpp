@@ -107,7 +107,8 @@ TEST_F(LoginTest, ARefusalOrNoNetworkShowsASorryPopupOverTheHiddenEntries) {
         bool network;        // no answer at all
         const char* shown;   // the popup's content
     };
-    for (const Case& c : {Case{"refused", false, "Incorrect username or password."}, Case{"no network", true, ""}}) {
+    for (const Case& c :
+         {Case{"refused", false, "Incorrect username or password."}, Case{"no network", true, ""}}) {
         SCOPED_TRACE(c.name);
         if (!c.network) answer("memberlogin", {{"Status", "fail"}, {"Message", c.shown}});
         typeCredentials("ploy", "wrong1");
@@ -170,7 +171,9 @@ TEST_F(LoginTest, AResetRequestIsAnsweredOnlyWhenItSucceeds) {
     };
     for (const Case& c : {Case{"success", true}, Case{"fail", false}}) {
         SCOPED_TRACE(c.status);
-        answer("forgotpassword", {{"Status", c.status}, {"Message", "from the server"}, {"ResultValues", nlohmann::json::array()}}, 1000);
+        answer("forgotpassword",
+               {{"Status", c.status}, {"Message", "from the server"}, {"ResultValues", nlohmann::json::array()}},
+               1000);
         openResetBox();
         ASSERT_TRUE(type("username", "ploy"));
         tapResetBox("confirm");

@@ -47,7 +47,8 @@ protected:
 nlohmann::json registered() {
     return {{"Status", "success"},
             {"Message", "Registered"},
-            {"ResultValues", nlohmann::json::array({{{"mb_mem_token", "REGTOKEN"}, {"member_type", 1}, {"mb_mem_id", 42}}})}};
+            {"ResultValues",
+             nlohmann::json::array({{{"mb_mem_token", "REGTOKEN"}, {"member_type", 1}, {"mb_mem_id", 42}}})}};
 }
 
 }  // namespace
@@ -105,16 +106,19 @@ TEST_F(RegisterTest, ARegistrationSignsTheMemberInAndTheNextStartUsesIt) {
     EXPECT_EQ(db().GET_DATA("member_username"), "newbie");
     EXPECT_EQ(secure.read("member_pass"), "secret1");
     EXPECT_EQ(myapp.session_token, "REGTOKEN");
-    EXPECT_EQ(myapp.userInfo, (nlohmann::json{{"member_id", 42}, {"mem_id", 42}, {"member_type", 1}, {"mem_type", 1}}));
+    EXPECT_EQ(myapp.userInfo,
+              (nlohmann::json{{"member_id", 42}, {"mem_id", 42}, {"member_type", 1}, {"mem_type", 1}}));
     auto language = sentTo("inputlanguage");
     ASSERT_EQ(language.size(), 1u);
-    EXPECT_EQ(language[0], (std::map<std::string, std::string>{{"mem_id", "42"}, {"lang", "th"}, {"mem_token", "REGTOKEN"}}));
+    EXPECT_EQ(language[0],
+              (std::map<std::string, std::string>{{"mem_id", "42"}, {"lang", "th"}, {"mem_token", "REGTOKEN"}}));
     runtime->advance(kSceneChangeMs);
     EXPECT_EQ(scene(), "homepage");
 
     stop();
     start();
-    answer("memberlogin", {{"Status", "success"}, {"ResultValues", nlohmann::json::array({{{"member_token", "T2"}, {"member_type", 1}}})}});
+    answer("memberlogin", {{"Status", "success"},
+                           {"ResultValues", nlohmann::json::array({{{"member_token", "T2"}, {"member_type", 1}}})}});
     toLanding();
     runtime->advance(50);
     auto login = sentTo("memberlogin");
@@ -131,11 +135,13 @@ TEST_F(RegisterTest, AnswersThatDoNotSignInLeaveTheFormAsTyped) {
         std::optional<std::string> alert;      // the alert's text
     };
     const Case cases[] = {
-        {"refused", nlohmann::json{{"Status", "fail"}, {"Message", "This username is taken."}}, "This username is taken."},
+        {"refused", nlohmann::json{{"Status", "fail"}, {"Message", "This username is taken."}},
+         "This username is taken."},
         {"no network", std::nullopt, dict("network_error")},
         {"refused without words", nlohmann::json{{"Status", "fail"}}, std::nullopt},
         {"another status", nlohmann::json{{"Status", "error"}, {"Message", "x"}}, std::nullopt},
-        {"success without a record", nlohmann::json{{"Status", "success"}, {"Message", "Registered"}}, std::nullopt},
+        {"success without a record", nlohmann::json{{"Status", "success"}, {"Message", "Registered"}},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

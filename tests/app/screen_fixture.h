@@ -3,6 +3,7 @@
 // again on the same store and keychain, like a second launch. Tests drive it as a member would.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,7 +44,8 @@ protected:
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string id = std::string(test->test_suite_name()) + "-" + test->name();
         std::replace(id.begin(), id.end(), '/', '_');
-        dir = std::filesystem::temp_directory_path() / ("frothly-screen-" + id);
+        // The process id keeps runs of other build folders on this machine apart.
+        dir = std::filesystem::temp_directory_path() / ("frothly-screen-" + std::to_string(::getpid()) + "-" + id);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "documents");
         std::filesystem::create_directories(dir / "cache");

@@ -21,7 +21,8 @@ TEST(SignInScenario, TheDemoMemberSignsInThroughTheLoginScreenAndReachesHome) {
         const char* text = field["secure"] == true ? "demo1234" : "demo";
         ASSERT_EQ(app.send({{"cmd", "type"}, {"field", field["id"]}, {"text", text}})["ok"], true);
     }
-    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}})["ok"], true);  // "signin" in Thai
+    // "signin" in Thai, the language of a first start
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}})["ok"], true);
     auto home = app.send({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 10000}});
     ASSERT_EQ(home["ok"], true) << home.dump() << app.send({{"cmd", "console"}}).dump();
 

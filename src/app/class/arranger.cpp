@@ -55,18 +55,19 @@ std::shared_ptr<engine::Group> Arranger::create() {
     auto& runtime = rt();
     m_layer = engine::Group::create();
     myapp.showMenu = false;  // the layer starts in place, whatever an earlier home screen left
-    auto bar = aui.newNavigationBar({.title = "", .font = myapp.newFontBold, .fontSize = 16});
-    m_layer->insert(bar);
-    double statusBar = runtime.system().info().statusBarHeight;
-    m_top = aui.barHeight() + statusBar;
-    addMenuIcon(statusBar, aui.barHeight());
-
-    // Half of it lies left of the layer, over the menu once the layer is slid aside.
+    // Half of it lies left of the layer, over the menu once the layer is slid aside; the bar and
+    // the pages cover the other half.
     double h = runtime.stage().contentHeight();
     auto shadow = engine::Image::create(runtime.assets(), "assets/shadow.png", engine::Folder::Resource,
                                         kShadowWidth, h);
     shadow->setPosition(0, h / 2);
     m_layer->insert(shadow);
+
+    auto bar = aui.newNavigationBar({.title = "", .font = myapp.newFontBold, .fontSize = 16});
+    m_layer->insert(bar);
+    double statusBar = runtime.system().info().statusBarHeight;
+    m_top = aui.barHeight() + statusBar;
+    addMenuIcon(statusBar, aui.barHeight());
 
     gotoPage("dashboard");
     return m_layer;

@@ -1,5 +1,5 @@
-// The home screen's first page until the dashboard itself is built: an empty page whose reload
-// writes its mode to the console, so the home screen's reload rules can be followed.
+// The home screen's first page until the dashboard itself is built: an empty page (a plain ground
+// under the home bar) whose reload writes its mode to the console.
 #pragma once
 #include "class/arranger_page.h"
 #include "class/myapp.h"

@@ -1,6 +1,9 @@
 // The login screen, built anew on every showing and removed when it hides.
 #include "view/login.h"
 
+#include <functional>
+#include <string>
+
 #include "class/myapp.h"
 #include "class/ui_text.h"
 #include "engine/image.h"

@@ -47,6 +47,7 @@ std::shared_ptr<engine::TextField> addLoginBox(engine::Group& parent, double x, 
     auto entry = runtime.natives().newTextField(textLeft, y, right - kInset - textLeft, kEntryHeight);
     entry->setAnchor(0, 0.5);
     entry->setHasBackground(false);
+    entry->setFont(runtime.assets().fontFace(myapp.newFontBold));
     entry->setFontSize(12);
     entry->setTextColor({0, 0, 0, 1});
     entry->setSecure(look.secure);

@@ -7,6 +7,7 @@
 #include "class/popup_mod.h"
 #include "class/popupfield.h"
 #include "engine/runtime.h"
+#include "engine/text_field.h"
 #include "lib_api.h"
 #include "lib_language.h"
 #include "lib_runtime.h"

@@ -1,6 +1,7 @@
 // The registration screen, built anew on every showing (empty fields) and removed when it hides.
 #include "view/register.h"
 
+#include <algorithm>
 #include <array>
 
 #include "class/form2.h"
@@ -76,7 +77,16 @@ void Register::build() {
     auto bar = ui.newNavigationBar(
         {.title = dict("register"), .font = myapp.mainFontBold, .fontSize = 18, .leftButton = backArrow()});
     const double areaTop = bar->height() - 4;
-    auto area = engine::RectShape::create(W / 2, (areaTop + H) / 2, W, H - areaTop);
+    const double firstY = areaTop + kFirstFieldDrop;
+    const double buttonY = firstY + kFieldStep * kFields.size() + kButtonDrop;
+    auto button = engine::Image::create(runtime.assets(), "assets/themeBtn.png", engine::Folder::Resource);
+    const double buttonH = button->width() > 0 ? button->height() * kButtonWidth / button->width() : 44;
+    button->setSize(kButtonWidth, buttonH);
+    button->setPosition(W / 2, buttonY);
+
+    // White to the foot of the screen, or of the content when the button lies lower.
+    const double areaBottom = std::max(H, buttonY + buttonH / 2 + kButtonDrop);
+    auto area = engine::RectShape::create(W / 2, (areaTop + areaBottom) / 2, W, areaBottom - areaTop);
     area->setFillColor({1, 1, 1, 1});
     // Lets the touch go on to the scroll view, so the form still drags from anywhere.
     area->setTouchListener([weak = std::weak_ptr(m_form)](const engine::TouchEvent& e) {
@@ -91,7 +101,7 @@ void Register::build() {
     scroll->insert(bar);
 
     const double fieldW = W * kFieldWidthShare, fieldX = (W - fieldW) / 2;
-    double y = areaTop + kFirstFieldDrop;
+    double y = firstY;
     for (const auto& row : kFields) {
         m_form->createField({.name = row.name, .title = dict(row.label), .x = fieldX, .y = y, .w = fieldW,
                              .h = kFieldHeight, .inputType = row.inputType, .password = row.password,
@@ -104,10 +114,6 @@ void Register::build() {
     }
     scroll->insert(m_form->getObject());
 
-    auto button = engine::Image::create(runtime.assets(), "assets/themeBtn.png", engine::Folder::Resource);
-    const double buttonH = button->width() > 0 ? button->height() * kButtonWidth / button->width() : 44;
-    button->setSize(kButtonWidth, buttonH);
-    button->setPosition(W / 2, y + kButtonDrop);
     button->setTestName("confirm");
     button->setTapListener([weak = std::weak_ptr(m_form)](const engine::TapEvent& e) {
         auto form = weak.lock();
@@ -117,7 +123,7 @@ void Register::build() {
     });
     scroll->insert(button);
     auto label = newText(dict("confirm"), myapp.mainFontBold, 18, {1, 1, 1, 1});
-    label->setPosition(W / 2, y + kButtonDrop);
+    label->setPosition(W / 2, buttonY);
     scroll->insert(label);
 }
 

@@ -1,6 +1,7 @@
 // A field's editor: mirroring the model and reporting the member's edits and focus.
 #include "engine/desktop/field_editor.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QFocusEvent>
 
@@ -126,12 +127,27 @@ void FieldEditor::syncLooks(const TextField& field, double unit) {
         m_style = style;
         editor->setStyleSheet(style);
     }
-    int fontPixels = qMax(1, qRound(field.fontSize() * unit));
-    if (fontPixels != m_fontPixels) {
+    const auto& face = field.font();
+    int fontPixels = qMax(1, qRound(field.fontSize() * face.sizeScale * unit));
+    if (fontPixels != m_fontPixels || face.family != m_fontFamily) {
         m_fontPixels = fontPixels;
+        m_fontFamily = face.family;
         QFont font = editor->font();
+        if (!face.family.empty()) {
+            QStringList families{QString::fromStdString(face.family)};
+            if (!face.latinFamily.empty()) families << QString::fromStdString(face.latinFamily);
+            font.setFamilies(families);
+            font.setWeight(static_cast<QFont::Weight>(std::clamp(face.weight, 100, 900)));
+        }
         font.setPixelSize(fontPixels);
         editor->setFont(font);
+    }
+    if (m_line) {
+        switch (field.align()) {
+            case TextAlign::Left: m_line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter); break;
+            case TextAlign::Center: m_line->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter); break;
+            case TextAlign::Right: m_line->setAlignment(Qt::AlignRight | Qt::AlignVCenter); break;
+        }
     }
     editor->setInputMethodHints(hintsFor(field.inputType()));
     QString placeholder = QString::fromStdString(field.placeholder());

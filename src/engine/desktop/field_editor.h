@@ -47,6 +47,7 @@ private:
     QPointer<QPlainTextEdit> m_box;
     QString m_style;
     int m_fontPixels = 0;
+    std::string m_fontFamily;
     bool m_syncing = false;
 };
 
