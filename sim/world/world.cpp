@@ -7,6 +7,7 @@
 #include "sim/machines/backend_registry.h"
 #include "sim/machines/machine_operator.h"
 #include "sim/machines/machines.h"
+#include "sim/push/push_service.h"
 #include "sim/realtime/realtime_server.h"
 #include <QStringList>
 
@@ -16,7 +17,7 @@ namespace {
 constexpr const char* kSupportPhone = "02-555-0142";
 
 // The sections of the INI file, in the order it is written.
-constexpr const char* kSectionOrder[] = {"app", "backend", "gateway", "pubnub", "support", "facebook", "world"};
+constexpr const char* kSectionOrder[] = {"app", "backend", "gateway", "pubnub", "push", "support", "facebook", "world"};
 
 }  // namespace
 
@@ -47,8 +48,17 @@ bool World::start(QString* error) {
         if (error) *error = "the real-time service cannot listen on port " + QString::number(m_options.realtimePort);
         return false;
     }
+    m_push = std::make_unique<push::PushService>();
+    if (m_push->listen(m_options.pushPort) == 0) {
+        if (error) *error = "the push sender cannot listen on port " + QString::number(m_options.pushPort);
+        return false;
+    }
     m_registry = std::make_unique<machines::BackendRegistry>(m_backend->database());
-    m_machines = std::make_unique<machines::Machines>(m_clock, *m_realtime, *m_registry);
+    m_machines = std::make_unique<machines::Machines>(
+        m_clock, *m_realtime, *m_registry,
+        [this](const std::string& pushId, const std::string& text, const nlohmann::json& data) {
+            m_push->send(pushId, text, data);
+        });
     m_machines->start();
     m_backend->setOperatorExtension(
         [this](const http::Request& request, const QString& path) -> std::optional<http::Reply> {
@@ -79,6 +89,7 @@ nlohmann::json World::settings() const {
         {"world.operator", m_backend->operatorBase()},
     };
     for (const auto& [key, value] : m_realtime->appSettings()) out[key] = value;
+    out["push.url"] = m_push->address();
     return out;
 }
 

@@ -25,12 +25,16 @@ namespace machines {
 class BackendRegistry;
 class Machines;
 }
+namespace push {
+class PushService;
+}
 
 struct WorldOptions {
     QString dataDir;
     quint16 backendPort = 0;  // 0 lets the system choose a free port
     quint16 gatewayPort = 0;
     quint16 realtimePort = 0;
+    quint16 pushPort = 0;
     bool reset = false;       // delete the world's data and seed it anew (keys stay)
     std::string minimumAppVersion = "1.0.0";  // older apps are asked to update at sign-in
     HashStrength hashing = HashStrength::Interactive;
@@ -53,6 +57,7 @@ public:
     gateway::Gateway& gateway() { return *m_gateway; }
     realtime::RealtimeServer& realtime() { return *m_realtime; }
     machines::Machines& machines() { return *m_machines; }
+    push::PushService& pushService() { return *m_push; }
 
 private:
     Clock& m_clock;
@@ -60,7 +65,8 @@ private:
     WorldKeys m_keys;
     std::unique_ptr<gateway::Gateway> m_gateway;
     std::unique_ptr<backend::Backend> m_backend;
-    // Declared so that the machines go before the registry and the server they use.
+    // Declared so that the machines go before the registry and the servers they use.
+    std::unique_ptr<push::PushService> m_push;
     std::unique_ptr<realtime::RealtimeServer> m_realtime;
     std::unique_ptr<machines::BackendRegistry> m_registry;
     std::unique_ptr<machines::Machines> m_machines;

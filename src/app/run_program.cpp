@@ -93,7 +93,9 @@ int runProgram(int argc, char** argv, const WorldLink& world) {
 
     engine::QtHttpClient httpClient(runtime);
     auto secure = services::makeKeychainStore(dataDir, runtime.console());
-    services::LocalPushService push(runtime, options.device.deviceId);
+    auto pushUrl = settings->all.find("push.url");
+    services::LocalPushService push(runtime, options.device.deviceId, &httpClient,
+                                    pushUrl == settings->all.end() ? "" : pushUrl->second);
     services::LocalFacebookLogin facebook(runtime, services::facebookIdentityFromSettings(settings->all));
     services::FixedLocationService location(runtime, configuredPosition(*settings));
     startUp(runtime, *settings, {push, facebook, location, *secure, httpClient});

@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/http.h"
+#include "engine/timers.h"
+
 namespace engine { class Runtime; }
 
 namespace services {
@@ -28,11 +31,14 @@ public:
 };
 
 // The desktop stand-in: reports a push user id made from the device identifier once started,
-// and delivers the notifications handed to `deliver` (the driver's push command, or the
-// simulated world's push sender).
+// and delivers the notifications handed to `deliver` (the driver's push command) and those the
+// simulated world's push sender queued for this device, fetched every few seconds from
+// `pollUrl` + "/" + the user id (none when the address is empty).
 class LocalPushService final : public PushService {
 public:
-    LocalPushService(engine::Runtime& rt, std::string deviceId);
+    LocalPushService(engine::Runtime& rt, std::string deviceId, engine::HttpClient* http = nullptr,
+                     std::string pollUrl = {});
+    ~LocalPushService() override;
     void start(const std::string& iosAppId, const std::string& androidSender,
                NotificationHandler onNotification) override;
     void setIdHandler(IdHandler onId) override;
@@ -45,6 +51,12 @@ private:
     bool m_started = false;
     NotificationHandler m_onNotification;
     IdHandler m_onId;
+    void poll();
+    engine::HttpClient* m_http;
+    std::string m_pollUrl;
+    int64_t m_lastSeen = 0;
+    engine::Timer m_pollTimer;
+    engine::HttpHandle m_pollRequest;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // for calls that run later
 };
 

@@ -130,14 +130,25 @@ INSTANTIATE_TEST_SUITE_P(Languages, MessageDateLines,
                                            DateLineCase{"en", "4 Jul 2020 (09:05)", "4 Jul 2020 (09:05)"}),
                          [](const auto& info) { return std::string(info.param.lang); });
 
-TEST_F(MessageDetailTest, AnIdThatCannotNameAFileShowsTheMessageWithoutPicture) {
+TEST_F(MessageDetailTest, MalformedMessagesShowWhatTheyCanAndSendNothing) {
     openHome();
     auto message = withPicture();
-    message["id"] = "../data.db";
+    message["id"] = "../data.db";  // no file name: shown as without a picture
     openDetail(message);
     runtime->advance(100);
     EXPECT_EQ(downloads(), 0);
     EXPECT_TRUE(shows("4 ก.ค. 63 (09:05น.)"));
+    back();
+
+    for (const nlohmann::json& odd : {nlohmann::json("not a record"), nlohmann::json::object(),
+                                      nlohmann::json{{"noti_message_read", "0"}, {"noti_message_issuedate", 5},
+                                                     {"noti_message_detail", nullptr}}}) {
+        SCOPED_TRACE(odd.dump());
+        openDetail(odd);
+        EXPECT_TRUE(shows(dict("message")));
+        back();
+    }
+    EXPECT_EQ(sentTo("readmessage").size(), 1u);  // the one marked unread as text
 }
 
 }  // namespace app

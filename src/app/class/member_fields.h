@@ -1,12 +1,11 @@
-// Fields of the member record `myapp.MemberInfo` as the member pages send them.
+// The member record `myapp.MemberInfo` as the member pages' requests name the member.
 #pragma once
 #include <nlohmann/json.hpp>
 
 namespace app {
 
-// The field as the record holds it; null (left out of a request) when the record lacks it.
-nlohmann::json memberField(const char* name);
-// `mem_id` = `mb_mem_id` and `mem_type` = `member_type`, which the member pages' requests carry.
+// `mem_id` = `mb_mem_id` and `mem_type` = `member_type`, which the member pages' requests carry; a
+// field the record lacks is null, which leaves it out of the request.
 nlohmann::json memberIdAndType();
 
 }  // namespace app

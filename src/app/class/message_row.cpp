@@ -21,9 +21,10 @@ constexpr double kRight = 12;
 constexpr double kTextSize = 14;
 constexpr double kDateSize = 10;
 
-// "( 4 Jul 63 )"
+// "( 4 Jul 63 )"; "" without a date of the form YYYY-MM-DD HH:MM:SS.
 std::string shortDate(const std::string& issued) {
     auto d = getDateTimeFormat(issued);
+    if (d.date.empty()) return "";
     return "( " + d.date + " " + d.month + " " + d.year + " )";
 }
 

@@ -11,6 +11,7 @@
 #include "lib_util_files.h"
 #include "services/facebook.h"
 #include "view/landing.h"
+#include "view/sign_in_answer.h"
 
 namespace app {
 
@@ -19,18 +20,14 @@ namespace {
 constexpr const char* kProfileFields = "id, email, first_name, last_name , name , name_format";
 constexpr const char* kGraphAddress = "https://graph.facebook.com";
 
-std::string text(const nlohmann::json& record, const char* field) {
-    return record.contains(field) && record[field].is_string() ? record[field].get<std::string>() : "";
-}
-
 bool needsUpdate(const nlohmann::json& record) {
     const auto& v = record.contains("need_update") ? record["need_update"] : nlohmann::json();
     return (v.is_number() && v.get<double>() == 1) || (v.is_string() && v.get<std::string>() == "1");
 }
 
 void updatePrompt(const nlohmann::json& record, const std::weak_ptr<Landing>& landing) {
-    std::string link = myapp.os == "ios" ? text(record, "ios_path")
-                       : myapp.os == "android" ? text(record, "android_path") : "";
+    std::string link = myapp.os == "ios" ? textOf(record, "ios_path")
+                       : myapp.os == "android" ? textOf(record, "android_path") : "";
     rt().natives().showAlert(dict("warning"), dict("please_update_version"), {dict("ok"), dict("cancel")},
                              [link, landing](int button) {
                                  if (button == 1) {
@@ -53,25 +50,21 @@ void updatePrompt(const nlohmann::json& record, const std::weak_ptr<Landing>& la
 
 bool handleFacebookAnswer(const nlohmann::json& answer, const std::weak_ptr<Landing>& landing) {
     rt().natives().setActivityIndicator(false);
-    const nlohmann::json* record = nullptr;
-    if (answer.value("Status", "") == "success" && answer.contains("ResultValues") &&
-        answer["ResultValues"].is_array() && !answer["ResultValues"].empty() &&
-        answer["ResultValues"][0].is_object())
-        record = &answer["ResultValues"][0];
+    const nlohmann::json* record = successRecord(answer);
     if (record && needsUpdate(*record)) {
         updatePrompt(*record, landing);
         return true;
     }
-    if (record && (*record)["member_token"].is_string()) {
-        std::string token = (*record)["member_token"];
+    std::string token = record ? textOf(*record, "member_token") : "";
+    if (!token.empty()) {
         db().SET_DATA("member_token", token);
         myapp.session_token = token;
         myapp.userInfo = *record;
         rt().scenes().gotoScene("homepage", {.effect = engine::SceneEffect::SlideDown, .time = 400});
         return true;
     }
-    if (answer.contains("Message") && answer["Message"].is_string())
-        rt().natives().showAlert(dict("sorry"), answer["Message"].get<std::string>(), {dict("ok")});
+    if (answer.is_object() && answer.contains("Message") && answer["Message"].is_string())
+        rt().natives().showAlert(dict("sorry"), messageOf(answer), {dict("ok")});
     return false;
 }
 
@@ -108,7 +101,7 @@ void FacebookFlow::onEvent(const services::FacebookEvent& e) {
             return;
         case Kind::RequestAnswered: {
             auto profile = nlohmann::json::parse(e.response, nullptr, false);
-            if (!profile.is_object() || text(profile, "id").empty()) {
+            if (!profile.is_object() || textOf(profile, "id").empty()) {
                 failed();
                 return;
             }
@@ -135,13 +128,13 @@ void FacebookFlow::takeToken() {
 void FacebookFlow::loginThenProfile() { facebook().login({"public_profile"}); }
 
 void FacebookFlow::storeProfileAndSignIn(const nlohmann::json& profile, const std::string& token) {
-    std::string id = text(profile, "id");
+    std::string id = textOf(profile, "id");
     db().SET_DATA("facebook_id", id);
-    db().SET_DATA("username", text(profile, "name"));
-    db().SET_DATA("email", text(profile, "email"));
+    db().SET_DATA("username", textOf(profile, "name"));
+    db().SET_DATA("email", textOf(profile, "email"));
     db().SET_DATA("avatar", std::string(kGraphAddress) + "/" + id + "/picture?type=large");
-    db().SET_DATA("fname", text(profile, "first_name"));
-    db().SET_DATA("lname", text(profile, "last_name"));
+    db().SET_DATA("fname", textOf(profile, "first_name"));
+    db().SET_DATA("lname", textOf(profile, "last_name"));
     signIn(token);
 }
 

@@ -1,6 +1,10 @@
 // The side menu's list: the items of each member type, the rows that act only while the menu is
 // open, sign-out and the language switch.
+#include "view/homepage.h"
+
+#include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "class/arranger.h"
 #include "class/db.h"
@@ -15,7 +19,6 @@
 #include "lib_language.h"
 #include "lib_runtime.h"
 #include "lib_util_channels.h"
-#include "view/homepage.h"
 
 namespace app {
 

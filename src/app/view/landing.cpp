@@ -12,6 +12,7 @@
 #include "lib_runtime.h"
 #include "view/facebook_flow.h"
 #include "view/landing_popups.h"
+#include "view/sign_in_answer.h"
 #include "view/touch_end.h"
 
 namespace app {
@@ -92,14 +93,10 @@ void Landing::usernameSignIn() {
     api::memberLogin(params, [weak, username, password](const json& answer) {
         auto self = weak.lock();
         if (!self) return;  // the screen went away meanwhile
-        const json* record = nullptr;
-        if (answer.value("Status", "") == "success" && answer.contains("ResultValues") &&
-            answer["ResultValues"].is_array() && !answer["ResultValues"].empty() &&
-            answer["ResultValues"][0].is_object())
-            record = &answer["ResultValues"][0];
-        if (record && (*record)["member_token"].is_string()) {
+        const json* record = successRecord(answer);
+        std::string newToken = record ? textOf(*record, "member_token") : "";
+        if (!newToken.empty()) {
             myapp.userInfo = *record;
-            std::string newToken = (*record)["member_token"];
             myapp.session_token = newToken;
             db().SET_DATA("member_username", username);
             db().SET_DATA("member_pass", password);
@@ -107,8 +104,7 @@ void Landing::usernameSignIn() {
             rt().scenes().gotoScene("homepage", slideLeft());
             return;
         }
-        std::string message = answer.contains("Message") && answer["Message"].is_string()
-                                  ? answer["Message"].get<std::string>() : "";
+        std::string message = messageOf(answer);
         showSorryPopup(message);
         db().removeSignInKeys();
         myapp.avatar = "avatar.jpg";

@@ -31,9 +31,11 @@ constexpr double kGap = 10;
 constexpr double kScrollExtra = 15;
 constexpr int64_t kFadeInMs = 400;
 
-// "4 Jul 2563 (09:05 น.)" with the full year, "4 Jul 63 (09:05 น.)" with the short one.
+// "4 ก.ค. 2563 (09:05น.)" with the full year, "4 ก.ค. 63 (09:05น.)" with the short one; "" without
+// a date of the form YYYY-MM-DD HH:MM:SS.
 std::string dateLine(const nlohmann::json& message, bool fullYear) {
     auto d = getDateTimeFormat(messageText(message, "noti_message_issuedate"));
+    if (d.date.empty()) return "";
     return d.date + " " + d.month + " " + (fullYear ? d.fullyear : d.year) + " (" + d.time + ")";
 }
 
@@ -51,6 +53,8 @@ std::string pictureFileName(const nlohmann::json& message) {
 }
 
 void addDateLine(engine::ScrollView& body, const std::string& line, double top) {
+    body.setScrollHeight(top + kScrollExtra);
+    if (line.empty()) return;
     double w = rt().stage().contentWidth();
     auto text = newText(line, myapp.mainFontBold, 14, myapp.themeColor, engine::TextAlign::Right);
     text->setAnchor(1, 0);

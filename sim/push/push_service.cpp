@@ -1,0 +1,49 @@
+// Push queues and their loopback endpoint.
+#include "sim/push/push_service.h"
+
+#include "sim/http/http_server.h"
+
+#include <QUrlQuery>
+
+namespace sim::push {
+
+namespace {
+constexpr size_t kMaxQueued = 100;  // per device: a device that never asks keeps only the newest
+const QString kPrefix = "/push/";
+}  // namespace
+
+PushService::PushService()
+    : m_server(std::make_unique<http::Server>([this](const http::Request& r) {
+          if (r.method != "GET") return http::Reply::plain("Only GET is served here", 405);
+          if (!r.path.startsWith(kPrefix) || r.path.size() == kPrefix.size())
+              return http::Reply::plain("Not found: " + r.path, 404);
+          bool ok = false;
+          int64_t after = QUrlQuery(r.query).queryItemValue("after").toLongLong(&ok);
+          return http::Reply::json(newerThan(r.path.mid(kPrefix.size()).toStdString(), ok ? after : 0).dump());
+      })) {}
+
+PushService::~PushService() = default;
+
+quint16 PushService::listen(quint16 port) { return m_server->listenLoopback(port); }
+
+std::string PushService::address() const {
+    return "http://127.0.0.1:" + std::to_string(m_server->port()) + "/push";
+}
+
+void PushService::send(const std::string& pushId, const std::string& message, const nlohmann::json& data) {
+    if (pushId.empty()) return;
+    auto& queue = m_queues[pushId];
+    queue.push_back({m_nextId++, message, data});
+    if (queue.size() > kMaxQueued) queue.erase(queue.begin());
+}
+
+nlohmann::json PushService::newerThan(const std::string& pushId, int64_t after) const {
+    nlohmann::json out = nlohmann::json::array();
+    auto it = m_queues.find(pushId);
+    if (it == m_queues.end()) return out;
+    for (const auto& n : it->second)
+        if (n.id > after) out.push_back({{"id", n.id}, {"message", n.message}, {"data", n.data}});
+    return out;
+}
+
+}  // namespace sim::push
