@@ -1,0 +1,37 @@
+// The push stand-in against the world's push sender over loopback: a queued notification for
+// this device arrives once, with its additional data; another device's does not.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "engine/http_qt.h"
+#include "engine/runtime.h"
+#include "services/push.h"
+#include "sim/push/push_service.h"
+
+namespace services {
+
+TEST(LocalPushService, DeliversWhatTheWorldQueuedForThisDeviceOnce) {
+    engine::Runtime rt(engine::RuntimeOptions{});
+    rt.console().setEcho(false);
+    engine::QtHttpClient http(rt);
+    sim::push::PushService sender;
+    ASSERT_GT(sender.listen(0), 0);
+    LocalPushService push(rt, "dev-1", &http, sender.address());
+    std::vector<nlohmann::json> received;
+    push.start("", "", [&](const PushNotification& n) { received.push_back(n.additionalData); });
+
+    sender.send("local-dev-1", "Your wash is done", {{"update", 3}});
+    sender.send("local-dev-2", "Not yours", {{"update", 3}});
+    QElapsedTimer real;
+    real.start();
+    while (received.empty() && real.elapsed() < 5000) rt.advance(100);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], (nlohmann::json{{"update", 3}}));
+    // Several more polls, each given real time to be answered: nothing arrives twice.
+    real.restart();
+    while (real.elapsed() < 400) rt.advance(300);
+    EXPECT_EQ(received.size(), 1u);
+}
+
+}  // namespace services
