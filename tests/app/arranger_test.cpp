@@ -15,16 +15,17 @@ namespace {
 
 class ArrangerTest : public HomeFixture {
 protected:
-    // The page group the arranger put into its layer for the page's name.
+    // The layer's child at `index`: the pages come after the bar's parts, in the order built.
     std::shared_ptr<engine::DisplayObject> pageGroup(size_t index) const {
         return arranger()->layer()->children().at(index);
     }
-    // The layer holds the bar, the icon, its tap area and the shadow before the pages.
+    // The layer holds the shadow, the bar, the icon and its tap area before the pages.
     static constexpr size_t kFirstPage = 4;
 
     // The bar's title text and logo.
     std::shared_ptr<engine::Text> barTitle() const {
-        return findOf<engine::Text>(arranger()->layer(), [](const engine::Text& t) { return t.style().fontSize == 16; });
+        return findOf<engine::Text>(arranger()->layer(),
+                                    [](const engine::Text& t) { return t.style().fontSize == 16; });
     }
     std::shared_ptr<engine::Image> barLogo() const {
         return findOf<engine::Image>(arranger()->layer(),

@@ -55,6 +55,7 @@ std::shared_ptr<engine::Group> Arranger::create() {
     auto& runtime = rt();
     m_layer = engine::Group::create();
     myapp.showMenu = false;  // the layer starts in place, whatever an earlier home screen left
+
     // Half of it lies left of the layer, over the menu once the layer is slid aside; the bar and
     // the pages cover the other half.
     double h = runtime.stage().contentHeight();
