@@ -1,7 +1,6 @@
 // The display tree walk over QPainter: transforms, opacity, clipping containers, masks.
 #include "engine/qt_renderer.h"
 
-#include <QPainterPath>
 
 #include "engine/assets.h"
 #include "engine/group.h"
@@ -154,18 +153,22 @@ private:
             double mw = mask->pixelWidth() / mask->variantScale() * object.maskScale();
             double mh = mask->pixelHeight() / mask->variantScale() * object.maskScale();
             QRectF target(b.x + b.width / 2 - mw / 2, b.y + b.height / 2 - mh / 2, mw, mh);
-            lp.setTransform(t);
+            // The mask as a layer of its own: transparent everywhere but under the mask picture,
+            // so that what lies outside it is cleared exactly, with no seam at its edge.
+            QImage maskLayer(device.size(), QImage::Format_ARGB32_Premultiplied);
+            maskLayer.fill(Qt::transparent);
+            {
+                QPainter mp(&maskLayer);
+                mp.setRenderHints(p.renderHints());
+                mp.setTransform(t);
+                const auto& pixels = mask->pixels();
+                if (pixels.maskAlpha.isNull()) pixels.maskAlpha = alphaOf(pixels.image);
+                mp.drawImage(target, pixels.maskAlpha);
+            }
+            lp.resetTransform();
             lp.setOpacity(1.0);
             lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            // Outside the mask picture nothing shows.
-            QPainterPath outside;
-            outside.addRect(lp.transform().inverted().mapRect(QRectF(layer.rect())));
-            QPainterPath inside;
-            inside.addRect(target);
-            lp.fillPath(outside.subtracted(inside), Qt::transparent);
-            const auto& pixels = mask->pixels();
-            if (pixels.maskAlpha.isNull()) pixels.maskAlpha = alphaOf(pixels.image);
-            lp.drawImage(target, pixels.maskAlpha);
+            lp.drawImage(0, 0, maskLayer);
         }
         p.save();
         p.resetTransform();
