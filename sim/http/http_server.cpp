@@ -1,5 +1,6 @@
 // Turns Qt's request into ours, runs the handler and writes the reply on the same socket.
 #include "sim/http/http_server.h"
+#include "sim/http/method_name.h"
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QTcpSocket>
@@ -8,22 +9,6 @@
 namespace sim::http {
 namespace {
 
-QByteArray methodName(QHttpServerRequest::Method method) {
-    switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Connect: return "CONNECT";
-    case QHttpServerRequest::Method::Trace: return "TRACE";
-    case QHttpServerRequest::Method::Unknown:
-    case QHttpServerRequest::Method::AnyKnown: break;
-    }
-    return "UNKNOWN";
-}
 
 QHttpServerResponder::StatusCode statusCode(int status) {
     return static_cast<QHttpServerResponder::StatusCode>(status);
@@ -58,6 +43,23 @@ bool Server::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket
 
 void Server::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
     makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}
+
+QByteArray methodName(QHttpServerRequest::Method method) {
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    case QHttpServerRequest::Method::Connect: return "CONNECT";
+    case QHttpServerRequest::Method::Trace: return "TRACE";
+    case QHttpServerRequest::Method::Unknown:
+    case QHttpServerRequest::Method::AnyKnown: break;
+    }
+    return "UNKNOWN";
 }
 
 }  // namespace sim::http

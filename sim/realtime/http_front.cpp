@@ -1,5 +1,6 @@
 // Requests in, guarded replies out.
 #include "sim/realtime/http_front.h"
+#include "sim/http/method_name.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -8,22 +9,6 @@
 namespace sim::realtime {
 namespace {
 
-std::string methodName(QHttpServerRequest::Method method) {
-    switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Connect: return "CONNECT";
-    case QHttpServerRequest::Method::Trace: return "TRACE";
-    case QHttpServerRequest::Method::Unknown:
-    case QHttpServerRequest::Method::AnyKnown: break;
-    }
-    return "UNKNOWN";
-}
 
 }  // namespace
 
@@ -46,7 +31,7 @@ void Reply::send(int status, const std::string& body) {
 
 bool HttpFront::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     HttpRequest ours;
-    ours.method = methodName(request.method());
+    ours.method = http::methodName(request.method()).toStdString();
     ours.encodedPath = request.url().path(QUrl::FullyEncoded).toStdString();
     ours.encodedQuery = request.url().query(QUrl::FullyEncoded).toStdString();
     ours.targetBytes = ours.encodedPath.size() + ours.encodedQuery.size();
