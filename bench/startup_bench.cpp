@@ -1,5 +1,6 @@
 // Whole-process start-up: time from launch to the first painted frame of the headless app (its
-// splash), against a bare Qt program that paints one picture; and the peak memory of both.
+// splash), against a bare Qt program that reads and paints the same picture; and the peak memory
+// of both.
 // Each is launched several times and the median is printed.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
     Run app = median({FROTHLY_BIN, "--headless", "--drive", "--world", "none", "--config", dir + "/bench.ini",
                       "--data", dir + "/data"},
                      commands, times);
-    Run bare = median({BARE_QT_BIN}, "", times);
+    // The baseline reads and paints the same splash picture the app shows first.
+    Run bare = median({BARE_QT_BIN, SPLASH_PICTURE}, "", times);
     std::printf("cold start to first frame: app %.1f ms, bare Qt %.1f ms, ratio %.2f\n", app.msToFirstFrame,
                 bare.msToFirstFrame, app.msToFirstFrame / bare.msToFirstFrame);
     std::printf("peak memory: app %ld KB, bare Qt %ld KB, ratio %.2f\n", app.peakKb, bare.peakKb,

@@ -50,7 +50,7 @@ void PickerWheel::build() {
     auto clip = Container::create(width(), height());
     clip->setAnchor(0, 0);
     insert(clip);
-    for (auto& spec : m_options.columns) m_columns.push_back(Column{spec});
+    for (auto& given : m_options.columns) m_columns.push_back(Column{given});
     layOutColumns();
     for (auto& column : m_columns) {
         buildColumn(column);
@@ -62,7 +62,7 @@ void PickerWheel::layOutColumns() {
     double fixed = 0;
     int shared = 0;
     for (auto& c : m_columns) {
-        if (c.spec.width > 0) fixed += c.spec.width;
+        if (c.given.width > 0) fixed += c.given.width;
         else ++shared;
     }
     double share = shared > 0 ? std::max(0.0, width() - fixed) / shared : 0;
@@ -70,14 +70,14 @@ void PickerWheel::layOutColumns() {
     double left = std::max(0.0, (width() - total) / 2);  // narrower columns stand in the middle
     for (auto& c : m_columns) {
         c.left = left;
-        c.width = c.spec.width > 0 ? c.spec.width : share;
+        c.width = c.given.width > 0 ? c.given.width : share;
         left += c.width;
     }
 }
 
 void PickerWheel::buildColumn(Column& column) {
-    int count = static_cast<int>(column.spec.labels.size());
-    int start = column.spec.startIndex;
+    int count = static_cast<int>(column.given.labels.size());
+    int start = column.given.startIndex;
     if (count > 0 && (start < 1 || start > count)) {
         m_rt.console().print("pickerWheel: startIndex " + std::to_string(start) + " is outside 1.." +
                              std::to_string(count) + "; starting at row 1");
@@ -92,12 +92,12 @@ void PickerWheel::buildColumn(Column& column) {
     column.strip = Group::create();
     double rh = m_options.rowHeight;
     for (int i = 0; i < count; ++i) {
-        auto text = Text::create(m_rt.assets(), column.spec.labels[static_cast<size_t>(i)], style);
+        auto text = Text::create(m_rt.assets(), column.given.labels[static_cast<size_t>(i)], style);
         double anchor = 0.5, x = column.width / 2;
-        if (column.spec.align == TextAlign::Left) {
+        if (column.given.align == TextAlign::Left) {
             anchor = 0;
             x = kLabelPadding;
-        } else if (column.spec.align == TextAlign::Right) {
+        } else if (column.given.align == TextAlign::Right) {
             anchor = 1;
             x = column.width - kLabelPadding;
         }
@@ -137,7 +137,7 @@ std::vector<PickerValue> PickerWheel::values() const {
     std::vector<PickerValue> out;
     for (const auto& c : m_columns) {
         if (c.texts.empty()) out.push_back({});
-        else out.push_back({c.spec.labels[static_cast<size_t>(c.selected)], c.selected + 1});
+        else out.push_back({c.given.labels[static_cast<size_t>(c.selected)], c.selected + 1});
     }
     return out;
 }

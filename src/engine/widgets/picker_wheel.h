@@ -53,7 +53,7 @@ public:
 
 private:
     struct Column {
-        PickerColumn spec;
+        PickerColumn given;
         double left = 0, width = 0;
         std::shared_ptr<Group> strip;  // the labels, one row under the other
         std::vector<std::shared_ptr<Text>> texts;
