@@ -27,4 +27,13 @@ int resoFor(int pw, int ph) {
 
 int underSizeFor(double contentWidth) { return contentWidth < 360 ? 1 : 0; }
 
+double statusBarHeightFor(const std::string& platform, int pixelWidth, int pixelHeight, double contentWidth) {
+    // A phone's width is about 360 dp on Android and 375 pt on iOS: content units follow from it.
+    if (platform == "ios") {
+        bool notch = pixelWidth > 0 && static_cast<double>(pixelHeight) / pixelWidth > 2.0;
+        return (notch ? 44.0 : 20.0) * contentWidth / 375.0;
+    }
+    return 24.0 * contentWidth / 360.0;
+}
+
 }  // namespace app

@@ -1,6 +1,7 @@
 // The content area: every position and size is in content units, sized from the device's
 // pixels before the first frame; and the screen classes `reso` and `underSize`.
 #pragma once
+#include <string>
 
 namespace app {
 
@@ -17,5 +18,8 @@ ContentArea contentAreaFor(int pixelWidth, int pixelHeight);
 int resoFor(int pixelWidth, int pixelHeight);
 // 1 when the content width is below 360.
 int underSizeFor(double contentWidth);
+// The system status bar's height in content units for a simulated phone: 24 dp on Android, 20 pt
+// on iOS, 44 pt on iOS phones taller than 2:1 (with a notch).
+double statusBarHeightFor(const std::string& platform, int pixelWidth, int pixelHeight, double contentWidth);
 
 }  // namespace app

@@ -70,6 +70,8 @@ int runProgram(int argc, char** argv, const WorldLink& world) {
     options.folders = folders;
     options.device.platform = cl->platform;
     options.device.simulator = true;
+    options.device.statusBarHeight =
+        statusBarHeightFor(cl->platform, cl->pixelWidth, cl->pixelHeight, options.contentWidth);
     options.device.deviceId = engine::Platform::deviceIdentifier(dataDir);
     engine::Runtime runtime(options);
     // The embedded world runs on the runtime's clock: it stops before the runtime goes.

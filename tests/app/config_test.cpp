@@ -34,6 +34,12 @@ TEST(Config, ContentAreaFollowsTheAspect) {
     }
 }
 
+TEST(Config, StatusBarHeightPerPlatformAndShape) {
+    EXPECT_NEAR(statusBarHeightFor("android", 1080, 1920, 320), 21.33, 0.01);
+    EXPECT_NEAR(statusBarHeightFor("ios", 750, 1334, 320), 17.07, 0.01);
+    EXPECT_NEAR(statusBarHeightFor("ios", 1125, 2436, 320), 37.55, 0.01);
+}
+
 TEST(Config, UnderSizeIsSetBelow360) {
     EXPECT_EQ(underSizeFor(359), 1);
     EXPECT_EQ(underSizeFor(360), 0);

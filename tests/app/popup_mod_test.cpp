@@ -58,6 +58,7 @@ TEST_P(PopupClosing, TheControlCallsBackOnceThenThePopupGoes) {
     ASSERT_EQ(open(), 1u);
     ASSERT_TRUE(tap(controlText(c.control)));
     EXPECT_EQ(open(), 0u);
+    runtime->advance(400);  // the next tap is a new single tap, not the second of a double tap
 
     std::vector<std::optional<int>> calls;
     size_t openDuringCallback = 99;

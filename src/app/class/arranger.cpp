@@ -86,9 +86,9 @@ void Arranger::addMenuIcon(double statusBar, double barHeight) {
     auto hitArea = engine::RectShape::create(kIconLeft + kIconWidth / 2, y, kIconWidth * 2, barHeight);
     hitArea->setVisible(false);
     hitArea->setHitTestable(true);
-    hitArea->setTapListener([weak = weak_from_this()](const engine::TapEvent&) {
+    hitArea->setTapListener([weak = weak_from_this()](const engine::TapEvent& e) {
         auto self = weak.lock();
-        if (!self) return true;
+        if (!self || e.numTaps != 1) return true;  // a single tap only
         rt().natives().setKeyboardFocus(nullptr);
         self->accessMenu();
         return true;

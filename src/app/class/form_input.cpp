@@ -40,6 +40,7 @@ void Form::addInput(int order, const FieldDescription& d) {
     field->setHasBackground(false);
     field->setTextColor(d.color.value_or(kDarkGrey));
     field->setFontSize(fontSize);
+    field->setFont(rt().assets().fontFace(myapp.mainFont));
     field->setSecure(d.password);
     field->setInputType(d.inputType);
     field->setPlaceholder(d.placeholder);

@@ -31,8 +31,8 @@ void addLink(engine::Group& popup, const std::string& label, double x, double y,
     area->setVisible(false);
     area->setHitTestable(true);
     area->setTestName(label);
-    area->setTapListener([choose](const engine::TapEvent&) {
-        choose();
+    area->setTapListener([choose](const engine::TapEvent& e) {
+        if (e.numTaps == 1) choose();  // a single tap only
         return true;
     });
     popup.insert(area);

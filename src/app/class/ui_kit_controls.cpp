@@ -104,7 +104,7 @@ std::shared_ptr<engine::Button> UiKit::newButtonVideoPlay(const StockButtonOptio
     b.label = o.label;
     b.font = kSystemFont;
     b.fontSize = o.fontSize.value_or(12);
-    b.labelColor = {kDarkGrey, kDarkGrey};
+    b.labelColor = o.labelColor.value_or(engine::ButtonColors{kDarkGrey, kDarkGrey});
     b.isEnabled = o.isEnabled;
     b.onRelease = o.onRelease;
     auto button = make(std::move(b));
