@@ -78,7 +78,11 @@ int main(int argc, char** argv) {
     std::system(("mkdir -p " + dir).c_str());
     std::ofstream(dir + "/bench.ini") << "[app]\nbuild_mode = pro\n[backend]\n"
                                          "url_pro = http://127.0.0.1:9/apis/\nurl_dev = http://127.0.0.1:9/apis/\n"
-                                         "auth_key = BENCH\n[support]\nphone = 0\n";
+                                         "auth_key = BENCH000000000000000000000000000000000\n"
+                                         "[pubnub]\norigin = http://127.0.0.1:9\npublish_key = pub-c-bench\n"
+                                         "subscribe_key = sub-c-bench\n[gateway]\ntoken_host = http://127.0.0.1:9\n"
+                                         "public_key_live = pkey_bench\npublic_key_test = pkey_test_bench\n"
+                                         "website = http://127.0.0.1:9/\n[support]\nphone = 0\n";
     // The first frame is the splash: the first advance paints it.
     const std::string commands = "{\"cmd\":\"advance\",\"ms\":17}\n{\"cmd\":\"quit\"}\n";
     Run app = median({FROTHLY_BIN, "--headless", "--drive", "--world", "none", "--config", dir + "/bench.ini",

@@ -1,6 +1,8 @@
 // INI parsing and the checks of required settings.
 #include "settings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -27,6 +29,10 @@ struct Required {
 };
 
 bool nonEmpty(const std::string& v) { return !v.empty(); }
+bool authKey(const std::string& v) {
+    return v.size() == 38 && std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isalnum(c); });
+}
+bool httpUrl(const std::string& v) { return isUrl(v); }
 bool buildModeValue(const std::string& v) { return v == "pro" || v == "dev"; }
 bool baseUrl(const std::string& v) { return isUrl(v) && v.size() > 1 && v.back() == '/'; }
 bool anyText(const std::string&) { return true; }
@@ -35,17 +41,17 @@ const Required kFields[] = {
     {"app.build_mode", &Settings::buildMode, buildModeValue, "\"pro\" or \"dev\""},
     {"backend.url_pro", &Settings::backendUrlPro, baseUrl, "an http(s) address ending in \"/\""},
     {"backend.url_dev", &Settings::backendUrlDev, baseUrl, "an http(s) address ending in \"/\""},
-    {"backend.auth_key", &Settings::backendAuthKey, nonEmpty, "the back-end authorization key"},
+    {"backend.auth_key", &Settings::backendAuthKey, authKey, "the back-end authorization key (38 letters and digits)"},
     {"support.phone", &Settings::supportPhone, nonEmpty, "the support telephone number"},
-    {"pubnub.origin", &Settings::pubnubOrigin, anyText, ""},
-    {"pubnub.publish_key", &Settings::pubnubPublishKey, anyText, ""},
-    {"pubnub.subscribe_key", &Settings::pubnubSubscribeKey, anyText, ""},
+    {"pubnub.origin", &Settings::pubnubOrigin, nonEmpty, "the real-time service's address"},
+    {"pubnub.publish_key", &Settings::pubnubPublishKey, nonEmpty, "the real-time publish key"},
+    {"pubnub.subscribe_key", &Settings::pubnubSubscribeKey, nonEmpty, "the real-time subscribe key"},
     {"pubnub.secret_key", &Settings::pubnubSecretKey, anyText, ""},
     {"pubnub.auth_key", &Settings::pubnubAuthKey, anyText, ""},
-    {"gateway.token_host", &Settings::gatewayTokenHost, anyText, ""},
-    {"gateway.public_key_live", &Settings::gatewayPublicKeyLive, anyText, ""},
-    {"gateway.public_key_test", &Settings::gatewayPublicKeyTest, anyText, ""},
-    {"gateway.website", &Settings::gatewayWebsite, anyText, ""},
+    {"gateway.token_host", &Settings::gatewayTokenHost, httpUrl, "the card gateway's token address (http or https)"},
+    {"gateway.public_key_live", &Settings::gatewayPublicKeyLive, nonEmpty, "the gateway's live public key"},
+    {"gateway.public_key_test", &Settings::gatewayPublicKeyTest, nonEmpty, "the gateway's test public key"},
+    {"gateway.website", &Settings::gatewayWebsite, httpUrl, "the gateway's web site (http or https)"},
     {"push.onesignal_ios", &Settings::oneSignalIos, anyText, ""},
     {"push.onesignal_android", &Settings::oneSignalAndroid, anyText, ""},
 };

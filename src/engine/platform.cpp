@@ -19,6 +19,8 @@ Platform::Platform(int& argc, char** argv, bool headless) : m_impl(std::make_uni
     if (headless) qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setApplicationName("Frothly");
     QCoreApplication::setOrganizationName("Frothly");
+    QCoreApplication::setApplicationVersion("1.0.300");
+    QGuiApplication::setDesktopFileName("com.kelvora.Frothly");
     // The browser view of web pages shares OpenGL contexts with the window.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     m_impl->app = std::make_unique<QApplication>(argc, argv);

@@ -12,11 +12,18 @@ build_mode = dev
 [backend]
 url_pro = https://pro.example/apis/
 url_dev = http://127.0.0.1:8080/apis/
-auth_key = "KEY123"
+auth_key = "KEY12300000000000000000000000000000000"
 [support]
 phone = 02-000-0000
 [pubnub]
 origin = 127.0.0.1:9000
+publish_key = pub-c-test
+subscribe_key = sub-c-test
+[gateway]
+token_host = http://127.0.0.1:9001
+public_key_live = pkey_live
+public_key_test = pkey_test
+website = http://127.0.0.1:9001/
 )";
 }
 
@@ -26,7 +33,7 @@ TEST(Settings, ReadsSectionsAndKeys) {
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->buildMode, "dev");
     EXPECT_EQ(s->backendUrlDev, "http://127.0.0.1:8080/apis/");
-    EXPECT_EQ(s->backendAuthKey, "KEY123");
+    EXPECT_EQ(s->backendAuthKey, "KEY12300000000000000000000000000000000");
     EXPECT_EQ(s->supportPhone, "02-000-0000");
     EXPECT_EQ(s->pubnubOrigin, "127.0.0.1:9000");
     EXPECT_EQ(s->pubnubSecretKey, "");
@@ -41,6 +48,8 @@ TEST(Settings, BadFilesNameTheKeyOrLine) {
         {"[app]\nbuild_mode = pro\n", "backend.url_pro"},
         {std::string(valid).replace(valid.find("dev\n"), 3, "beta"), "app.build_mode"},
         {std::string(valid).replace(valid.find("https://pro.example/apis/"), 25, "ftp://x/"), "backend.url_pro"},
+        {std::string(valid).replace(valid.find("KEY123"), 6, "KEY-12"), "backend.auth_key"},
+        {std::string(valid).replace(valid.find("publish_key"), 11, "publish_kez"), "pubnub.publish_key"},
         {"[app\nbuild_mode = pro\n", "line 1"},
         {"build_mode = pro\n", "line 1"},
         {"[app]\njust words\n", "line 2"},

@@ -1,4 +1,4 @@
-// Reading app-state fields by name.
+// Reading app-state fields by name. The authorization key is a secret: it is not readable here.
 #include "class/myapp_state.h"
 
 #include <functional>
@@ -34,6 +34,19 @@ const std::map<std::string, Getter>& getters() {
         {"reso", [] { return json(myapp.reso); }},
         {"underSize", [] { return json(myapp.underSize); }},
         {"themeColor", [] { return colour(myapp.themeColor); }},
+        {"zelyellow", [] { return colour(myapp.zelyellow); }},
+        {"b2", [] { return colour(myapp.b2); }},
+        {"dark2", [] { return colour(myapp.dark2); }},
+        {"dark3", [] { return colour(myapp.dark3); }},
+        {"dark4", [] { return colour(myapp.dark4); }},
+        {"dark7", [] { return colour(myapp.dark7); }},
+        {"grey1", [] { return colour(myapp.grey1); }},
+        {"grey2", [] { return colour(myapp.grey2); }},
+        {"grey4", [] { return colour(myapp.grey4); }},
+        {"oce", [] { return colour(myapp.oce); }},
+        {"pasRed", [] { return colour(myapp.pasRed); }},
+        {"OneSignal_ios", [] { return json(myapp.OneSignal_ios); }},
+        {"OneSignal_android", [] { return json(myapp.OneSignal_android); }},
         {"lang", [] { return json(myapp.lang); }},
         {"session_token", [] { return opt(myapp.session_token); }},
         {"userInfo", [] { return myapp.userInfo; }},
@@ -52,7 +65,18 @@ const std::map<std::string, Getter>& getters() {
         {"reloadHome", [] { return json(myapp.reloadHome); }},
         {"popupShow", [] { return json(myapp.popupShow); }},
         {"connector", [] { return json(myapp.connector); }},
+        {"newFontBold", [] { return json(myapp.newFontBold); }},
         {"mainFontBold", [] { return json(myapp.mainFontBold); }},
+        {"mainFontBold2", [] { return json(myapp.mainFontBold2); }},
+        {"mainFont", [] { return json(myapp.mainFont); }},
+        {"mainFontBoldSize", [] { return json(myapp.mainFontBoldSize); }},
+        {"numFont", [] { return json(myapp.numFont); }},
+        {"numFont2", [] { return json(myapp.numFont2); }},
+        {"numberFont", [] { return json(myapp.numberFont); }},
+        {"myWashList", [] { return myapp.myWashList; }},
+        {"arranger", [] { return json(myapp.arranger != nullptr); }},
+        {"dashScroll", [] { return json(!myapp.dashScroll.expired()); }},
+        {"slider", [] { return json(!myapp.slider.expired()); }},
     };
     return table;
 }
