@@ -34,7 +34,10 @@ TEST_F(RealtimeClientTest, PublishedMessageReachesOnlyTheListenerOfItsChannelWit
     ASSERT_TRUE(pumpUntil([&] { return published.has_value(); }));
     EXPECT_TRUE(published->sent);
     EXPECT_GT(published->timetoken, 10'000'000'000'000'000u);  // 17 digits
-    EXPECT_EQ(server->subscribeConnections(), 1u);
+    // One long-poll for both channels: the one dropped when the second channel joined is gone
+    // once the server has noticed, and no second one stays held. (Idle pooled connections may
+    // carry a later poll, so the held polls, not the sockets, are what counts.)
+    EXPECT_TRUE(pumpUntil([&] { return server->heldPolls() == 1u; }));
 }
 
 TEST_F(RealtimeClientTest, HistoryGivesTheNewestStoredMessageOrNoneForAnEmptyChannel) {
