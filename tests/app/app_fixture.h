@@ -1,6 +1,7 @@
 // A headless runtime with temporary folders and the real HTTP client, installed as the app's
 // runtime, console and HTTP client; loopback exchanges are pumped in a loop bounded in real time.
 #pragma once
+#include "test_dir.h"
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -17,8 +18,7 @@ namespace app {
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("frothly-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = uniqueTestDir("app");
         std::filesystem::remove_all(dir);
         for (auto sub : {"documents", "cache", "resources/assets"}) std::filesystem::create_directories(dir / sub);
         engine::RuntimeOptions o;

@@ -1,5 +1,6 @@
 // Start-up against a headless runtime: app state, first-launch language, splash hand-over, and
 // the push, resume, location and error listeners.
+#include "test_dir.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,9 +30,7 @@ public:
 class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("frothly-main-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = uniqueTestDir("main");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "documents");
         start();

@@ -1,6 +1,7 @@
 // The popup manager: every kind closes by its own control (callback first), the backdrop keeps
 // touches from the screen, message boxes grow, the refund page and "policy", the scrolling areas
 // per screen class, clearAll, popups across scene changes, and `pm` on resume.
+#include "test_dir.h"
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -300,7 +301,7 @@ TEST_F(PopupTest, APopupStaysOnTopThroughASceneChange) {
 class PopupStartUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / "frothly-popup-startup";
+        dir = uniqueTestDir("popup-startup");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "documents");
         engine::RuntimeOptions o;

@@ -2,6 +2,7 @@
 // built pictures and fonts, the app state's colours and fonts, a local store, and the driver to
 // tap, type and pick as a member would.
 #pragma once
+#include "test_dir.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,10 +42,7 @@ protected:
     void TearDown() override { stop(); }
 
     void start(PhoneScreen screen, const std::string& lang = "th") {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string id = std::string(test->test_suite_name()) + "-" + test->name();
-        std::replace(id.begin(), id.end(), '/', '_');  // parameterized names hold slashes
-        dir = std::filesystem::temp_directory_path() / ("frothly-" + id);
+        dir = uniqueTestDir("ui");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "documents");
         engine::RuntimeOptions o;
