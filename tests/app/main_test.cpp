@@ -16,6 +16,7 @@
 #include "services/location.h"
 #include "services/push.h"
 #include "services/secure_store.h"
+#include "stand_in_services.h"
 
 namespace app {
 
@@ -27,7 +28,7 @@ public:
     std::vector<int> modes;
 };
 
-class StartUpTest : public ::testing::Test {
+class StartUpTest : public ::testing::Test, protected StandInServices {
 protected:
     void SetUp() override {
         dir = uniqueTestDir("main");
@@ -36,11 +37,7 @@ protected:
         start();
     }
     void TearDown() override {
-        setDb(nullptr);
-        http.reset();
-        location.reset();
-        facebook.reset();
-        push.reset();
+        releaseStandIns();
         runtime.reset();
         std::filesystem::remove_all(dir);
     }
@@ -54,14 +51,11 @@ protected:
         o.device.deviceId = "test-device";
         runtime = std::make_unique<engine::Runtime>(o);
         runtime->console().setEcho(false);
-        push = std::make_unique<services::LocalPushService>(*runtime, "test-device");
-        facebook = std::make_unique<services::LocalFacebookLogin>(*runtime, services::FacebookIdentity{});
-        location = std::make_unique<services::FixedLocationService>(*runtime, std::pair{13.7, 100.5});
-        http = std::make_unique<engine::FakeHttpClient>(*runtime);
+        makeStandIns(*runtime, "test-device");
         settings.supportPhone = "02-000-0000";
         settings.backendUrlPro = "https://pro.example/apis/";
         settings.backendAuthKey = "K";
-        startUp(*runtime, settings, {*push, *facebook, *location, secure, *http});
+        startUp(*runtime, settings, standIns());
     }
     std::vector<std::string> console() { return runtime->console().drain(); }
     long memberReads() {
@@ -72,12 +66,7 @@ protected:
 
     std::filesystem::path dir;
     Settings settings;
-    services::MemorySecureStore secure;
     std::unique_ptr<engine::Runtime> runtime;
-    std::unique_ptr<services::LocalPushService> push;
-    std::unique_ptr<services::LocalFacebookLogin> facebook;
-    std::unique_ptr<services::FixedLocationService> location;
-    std::unique_ptr<engine::FakeHttpClient> http;
 };
 
 }  // namespace
@@ -98,11 +87,7 @@ TEST_F(StartUpTest, FirstLaunchStoresThaiAndALaterOneKeepsTheStoredLanguage) {
     EXPECT_EQ(db().GET_DATA("lang"), "th");
     EXPECT_EQ(myapp.lang, "th");
     db().SET_DATA("lang", "en");
-    setDb(nullptr);
-    http.reset();
-    location.reset();
-    facebook.reset();
-    push.reset();
+    releaseStandIns();
     runtime.reset();
     start();
     EXPECT_EQ(myapp.lang, "en");

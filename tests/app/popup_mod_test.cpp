@@ -2,6 +2,7 @@
 // touches from the screen, message boxes grow, the refund page and "policy", the scrolling areas
 // per screen class, clearAll, popups across scene changes, and `pm` on resume.
 #include "test_dir.h"
+#include "stand_in_services.h"
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -298,7 +299,7 @@ TEST_F(PopupTest, APopupStaysOnTopThroughASceneChange) {
 
 // Start-up makes `pm` the app's manager: resuming on the home screen closes every popup, and the
 // refund page comes from the production back-end even in the development build.
-class PopupStartUpTest : public ::testing::Test {
+class PopupStartUpTest : public ::testing::Test, protected StandInServices {
 protected:
     void SetUp() override {
         dir = uniqueTestDir("popup-startup");
@@ -308,33 +309,21 @@ protected:
         o.folders.documents = (dir / "documents").string();
         runtime = std::make_unique<engine::Runtime>(o);
         runtime->console().setEcho(false);
-        push = std::make_unique<services::LocalPushService>(*runtime, "device");
-        facebook = std::make_unique<services::LocalFacebookLogin>(*runtime, services::FacebookIdentity{});
-        location = std::make_unique<services::FixedLocationService>(*runtime, std::pair{13.7, 100.5});
-        http = std::make_unique<engine::FakeHttpClient>(*runtime);
+        makeStandIns(*runtime, "device");
         Settings settings;
         settings.buildMode = "dev";
         settings.backendUrlPro = "https://pro.example/apis/";
         settings.backendUrlDev = "https://dev.example/apis/";
-        startUp(*runtime, settings, {*push, *facebook, *location, secure, *http});
+        startUp(*runtime, settings, standIns());
     }
     void TearDown() override {
-        setDb(nullptr);
-        http.reset();
-        location.reset();
-        facebook.reset();
-        push.reset();
+        releaseStandIns();
         runtime.reset();
         loadPopupManager("");
         std::filesystem::remove_all(dir);
     }
     std::filesystem::path dir;
-    services::MemorySecureStore secure;
     std::unique_ptr<engine::Runtime> runtime;
-    std::unique_ptr<services::LocalPushService> push;
-    std::unique_ptr<services::LocalFacebookLogin> facebook;
-    std::unique_ptr<services::FixedLocationService> location;
-    std::unique_ptr<engine::FakeHttpClient> http;
 };
 
 TEST_F(PopupStartUpTest, ResumingOnTheHomeScreenClosesEveryPopup) {

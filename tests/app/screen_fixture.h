@@ -3,7 +3,6 @@
 // again on the same store and keychain, like a second launch. Tests drive it as a member would.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +24,8 @@
 #include "services/location.h"
 #include "services/push.h"
 #include "services/secure_store.h"
+#include "stand_in_services.h"
+#include "test_dir.h"
 
 namespace app {
 
@@ -35,17 +36,13 @@ struct PhoneSetup {
     services::FacebookIdentity facebook;
 };
 
-class ScreenFixture : public ::testing::Test {
+class ScreenFixture : public ::testing::Test, protected StandInServices {
 protected:
     static constexpr const char* kApiBase = "https://pro.example/apis/frothlyv1.1/";
     static constexpr int64_t kSceneChangeMs = 450;  // a 400 ms change and a frame or two
 
     void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string id = std::string(test->test_suite_name()) + "-" + test->name();
-        std::replace(id.begin(), id.end(), '/', '_');
-        // The process id keeps runs of other build folders on this machine apart.
-        dir = std::filesystem::temp_directory_path() / ("frothly-screen-" + std::to_string(::getpid()) + "-" + id);
+        dir = uniqueTestDir("screen");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "documents");
         std::filesystem::create_directories(dir / "cache");
@@ -72,23 +69,16 @@ protected:
         runtime = std::make_unique<engine::Runtime>(o);
         runtime->console().setEcho(false);
         runtime->assets().loadFonts();
-        push = std::make_unique<services::LocalPushService>(*runtime, "test-device");
-        facebook = std::make_unique<services::LocalFacebookLogin>(*runtime, phone.facebook);
-        location = std::make_unique<services::FixedLocationService>(*runtime, std::pair{13.7, 100.5});
-        http = std::make_unique<engine::FakeHttpClient>(*runtime);
+        makeStandIns(*runtime, "test-device", phone.facebook);
         settings.supportPhone = "02-000-0000";
         settings.backendUrlPro = "https://pro.example/apis/";
         settings.backendAuthKey = "K";
-        startUp(*runtime, settings, {*push, *facebook, *location, secure, *http});
+        startUp(*runtime, settings, standIns());
         driver = std::make_unique<engine::Driver>(*runtime);
     }
     void stop() {
         driver.reset();
-        setDb(nullptr);
-        http.reset();
-        location.reset();
-        facebook.reset();
-        push.reset();
+        releaseStandIns();
         runtime.reset();
     }
     // The splash's 1000 ms and the change into landing.
@@ -163,12 +153,7 @@ protected:
 
     std::filesystem::path dir;
     Settings settings;
-    services::MemorySecureStore secure;  // kept across launches, as the keychain is
     std::unique_ptr<engine::Runtime> runtime;
-    std::unique_ptr<services::LocalPushService> push;
-    std::unique_ptr<services::LocalFacebookLogin> facebook;
-    std::unique_ptr<services::FixedLocationService> location;
-    std::unique_ptr<engine::FakeHttpClient> http;
     std::unique_ptr<engine::Driver> driver;
 
 private:
