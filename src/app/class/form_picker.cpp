@@ -11,6 +11,7 @@
 #include "engine/widgets/picker_wheel.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
+#include "touch_end.h"
 
 namespace app::picker {
 
@@ -142,10 +143,8 @@ void createPicker(Form& form, engine::Group& group, const FieldDescription& d, P
     box->setAnchor(0, 0.5);
     box->setFillColor(myapp.themeColor);
     box->setTestName(d.name);
-    box->setTouchListener([weak = std::weak_ptr<PickerField>(field)](const engine::TouchEvent& e) {
-        auto f = weak.lock();
-        if (e.phase == engine::TouchPhase::Ended && f) openWheel(f);
-        return true;
+    onTouchEnded(box, [weak = std::weak_ptr<PickerField>(field)] {
+        if (auto f = weak.lock()) openWheel(f);
     });
     group.insert(box);
     auto hint = newText(d.hint, myapp.mainFontBold, 20, kWhite);

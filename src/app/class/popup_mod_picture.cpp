@@ -9,6 +9,7 @@
 #include "engine/shapes.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
+#include "touch_end.h"
 
 namespace app::popup {
 
@@ -34,10 +35,7 @@ std::shared_ptr<engine::Group> pictureWarning(const std::string& subject, PopupC
     area->setVisible(false);
     area->setHitTestable(true);
     area->setTestName("accept");
-    area->setTouchListener([choose = chooser(popup, std::move(callback), std::nullopt)](const engine::TouchEvent& e) {
-        if (e.phase == engine::TouchPhase::Ended) choose();
-        return true;
-    });
+    onTouchEnded(area, chooser(popup, std::move(callback), std::nullopt));
     popup->insert(area);
     return popup;
 }

@@ -13,7 +13,7 @@
 #include "view/facebook_flow.h"
 #include "view/landing_popups.h"
 #include "view/sign_in_answer.h"
-#include "view/touch_end.h"
+#include "touch_end.h"
 
 namespace app {
 

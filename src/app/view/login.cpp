@@ -13,7 +13,7 @@
 #include "lib_runtime.h"
 #include "view/login_box.h"
 #include "view/login_flows.h"
-#include "view/touch_end.h"
+#include "touch_end.h"
 
 namespace app {
 
@@ -87,12 +87,9 @@ void Login::build() {
 
     auto wallpaper = engine::Image::create(assets, "assets/wallpaper-login.png", engine::Folder::Resource, W, H);
     wallpaper->setPosition(W / 2, H / 2);
-    wallpaper->setTouchListener([](const engine::TouchEvent& e) {
-        if (e.phase == engine::TouchPhase::Ended) {
-            rt().natives().setKeyboardFocus(nullptr);
-            rt().natives().setActivityIndicator(false);
-        }
-        return true;
+    onTouchEnded(wallpaper, [] {
+        rt().natives().setKeyboardFocus(nullptr);
+        rt().natives().setActivityIndicator(false);
     });
     v.insert(wallpaper);
 
