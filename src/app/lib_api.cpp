@@ -9,47 +9,47 @@ namespace app::api {
 
 namespace {
 
-void plain(const char* endpoint, json params, ApiCallback cb) {
-    apiCall(endpoint, params, std::move(cb));
+Request plain(const char* endpoint, json params, ApiCallback cb) {
+    return apiCall(endpoint, params, std::move(cb));
 }
 
-void withToken(const char* endpoint, json params, ApiCallback cb) {
+Request withToken(const char* endpoint, json params, ApiCallback cb) {
     if (!params.is_object()) params = json::object();
     if (myapp.session_token) params["mem_token"] = *myapp.session_token;
     else params.erase("mem_token");
-    apiCall(endpoint, params, std::move(cb));
+    return apiCall(endpoint, params, std::move(cb));
 }
 
 }  // namespace
 
 std::string osMobile() { return rt().system().info().simulator ? "ios" : myapp.os; }
 
-void getMemberInfo(json p, ApiCallback cb) { plain("getmemberinfo", std::move(p), std::move(cb)); }
-void memberLogin(json p, ApiCallback cb) { plain("memberlogin", std::move(p), std::move(cb)); }
-void memberRegister(json p, ApiCallback cb) { plain("memberregister", std::move(p), std::move(cb)); }
-void bannerFeed(json p, ApiCallback cb) { plain("getbannerfeed", std::move(p), std::move(cb)); }
-void washDetail(json p, ApiCallback cb) { withToken("washdetail", std::move(p), std::move(cb)); }
-void machineStart(json p, ApiCallback cb) { withToken("washstart", std::move(p), std::move(cb)); }
-void accHistory(json p, ApiCallback cb) { withToken("accountlist", std::move(p), std::move(cb)); }
-void getMylist(json p, ApiCallback cb) { withToken("washlist", std::move(p), std::move(cb)); }
-void getPaymentList(json p, ApiCallback cb) { withToken("paymentlist", std::move(p), std::move(cb)); }
-void reqPayment(json p, ApiCallback cb) { withToken("requestpaymemtcredit", std::move(p), std::move(cb)); }
-void deleteCard(json p, ApiCallback cb) { withToken("deletecardomise", std::move(p), std::move(cb)); }
-void updateCard(json p, ApiCallback cb) { withToken("updatecardomise", std::move(p), std::move(cb)); }
-void omiseCheckExit(json p, ApiCallback cb) { withToken("checkuseromise", std::move(p), std::move(cb)); }
-void omiseCreateCustomer(json p, ApiCallback cb) {
-    withToken("createcustomeromise", std::move(p), std::move(cb));
+Request getMemberInfo(json p, ApiCallback cb) { return plain("getmemberinfo", std::move(p), std::move(cb)); }
+Request memberLogin(json p, ApiCallback cb) { return plain("memberlogin", std::move(p), std::move(cb)); }
+Request memberRegister(json p, ApiCallback cb) { return plain("memberregister", std::move(p), std::move(cb)); }
+Request bannerFeed(json p, ApiCallback cb) { return plain("getbannerfeed", std::move(p), std::move(cb)); }
+Request washDetail(json p, ApiCallback cb) { return withToken("washdetail", std::move(p), std::move(cb)); }
+Request machineStart(json p, ApiCallback cb) { return withToken("washstart", std::move(p), std::move(cb)); }
+Request accHistory(json p, ApiCallback cb) { return withToken("accountlist", std::move(p), std::move(cb)); }
+Request getMylist(json p, ApiCallback cb) { return withToken("washlist", std::move(p), std::move(cb)); }
+Request getPaymentList(json p, ApiCallback cb) { return withToken("paymentlist", std::move(p), std::move(cb)); }
+Request reqPayment(json p, ApiCallback cb) { return withToken("requestpaymemtcredit", std::move(p), std::move(cb)); }
+Request deleteCard(json p, ApiCallback cb) { return withToken("deletecardomise", std::move(p), std::move(cb)); }
+Request updateCard(json p, ApiCallback cb) { return withToken("updatecardomise", std::move(p), std::move(cb)); }
+Request omiseCheckExit(json p, ApiCallback cb) { return withToken("checkuseromise", std::move(p), std::move(cb)); }
+Request omiseCreateCustomer(json p, ApiCallback cb) {
+    return withToken("createcustomeromise", std::move(p), std::move(cb));
 }
-void inputLang(json p, ApiCallback cb) { withToken("inputlanguage", std::move(p), std::move(cb)); }
-void messageList(json p, ApiCallback cb) { withToken("messagelist", std::move(p), std::move(cb)); }
-void messageRead(json p, ApiCallback cb) { withToken("readmessage", std::move(p), std::move(cb)); }
-void changePass(json p, ApiCallback cb) { withToken("changepassword", std::move(p), std::move(cb)); }
-void resetPass(json p, ApiCallback cb) { withToken("forgotpassword", std::move(p), std::move(cb)); }
-void getNearby(json p, ApiCallback cb) { withToken("nearbylist", std::move(p), std::move(cb)); }
-void getBranch(json p, ApiCallback cb) { withToken("branchlist", std::move(p), std::move(cb)); }
-void addMywash(json p, ApiCallback cb) { withToken("bookmark", std::move(p), std::move(cb)); }
-void addMywashByQR(json p, ApiCallback cb) { withToken("bookmarkbyqrcode", std::move(p), std::move(cb)); }
-void getMywash(json p, ApiCallback cb) { withToken("bookmarklist", std::move(p), std::move(cb)); }
-void updateProfile(json p, ApiCallback cb) { withToken("updateprofile", std::move(p), std::move(cb)); }
+Request inputLang(json p, ApiCallback cb) { return withToken("inputlanguage", std::move(p), std::move(cb)); }
+Request messageList(json p, ApiCallback cb) { return withToken("messagelist", std::move(p), std::move(cb)); }
+Request messageRead(json p, ApiCallback cb) { return withToken("readmessage", std::move(p), std::move(cb)); }
+Request changePass(json p, ApiCallback cb) { return withToken("changepassword", std::move(p), std::move(cb)); }
+Request resetPass(json p, ApiCallback cb) { return withToken("forgotpassword", std::move(p), std::move(cb)); }
+Request getNearby(json p, ApiCallback cb) { return withToken("nearbylist", std::move(p), std::move(cb)); }
+Request getBranch(json p, ApiCallback cb) { return withToken("branchlist", std::move(p), std::move(cb)); }
+Request addMywash(json p, ApiCallback cb) { return withToken("bookmark", std::move(p), std::move(cb)); }
+Request addMywashByQR(json p, ApiCallback cb) { return withToken("bookmarkbyqrcode", std::move(p), std::move(cb)); }
+Request getMywash(json p, ApiCallback cb) { return withToken("bookmarklist", std::move(p), std::move(cb)); }
+Request updateProfile(json p, ApiCallback cb) { return withToken("updateprofile", std::move(p), std::move(cb)); }
 
 }  // namespace app::api

@@ -94,7 +94,7 @@ std::string maskedParams(const json& params) {
     return shown.dump();
 }
 
-void apiCall(const std::string& endpoint, const json& params, ApiCallback callback,
+Request apiCall(const std::string& endpoint, const json& params, ApiCallback callback,
              const std::string& method) {
     engine::HttpRequest request;
     request.method = method.empty() ? "POST" : method;
@@ -107,7 +107,8 @@ void apiCall(const std::string& endpoint, const json& params, ApiCallback callba
     console().print("Call URI = " + request.url + " " + request.method + " Authorization: *** " +
                     maskedParams(params));
     auto cb = callback ? std::move(callback) : ApiCallback([](const json&) {});
-    http().request(std::move(request), [cb](const engine::HttpResponse& r) { handleResponse(r, cb); });
+    return trackRequest(
+        http().request(std::move(request), [cb](const engine::HttpResponse& r) { handleResponse(r, cb); }));
 }
 
 }  // namespace app

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "requests.h"
+
 namespace app {
 
 using json = nlohmann::json;
@@ -15,8 +17,9 @@ using ApiCallback = std::function<void(const json& answer)>;
 // The record a callback gets when no usable answer exists.
 json failureRecord();
 
-// Parameters: a record of name to text or number; null values are left out.
-void apiCall(const std::string& endpoint, const json& params, ApiCallback callback,
+// Parameters: a record of name to text or number; null values are left out. The handle stops
+// the request (no callback then); every request is also stopped by `cancelAllRequests`.
+Request apiCall(const std::string& endpoint, const json& params, ApiCallback callback,
              const std::string& method = "POST");
 
 // The form body: every present pair followed by "&".

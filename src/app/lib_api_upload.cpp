@@ -97,7 +97,7 @@ void completed(const engine::HttpResponse& r, const UploadOverlay& overlay, cons
 
 void setUploadTimeoutMs(int ms) { g_timeoutMs = ms; }
 
-void uploadImage(const json& params, ApiCallback cb) {
+Request uploadImage(const json& params, ApiCallback cb) {
     auto callback = cb ? std::move(cb) : ApiCallback([](const json&) {});
     std::string file = params.contains("file") && params["file"].is_string() ? params["file"].get<std::string>() : "";
     std::string mod = params.contains("mod") ? (params["mod"].is_string() ? params["mod"].get<std::string>()
@@ -113,9 +113,9 @@ void uploadImage(const json& params, ApiCallback cb) {
     request.timeoutMs = g_timeoutMs;
     console().print("Call URI = " + request.url);
     auto overlay = UploadOverlay::show();
-    http().upload(
+    return trackRequest(http().upload(
         std::move(request), [overlay](int64_t sent, int64_t total) { overlay.progress(sent, total); },
-        [overlay, callback](const engine::HttpResponse& r) { completed(r, overlay, callback); });
+        [overlay, callback](const engine::HttpResponse& r) { completed(r, overlay, callback); }));
 }
 
 }  // namespace app::api

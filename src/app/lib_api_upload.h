@@ -6,7 +6,7 @@
 namespace app::api {
 
 // Parameters `file` (a file name in the cache folder) and `mod` (sent as the "module" header).
-void uploadImage(const json& params, ApiCallback cb);
+Request uploadImage(const json& params, ApiCallback cb);
 
 // The upload time-out (300 s); tests shorten it.
 void setUploadTimeoutMs(int ms);

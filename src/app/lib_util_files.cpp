@@ -56,7 +56,7 @@ void removeFileInDir(const std::string& extension, const std::string& subFolder)
     }
 }
 
-void loadImage(const std::string& address, const std::string& fileName, DownloadListener listener,
+Request loadImage(const std::string& address, const std::string& fileName, DownloadListener listener,
                engine::Folder folder) {
     engine::DownloadRequest request;
     request.url = address;
@@ -72,13 +72,13 @@ void loadImage(const std::string& address, const std::string& fileName, Download
         DownloadEvent e{"ended", !r.saved, r.outcome != engine::HttpOutcome::Answered, 0, 0, fileName, folder};
         listener(e);
     };
-    http().download(std::move(request), progress, finished);
+    return trackRequest(http().download(std::move(request), progress, finished));
 }
 
-void cacheImage(const std::string& address, const std::string& fileName, DownloadListener listener,
+Request cacheImage(const std::string& address, const std::string& fileName, DownloadListener listener,
                 engine::Folder folder) {
     console().print("Download file " + address);
-    loadImage(address, fileName, std::move(listener), folder);
+    return loadImage(address, fileName, std::move(listener), folder);
 }
 
 }  // namespace app

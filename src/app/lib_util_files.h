@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/assets.h"
+#include "requests.h"
 
 namespace app {
 
@@ -28,10 +29,11 @@ struct DownloadEvent {
 };
 using DownloadListener = std::function<void(const DownloadEvent&)>;
 
-// Downloads `address` into `fileName` (a picture: anything else leaves no file).
-void cacheImage(const std::string& address, const std::string& fileName, DownloadListener listener,
+// Downloads `address` into `fileName` (a picture: anything else leaves no file). The handle
+// stops the download: no file and no listener call then.
+Request cacheImage(const std::string& address, const std::string& fileName, DownloadListener listener,
                 engine::Folder folder = engine::Folder::Documents);
-void loadImage(const std::string& address, const std::string& fileName, DownloadListener listener,
+Request loadImage(const std::string& address, const std::string& fileName, DownloadListener listener,
                engine::Folder folder);
 
 }  // namespace app

@@ -218,4 +218,38 @@ TEST_F(MyWalletTest, LabelsWhoseScreenWentAwayAreLeftAlone) {
     EXPECT_EQ(alive->text(), "300");
 }
 
+TEST_F(MyWalletTest, AnAnswerCancelledBySignOutLeavesTheClearedRecord) {
+    myapp.MemberInfo = json::object();
+    auto credit = label("-");
+    mywallet.cash["c"] = credit;
+    answerMember({{"wallet", {{"credit", 50}, {"bonus", 5}, {"point", 2}}}}, 500);
+    mywallet.updateAll();
+    runtime->advance(100);
+    cancelAllRequests();  // what sign-out does
+    runtime->advance(3000);
+    EXPECT_EQ(myapp.MemberInfo, json::object());
+    EXPECT_EQ(credit->text(), "-");
+}
+
+TEST(RequestsTest, AnOwnerCancelsWhatIsStillOutWhenItGoes) {
+    engine::Runtime runtime{engine::RuntimeOptions{}};
+    runtime.console().setEcho(false);
+    engine::FakeHttpClient http(runtime);
+    http.answer("https://a.example/x", {engine::httpAnswer(200, "{}"), 200});
+    http.answer("https://a.example/y", {engine::httpAnswer(200, "{}"), 200});
+    int answered = 0;
+    auto send = [&](const char* url) {
+        return http.request({.url = url}, [&](const engine::HttpResponse&) { ++answered; });
+    };
+    Request kept = send("https://a.example/y");
+    {
+        Requests owner;
+        owner.add(send("https://a.example/x"));
+        EXPECT_EQ(owner.active(), 1);
+    }
+    runtime.advance(1000);
+    EXPECT_EQ(answered, 1);  // only the request nobody cancelled
+    EXPECT_FALSE(kept.active());
+}
+
 }  // namespace app

@@ -155,11 +155,11 @@ void MyWallet::updateAll() {
     json params = {{"mem_id", fieldOrNull(myapp.userInfo, "member_id")},
                    {"mem_token", myapp.session_token ? json(*myapp.session_token) : json()},
                    {"member_type", fieldOrNull(myapp.userInfo, "mem_type")}};
-    // The record lives as long as the process, so the answer may come back to it at any time.
-    api::getMemberInfo(std::move(params), [this](const json& answer) {
+    // The record lives as long as the process; a read cancelled by sign-out never answers.
+    requests.add(api::getMemberInfo(std::move(params), [this](const json& answer) {
         if (const json* member = memberRecordIn(answer)) myapp.MemberInfo = *member;
         countUpAll(*this);
-    });
+    }));
 }
 
 void MyWallet::updateEach(const std::string& registry, const std::string& key) {

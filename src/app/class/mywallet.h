@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "requests.h"
+
 namespace engine { class Text; }
 
 namespace app {
@@ -27,6 +29,9 @@ struct MyWallet {
     // Counts the one label under `key` in the registry named `registry` up from 0, from the
     // member record held now; no request. Nothing happens when no label is registered there.
     void updateEach(const std::string& registry, const std::string& key);
+
+    // The member reads still out; sign-out cancels them with every other request.
+    Requests requests;
 };
 
 // The one record, alive for the whole process; start-up empties its registries.

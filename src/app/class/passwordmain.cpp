@@ -144,6 +144,7 @@ void PasswordMain::signOutAfterChange() {
     auto& runtime = rt();
     runtime.natives().showAlert(dict("success"), dict("change_password_success_please_login_again"),
                                 {dict("ok")});
+    cancelAllRequests();
     db().DEL_DATA("member_token");
     myapp.session_token.reset();
     if (auto scroll = myapp.dashScroll.lock()) scroll->removeSelf();

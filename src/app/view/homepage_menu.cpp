@@ -88,6 +88,7 @@ void chooseLanguage() {
 }
 
 void signOut() {
+    cancelAllRequests();  // no answer of the signed-out member may arrive after this
     unsubcribeAll();
     myapp.MemberInfo = json::object();
     removeSignInKeys();
