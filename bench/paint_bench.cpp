@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "engine/image.h"
-#include "engine/qt_renderer.h"
+#include "engine/qt/qt_renderer.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
-#include "engine/text_layout.h"
+#include "engine/qt/text_layout.h"
 
 namespace {
 

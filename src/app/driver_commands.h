@@ -1,8 +1,7 @@
 // The app's own driver commands: state (an app-state field) and push (a notification).
 #pragma once
-
-namespace engine { class Driver; }
-namespace services { class LocalPushService; }
+#include "engine/forward.h"
+#include "services/forward.h"
 
 namespace app {
 

@@ -1,8 +1,7 @@
 // The app's console as every module reaches it: the runtime installs the engine's console at
 // start-up; before that (and in tests that install none) lines go to a console of our own.
 #pragma once
-
-namespace engine { class Console; }
+#include "engine/forward.h"
 
 namespace app {
 

@@ -1,11 +1,7 @@
 // The engine runtime and the HTTP client as every module reaches them; start-up installs them
 // before anything runs.
 #pragma once
-
-namespace engine {
-class Runtime;
-class HttpClient;
-}
+#include "engine/forward.h"
 
 namespace app {
 

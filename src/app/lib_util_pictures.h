@@ -4,13 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/forward.h"
 #include "lib_util_files.h"
-
-namespace engine {
-class Group;
-class Image;
-class DisplayObject;
-}
 
 namespace app {
 

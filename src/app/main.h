@@ -3,19 +3,9 @@
 #pragma once
 #include <memory>
 
+#include "engine/forward.h"
+#include "services/forward.h"
 #include "settings.h"
-#include "world_link.h"
-
-namespace engine {
-class Runtime;
-class HttpClient;
-}
-namespace services {
-class PushService;
-class FacebookLogin;
-class LocationService;
-class SecureStore;
-}
 
 namespace app {
 
@@ -30,9 +20,5 @@ struct StartServices {
 
 // Runs the start-up order once, before the first frame.
 void startUp(engine::Runtime& rt, const Settings& settings, StartServices services);
-
-// The whole program: command line, configuration, platform, start-up and the loop. Without a
-// configuration file the world started through `world` supplies the settings.
-int runProgram(int argc, char** argv, const WorldLink& world);
 
 }  // namespace app

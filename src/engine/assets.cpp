@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/console.h"
-#include "engine/image_pixels.h"
+#include "engine/qt/image_pixels.h"
 
 namespace engine {
 

@@ -5,10 +5,9 @@
 #include <memory>
 #include <string>
 
-namespace engine {
+#include "engine/forward.h"
 
-class Console;
-class ImageData;
+namespace engine {
 
 enum class Folder { Resource, Documents, Cache, Temporary };
 

@@ -6,15 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/forward.h"
 #include "engine/geometry.h"
 
 namespace engine {
-
-class Group;
-class Stage;
-class PaintContext;
-struct TouchEvent;
-struct TapEvent;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 public:

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace engine {
+#include "engine/forward.h"
 
-class Runtime;
+namespace engine {
 
 class Driver {
 public:

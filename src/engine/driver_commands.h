@@ -7,10 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace engine {
+#include "engine/forward.h"
 
-class Driver;
-class Runtime;
+namespace engine {
 
 namespace drive {
 

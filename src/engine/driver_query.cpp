@@ -8,7 +8,7 @@
 #include "engine/driver_tree.h"
 #include "engine/group.h"
 #include "engine/image.h"
-#include "engine/qt_renderer.h"
+#include "engine/qt/qt_renderer.h"
 #include "engine/runtime.h"
 
 namespace engine::drive {

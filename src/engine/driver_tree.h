@@ -6,12 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/forward.h"
 #include "engine/geometry.h"
 
 namespace engine {
-
-class DisplayObject;
-class Stage;
 
 namespace drive {
 

@@ -1,7 +1,7 @@
 // The scripted HTTP client: answers on the runtime's frame clock.
 #include "engine/http_fake.h"
 
-#include "engine/http_download_file.h"
+#include "engine/qt/http_download_file.h"
 #include "engine/runtime.h"
 
 namespace engine {

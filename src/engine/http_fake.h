@@ -9,11 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/forward.h"
 #include "engine/http.h"
 
 namespace engine {
-
-class Runtime;
 
 // An answer with an HTTP status, and a failure before any answer.
 HttpResponse httpAnswer(int status, std::string body = {}, HttpHeaders headers = {});

@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <map>
 
-#include "engine/http_download_file.h"
-#include "engine/http_multipart_qt.h"
-#include "engine/http_reply_qt.h"
+#include "engine/qt/http_download_file.h"
+#include "engine/qt/http_multipart_qt.h"
+#include "engine/qt/http_reply_qt.h"
 #include "engine/runtime.h"
 
 namespace engine {

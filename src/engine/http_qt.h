@@ -4,11 +4,10 @@
 #pragma once
 #include <memory>
 
+#include "engine/forward.h"
 #include "engine/http.h"
 
 namespace engine {
-
-class Runtime;
 
 class QtHttpClient final : public HttpClient {
 public:

@@ -4,12 +4,10 @@
 #include <string>
 
 #include "engine/color.h"
+#include "engine/forward.h"
 #include "engine/geometry.h"
 
 namespace engine {
-
-class ImageData;
-struct TextLines;
 
 class PaintContext {
 public:

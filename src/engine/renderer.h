@@ -3,10 +3,9 @@
 #pragma once
 #include <string>
 
-namespace engine {
+#include "engine/forward.h"
 
-class Stage;
-class Assets;
+namespace engine {
 
 // Paints the whole stage at `scale` pixels per content unit and writes a PNG; false on failure.
 bool renderToPng(const Stage& stage, Assets& assets, double scale, const std::string& path);

@@ -6,13 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/forward.h"
 #include "engine/scene.h"
 #include "engine/transitions.h"
 
 namespace engine {
-
-class Stage;
-class TimerQueue;
 
 enum class SceneEffect { None, Fade, CrossFade, SlideLeft, SlideRight, SlideDown, SlideUp, ZoomOutInFade };
 

@@ -5,12 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/forward.h"
 #include "engine/group.h"
 
 namespace engine {
-
-class Transitions;
-class Sprite;
 
 class Stage {
 public:

@@ -7,6 +7,7 @@
 #include "engine/assets.h"
 #include "engine/color.h"
 #include "engine/display_object.h"
+#include "engine/forward.h"
 
 namespace engine {
 
@@ -31,7 +32,6 @@ struct TextSize {
 
 // Text laid out into lines as it will be drawn (made by the engine's Qt side), so that what is
 // painted every frame is laid out only when it changes.
-struct TextLines;
 std::shared_ptr<const TextLines> layOutText(const std::string& text, const TextStyle& style);
 TextSize sizeOf(const TextLines& lines);
 

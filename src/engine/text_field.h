@@ -8,6 +8,7 @@
 
 #include "engine/assets.h"
 #include "engine/color.h"
+#include "engine/forward.h"
 #include "engine/text.h"
 #include "engine/display_object.h"
 
@@ -21,8 +22,6 @@ struct InputEvent {
     std::string text;      // the whole text after the change
     std::string oldText;   // before it (editing only)
 };
-
-class Natives;
 
 class TextField : public DisplayObject {
 public:

@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/forward.h"
+
 namespace engine {
 
 struct TimerEvent {
     int count = 0;  // how many times this timer has fired, this firing included
 };
-
-class TimerQueue;
 
 // A handle to a timer; a default one refers to none. Copies refer to the same timer.
 class Timer {

@@ -6,12 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/forward.h"
 #include "engine/geometry.h"
 
 namespace engine {
-
-class DisplayObject;
-class Stage;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 

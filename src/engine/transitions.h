@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "engine/easing.h"
+#include "engine/forward.h"
 
 namespace engine {
-
-class DisplayObject;
 
 struct TransitionParams {
     std::optional<double> x, y, rotation, xScale, yScale, alpha, width, height;
@@ -21,8 +20,6 @@ struct TransitionParams {
     std::function<void()> onComplete;  // after the last iteration
     std::function<void()> onCancel;
 };
-
-class Transitions;
 
 // A handle to one transition; copies refer to the same one.
 class Transition {

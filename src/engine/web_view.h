@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "engine/display_object.h"
+#include "engine/forward.h"
 
 namespace engine {
-
-class Group;
 
 enum class WebEventType {
     UrlChanged,  // the page moved to `url` (the request itself, a link, a redirect)

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace engine { class Runtime; }
+#include "engine/forward.h"
 
 namespace launcher {
 

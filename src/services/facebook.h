@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace engine { class Runtime; }
+#include "engine/forward.h"
 
 namespace services {
 

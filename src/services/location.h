@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/forward.h"
 #include "engine/timers.h"
-
-namespace engine { class Runtime; }
 
 namespace services {
 

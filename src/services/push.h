@@ -7,10 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/forward.h"
 #include "engine/http.h"
 #include "engine/timers.h"
-
-namespace engine { class Runtime; }
 
 namespace services {
 

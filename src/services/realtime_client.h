@@ -13,14 +13,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/forward.h"
 #include "engine/http.h"
 #include "engine/timers.h"
 #include "services/realtime_answers.h"
 #include "services/realtime_config.h"
 #include "services/realtime_status.h"
 #include "services/realtime_wire.h"
-
-namespace engine { class Runtime; }
 
 namespace services {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace engine { class Console; }
+#include "engine/forward.h"
 
 namespace services {
 

@@ -1,6 +1,6 @@
 // Painting a small stage into an image: colours at the expected pixels for shapes, rotation,
 // clipping, opacity, drawing order, pictures, masks and text.
-#include "engine/qt_renderer.h"
+#include "engine/qt/qt_renderer.h"
 
 #include <gtest/gtest.h>
 

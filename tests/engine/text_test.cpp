@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text_layout.h"
+#include "engine/qt/text_layout.h"
 #include "runtime_fixture.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QImage>
 
-#include "engine/qt_renderer.h"
+#include "engine/qt/qt_renderer.h"
 #include "runtime_fixture.h"
 
 namespace engine {

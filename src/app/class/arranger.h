@@ -9,9 +9,8 @@
 
 #include "class/arranger_page.h"
 #include "class/myapp.h"
+#include "engine/forward.h"
 #include "engine/transitions.h"
-
-namespace engine { class Group; }
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-namespace engine { class Group; }
+#include "engine/forward.h"
 
 namespace app {
 

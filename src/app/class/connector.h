@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace services { class RealtimeClient; }
+#include "services/forward.h"
 
 namespace app {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/forward.h"
+#include "services/forward.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
-
-namespace engine { class Console; }
-namespace services { class SecureStore; }
 
 namespace app {
 

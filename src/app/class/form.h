@@ -9,13 +9,8 @@
 #include <string>
 
 #include "class/form_field.h"
+#include "engine/forward.h"
 #include "engine/transitions.h"
-
-namespace engine {
-class DisplayObject;
-class Group;
-class RadioSwitch;
-}  // namespace engine
 
 namespace app {
 

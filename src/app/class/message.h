@@ -8,13 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "class/arranger_page.h"
-
-namespace engine {
-class Group;
-class TableView;
-struct RowRenderEvent;
-struct TableViewEvent;
-}  // namespace engine
+#include "engine/forward.h"
 
 namespace app {
 

@@ -8,8 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/color.h"
-
-namespace engine { class DisplayObject; }
+#include "engine/forward.h"
 
 namespace app {
 

@@ -5,9 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/forward.h"
 #include "requests.h"
-
-namespace engine { class Text; }
 
 namespace app {
 

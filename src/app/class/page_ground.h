@@ -3,11 +3,7 @@
 #include <memory>
 
 #include "engine/color.h"
-
-namespace engine {
-class DisplayObject;
-class Group;
-}  // namespace engine
+#include "engine/forward.h"
 
 namespace app {
 

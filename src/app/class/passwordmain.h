@@ -5,11 +5,7 @@
 #include <string>
 
 #include "class/arranger_page.h"
-
-namespace engine {
-class Group;
-class TextField;
-}  // namespace engine
+#include "engine/forward.h"
 
 namespace app {
 

@@ -7,12 +7,7 @@
 #include <string>
 
 #include "class/popup_mod.h"
-
-namespace engine {
-class Button;
-class Group;
-class Image;
-}  // namespace engine
+#include "engine/forward.h"
 
 namespace app::popup {
 

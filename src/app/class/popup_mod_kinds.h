@@ -4,8 +4,7 @@
 #include <string>
 
 #include "class/popup_mod.h"
-
-namespace engine { class Group; }
+#include "engine/forward.h"
 
 namespace app::popup {
 

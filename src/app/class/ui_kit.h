@@ -5,13 +5,7 @@
 #include <string>
 
 #include "class/ui_options.h"
-
-namespace engine {
-class DisplayObject;
-class Group;
-class Spinner;
-class Text;
-}  // namespace engine
+#include "engine/forward.h"
 
 namespace app {
 

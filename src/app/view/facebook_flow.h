@@ -7,11 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-namespace services { struct FacebookEvent; }
+#include "app/forward.h"
+#include "services/forward.h"
 
 namespace app {
-
-class Landing;
 
 class FacebookFlow : public std::enable_shared_from_this<FacebookFlow> {
 public:

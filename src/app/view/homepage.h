@@ -8,11 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/forward.h"
 #include "engine/scene.h"
 
 namespace app {
-
-class Arranger;
 
 struct MenuItem {
     std::string name;   // what the item does: a page, "language" or "logout"

@@ -3,11 +3,10 @@
 #pragma once
 #include <memory>
 
+#include "app/forward.h"
 #include "engine/scene.h"
 
 namespace app {
-
-class FacebookFlow;
 
 class Landing final : public engine::Scene {
 public:

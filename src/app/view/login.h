@@ -3,11 +3,10 @@
 #pragma once
 #include <memory>
 
+#include "app/forward.h"
 #include "engine/scene.h"
 
 namespace app {
-
-struct LoginEntries;
 
 class Login final : public engine::Scene {
 public:

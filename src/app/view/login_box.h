@@ -5,9 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/forward.h"
 #include "engine/text_field.h"
-
-namespace engine { class Group; }
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-namespace engine { class TextField; }
+#include "engine/forward.h"
 
 namespace app {
 

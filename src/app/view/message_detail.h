@@ -5,9 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/forward.h"
 #include "engine/scene.h"
-
-namespace engine { class ScrollView; }
 
 namespace app {
 

@@ -3,11 +3,10 @@
 #pragma once
 #include <memory>
 
+#include "app/forward.h"
 #include "engine/scene.h"
 
 namespace app {
-
-class Form;
 
 class Register final : public engine::Scene {
 public:

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace app {
+#include "app/forward.h"
 
-class Form;
+namespace app {
 
 // `values` by field name, as the form hands them back. An answer that arrives after `form` (the
 // showing that sent it) is gone only hides the activity indicator.

@@ -1,7 +1,6 @@
 // Every screen of the app, registered by name with the scene manager.
 #pragma once
-
-namespace engine { class SceneManager; }
+#include "engine/forward.h"
 
 namespace app {
 

@@ -8,9 +8,9 @@
 #include <QPainter>
 
 #include "engine/desktop/key_names.h"
-#include "engine/qt_renderer.h"
+#include "engine/qt/qt_renderer.h"
 #include "engine/runtime.h"
-#include "engine/text_layout.h"
+#include "engine/qt/text_layout.h"
 
 namespace engine {
 

@@ -8,15 +8,12 @@
 
 #include "engine/assets.h"
 #include "engine/color.h"
+#include "engine/forward.h"
 #include "engine/text.h"
 #include "engine/touch.h"
 #include "engine/widgets/widget_group.h"
 
 namespace engine {
-
-class Button;
-class Runtime;
-class Shape;
 
 struct ButtonEvent {
     // Began when pressed, Moved while the finger moves, Ended when lifted, Cancelled when the

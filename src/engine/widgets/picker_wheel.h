@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "engine/color.h"
+#include "engine/forward.h"
 #include "engine/text.h"
 #include "engine/touch.h"
 #include "engine/widgets/widget_style.h"
 #include "engine/widgets/widget_group.h"
 
 namespace engine {
-
-class Runtime;
 
 struct PickerColumn {
     std::vector<std::string> labels;

@@ -3,12 +3,11 @@
 #include <memory>
 
 #include "engine/color.h"
+#include "engine/forward.h"
 #include "engine/widgets/widget_style.h"
 #include "engine/widgets/widget_group.h"
 
 namespace engine {
-
-class RoundedRect;
 
 struct ProgressViewOptions {
     double width = 200, height = 8;

@@ -8,13 +8,11 @@
 
 #include "engine/assets.h"
 #include "engine/color.h"
+#include "engine/forward.h"
 #include "engine/touch.h"
 #include "engine/widgets/widget_group.h"
 
 namespace engine {
-
-class Runtime;
-class RadioSwitch;
 
 struct RadioEvent {
     RadioSwitch* target = nullptr;

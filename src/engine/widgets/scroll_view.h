@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "engine/color.h"
+#include "engine/forward.h"
 #include "engine/touch.h"
 #include "engine/widgets/widget_group.h"
 
 namespace engine {
-
-class Container;
-class RectShape;
-class Runtime;
-class ScrollView;
 
 enum class ScrollPhase { Began, Moved, Ended, LimitReached };
 // The way the content moves: Up when it goes up, that is towards its lower end.

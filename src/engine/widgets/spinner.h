@@ -5,13 +5,12 @@
 #include <memory>
 
 #include "engine/color.h"
+#include "engine/forward.h"
 #include "engine/timers.h"
 #include "engine/widgets/widget_style.h"
 #include "engine/widgets/widget_group.h"
 
 namespace engine {
-
-class Runtime;
 
 struct SpinnerOptions {
     double width = 40, height = 40;

@@ -8,13 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/color.h"
+#include "engine/forward.h"
 #include "engine/geometry.h"
 #include "engine/widgets/widget_style.h"
 
 namespace engine {
-
-class Group;
-class RectShape;
 
 // A row's ground while it rests and while a finger presses it.
 struct RowColors {

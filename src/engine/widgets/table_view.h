@@ -9,15 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/forward.h"
 #include "engine/timers.h"
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/table_row.h"
 #include "engine/widgets/widget_group.h"
 
 namespace engine {
-
-class Runtime;
-class TableView;
 
 // Began, Moved and Ended follow a finger that drags the list (a touch that stays a row's tap
 // sends none; one that starts on a row and turns into a drag begins when the list takes it).

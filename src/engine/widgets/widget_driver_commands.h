@@ -1,10 +1,8 @@
 // The driver's commands for widgets and the web view: pick a picker row, read and drive web pages.
 #pragma once
+#include "engine/forward.h"
 
 namespace engine {
-
-class Driver;
-class Runtime;
 
 // pick        {"name", "column" (default 1), "row"}: selects a row, answers the wheel's values
 // webViews    {}: every web view with its addresses and whether it is loading

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <iostream>
 
+#include "run_program.h"
+
 #include "class/connector.h"
 #include "class/db.h"
 #include "command_line.h"
 #include "config.h"
 #include "driver_commands.h"
+#include "embedded_world.h"
 #include "engine/desktop/desktop_window.h"
 #include "engine/driver.h"
 #include "engine/http_qt.h"
@@ -19,7 +22,7 @@
 #include "services/push.h"
 #include "services/secure_store.h"
 
-namespace app {
+namespace launcher {
 
 namespace {
 
@@ -28,7 +31,7 @@ int fail(const std::string& message, int code) {
     return code;
 }
 
-std::optional<std::pair<double, double>> configuredPosition(const Settings& s) {
+std::optional<std::pair<double, double>> configuredPosition(const app::Settings& s) {
     auto lat = s.all.find("location.lat"), lon = s.all.find("location.long");
     if (lat == s.all.end() || lon == s.all.end()) return std::pair{13.7563, 100.5018};  // Bangkok
     try {
@@ -40,18 +43,18 @@ std::optional<std::pair<double, double>> configuredPosition(const Settings& s) {
 
 }  // namespace
 
-int runProgram(int argc, char** argv, const WorldLink& world) {
+int runProgram(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    auto cl = parseCommandLine(args, error);
-    if (!cl) return fail(error + "\n" + usageText(), 2);
+    auto cl = app::parseCommandLine(args, error);
+    if (!cl) return fail(error + "\n" + app::usageText(), 2);
     if (cl->help) {
-        std::fputs(usageText().c_str(), stdout);
+        std::fputs(app::usageText().c_str(), stdout);
         return 0;
     }
-    std::optional<Settings> settings;
+    std::optional<app::Settings> settings;
     if (!cl->configFile.empty()) {
-        settings = loadSettingsFile(cl->configFile, error);
+        settings = app::loadSettingsFile(cl->configFile, error);
         if (!settings) return fail(error, 1);
     }
 
@@ -64,32 +67,28 @@ int runProgram(int argc, char** argv, const WorldLink& world) {
     options.headless = cl->headless;
     options.pixelWidth = cl->pixelWidth;
     options.pixelHeight = cl->pixelHeight;
-    auto area = contentAreaFor(cl->pixelWidth, cl->pixelHeight);
+    auto area = app::contentAreaFor(cl->pixelWidth, cl->pixelHeight);
     options.contentWidth = area.width;
     options.contentHeight = area.height;
     options.folders = folders;
     options.device.platform = cl->platform;
     options.device.simulator = true;
     options.device.statusBarHeight =
-        statusBarHeightFor(cl->platform, cl->pixelWidth, cl->pixelHeight, options.contentWidth);
+        app::statusBarHeightFor(cl->platform, cl->pixelWidth, cl->pixelHeight, options.contentWidth);
     options.device.deviceId = engine::Platform::deviceIdentifier(dataDir);
     engine::Runtime runtime(options);
     // The embedded world runs on the runtime's clock: it stops before the runtime goes.
     struct StopWorld {
-        const WorldLink& link;
-        ~StopWorld() {
-            if (link.stop) link.stop();
-        }
-    } stopWorld{world};
+        ~StopWorld() { stopEmbeddedWorld(); }
+    } stopWorld;
     runtime.assets().loadFonts();
 
     std::map<std::string, std::string> worldSettings;
     if (!settings) {
-        if (!world.start) return fail("no configuration file and no embedded world", 1);
-        auto values = world.start(runtime, dataDir + "/world", error);
+        auto values = startEmbeddedWorld(runtime, dataDir + "/world", error);
         if (!values) return fail("the embedded world did not start: " + error, 1);
         worldSettings = *values;
-        settings = settingsFromValues(*values, error);
+        settings = app::settingsFromValues(*values, error);
         if (!settings) return fail("the embedded world gave unusable settings: " + error, 1);
     }
 
@@ -100,12 +99,12 @@ int runProgram(int argc, char** argv, const WorldLink& world) {
                                     pushUrl == settings->all.end() ? "" : pushUrl->second);
     services::LocalFacebookLogin facebook(runtime, services::facebookIdentityFromSettings(settings->all));
     services::FixedLocationService location(runtime, configuredPosition(*settings));
-    startUp(runtime, *settings, {push, facebook, location, *secure, httpClient});
+    app::startUp(runtime, *settings, {push, facebook, location, *secure, httpClient});
 
     int result = 0;
     if (cl->drive) {
         engine::Driver driver(runtime);
-        addDriverCommands(driver, push);
+        app::addDriverCommands(driver, push);
         driver.addCommand("world", [&worldSettings](const nlohmann::json&) {
             if (worldSettings.empty())
                 return nlohmann::json{{"ok", false}, {"error", "no embedded world (started with --config)"}};
@@ -119,10 +118,10 @@ int runProgram(int argc, char** argv, const WorldLink& world) {
         window.show();
         result = platform.exec(runtime);
     }
-    db().close();
-    setDb(nullptr);  // before the secure store and the runtime it uses go
-    setMachineLink(nullptr);
+    app::db().close();
+    app::setDb(nullptr);  // before the secure store and the runtime it uses go
+    app::setMachineLink(nullptr);
     return result;
 }
 
-}  // namespace app
+}  // namespace launcher

@@ -1,5 +1,5 @@
 // Multipart bodies: one form-data part per MultipartPart.
-#include "engine/http_multipart_qt.h"
+#include "engine/qt/http_multipart_qt.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // Translation of Qt's reply errors and contents into HttpResponse.
-#include "engine/http_reply_qt.h"
+#include "engine/qt/http_reply_qt.h"
 
 namespace engine {
 

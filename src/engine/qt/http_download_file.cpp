@@ -1,5 +1,5 @@
 // Downloads written beside their destination and renamed into place.
-#include "engine/http_download_file.h"
+#include "engine/qt/http_download_file.h"
 
 #include <QFile>
 #include <QImage>

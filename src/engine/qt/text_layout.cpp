@@ -1,6 +1,6 @@
 // Text layout over QTextLayout: word wrapping (libthai breaks Thai between words), line feeds,
 // alignment.
-#include "engine/text_layout.h"
+#include "engine/qt/text_layout.h"
 
 #include <QImage>
 #include <QTextOption>

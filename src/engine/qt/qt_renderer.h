@@ -3,10 +3,9 @@
 #include <QImage>
 #include <QPainter>
 
-namespace engine {
+#include "engine/forward.h"
 
-class Stage;
-class Assets;
+namespace engine {
 
 // Paints the stage at `scale` pixels per content unit into `painter` (whose device must use
 // kTextDotsPerMeter).

@@ -1,14 +1,14 @@
 // The display tree walk over QPainter: transforms, opacity, clipping containers, masks.
-#include "engine/qt_renderer.h"
+#include "engine/qt/qt_renderer.h"
 
 
 #include "engine/assets.h"
 #include "engine/group.h"
-#include "engine/image_pixels.h"
+#include "engine/qt/image_pixels.h"
 #include "engine/paint_context.h"
 #include "engine/renderer.h"
 #include "engine/stage.h"
-#include "engine/text_layout.h"
+#include "engine/qt/text_layout.h"
 
 namespace engine {
 

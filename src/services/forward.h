@@ -1,0 +1,14 @@
+// Declarations of the services' types, for headers that only name them.
+#pragma once
+
+namespace services {
+
+struct FacebookEvent;
+class FacebookLogin;
+class LocalPushService;
+class LocationService;
+class PushService;
+class RealtimeClient;
+class SecureStore;
+
+}  // namespace services
