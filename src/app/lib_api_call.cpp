@@ -28,8 +28,10 @@ bool isSecretParam(const std::string& name) {
 
 std::string valueText(const json& v) {
     if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+    // Unsigned first: an unsigned number also counts as an integer, and 2^63 and more would
+    // turn negative as a signed one.
     if (v.is_number_unsigned()) return std::to_string(v.get<uint64_t>());
+    if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
     if (v.is_number_float()) return numberText(v.get<double>());
     if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
     return v.dump();

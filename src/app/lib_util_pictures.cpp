@@ -8,6 +8,7 @@
 #include "engine/runtime.h"
 #include "lib_console.h"
 #include "lib_runtime.h"
+#include "lib_util_avatar.h"
 #include "lib_util_format.h"
 
 namespace app {
@@ -99,12 +100,13 @@ std::shared_ptr<engine::Group> createAvatar(const std::string& address, const st
     group->insert(placeholder);
 
     std::weak_ptr<engine::Group> weakGroup = group;
-    auto onDownload = [weakGroup, ring, name](const DownloadEvent& e) {
+    auto onDownload = [weakGroup, ring, name, address](const DownloadEvent& e) {
         if (e.phase != "ended") return;
         if (e.networkError) {
             console().print("Network error - download failed");
             return;
         }
+        if (!e.isError) rememberAvatarSource(name, address);
         auto g = weakGroup.lock();
         if (e.isError || !g || g->removed()) return;  // the screen went away meanwhile
         auto picture = engine::Image::create(rt().assets(), name, engine::Folder::Documents);
@@ -114,6 +116,7 @@ std::shared_ptr<engine::Group> createAvatar(const std::string& address, const st
         g->insert(picture);
         fadeIn(picture);
     };
+    dropStaleAvatar(address, name);
     auto shown = loadImageAndCache(group, address, name, 0, 0, kAvatarBox, kAvatarBox, onDownload);
     if (shown) {
         addAvatarMask(*shown);

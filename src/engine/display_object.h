@@ -37,6 +37,10 @@ public:
     // Invisible objects still take touches when hit-testable.
     bool isHitTestable() const { return m_hitTestable; }
     void setHitTestable(bool v) { m_hitTestable = v; }
+    // Takes touches while the activity indicator is on (with everything inside it); nothing
+    // else does then.
+    bool reachableDuringActivity() const { return m_reachableDuringActivity; }
+    void setReachableDuringActivity(bool v) { m_reachableDuringActivity = v; }
     // Anchor as a fraction of the object's own size: 0 left/top, 0.5 centre, 1 right/bottom.
     double anchorX() const { return m_anchorX; }
     double anchorY() const { return m_anchorY; }
@@ -114,6 +118,7 @@ private:
     double m_width = 0, m_height = 0;
     bool m_visible = true;
     bool m_hitTestable = false;
+    bool m_reachableDuringActivity = false;
     bool m_removed = false;
     std::string m_testName;
     std::string m_maskFile;

@@ -37,8 +37,9 @@ public:
 
     void setActivityIndicator(bool on);
     bool activityIndicator() const { return m_activity; }
-    // Alerts and the activity indicator keep touches off the drawn content.
-    bool blocksTouches() const { return m_activity || !m_alerts.empty(); }
+    // Alerts keep touches off the drawn content; the activity indicator lets only objects
+    // marked reachable during activity take them.
+    bool blocksTouches() const { return !m_alerts.empty(); }
 
     void showToast(const std::string& text, int64_t nowMs, int64_t durationMs = 2000);
     const std::vector<Toast>& toasts() const { return m_toasts; }

@@ -21,6 +21,7 @@ Runtime::Runtime(RuntimeOptions options)
       m_assets(m_options.folders, pixelsPerUnit(), m_console) {
     m_stage.setTransitions(&m_transitions);
     m_touches.setBlocked([this] { return m_natives.blocksTouches() || m_scenes.changing(); });
+    m_touches.setLimited([this] { return m_natives.activityIndicator(); });
     m_touches.setGuard([this](const std::function<bool()>& fn) {
         bool handled = false;
         guard([&] { handled = fn(); });

@@ -20,6 +20,13 @@ double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 // A removed object, and everything inside it, takes no more touches.
 bool detached(const DisplayObject& object) { return object.removed() || !object.stage(); }
 
+bool reachableDuringActivity(const DisplayObject& object) {
+    if (object.reachableDuringActivity()) return true;
+    for (auto group = object.parent(); group; group = group->parent())
+        if (group->reachableDuringActivity()) return true;
+    return false;
+}
+
 // Collects, topmost first, the objects hit at `pos`; returns true when anything in `object` is hit.
 bool collect(const std::shared_ptr<DisplayObject>& object, Point pos,
              std::vector<std::shared_ptr<DisplayObject>>& out) {
@@ -56,6 +63,10 @@ TouchDispatcher::Active* TouchDispatcher::find(int id) {
     return nullptr;
 }
 
+bool TouchDispatcher::admits(const DisplayObject& object, bool limited) {
+    return !detached(object) && (!limited || reachableDuringActivity(object));
+}
+
 bool TouchDispatcher::call(const std::function<bool()>& fn) {
     return m_guard ? m_guard(fn) : fn();
 }
@@ -67,8 +78,8 @@ void TouchDispatcher::setFocus(const std::shared_ptr<DisplayObject>& object, int
 void TouchDispatcher::dispatch(TouchPhase phase, Point pos, int id, int64_t nowMs) {
     if (phase == TouchPhase::Began) {
         std::erase_if(m_active, [id](const Active& a) { return a.id == id; });
-        if (m_blocked && m_blocked()) return;
-        m_active.push_back({id, pos, nowMs, {}, false});
+        if (isBlocked()) return;
+        m_active.push_back({id, pos, nowMs, {}, false, m_limited && m_limited()});
     }
     Active* active = find(id);
     if (!active) return;  // a touch that began while blocked stays ignored to its end
@@ -77,14 +88,14 @@ void TouchDispatcher::dispatch(TouchPhase phase, Point pos, int id, int64_t nowM
     bool movedFar = active->moved;
 
     TouchEvent event{phase, state.start, pos, id, nowMs, nullptr};
-    if (auto focus = state.focus.lock(); focus && !detached(*focus)) {
+    if (auto focus = state.focus.lock(); focus && admits(*focus, state.limited)) {
         event.target = focus.get();
         auto listener = focus->touchListener();
         if (listener) call([&] { return listener(event); });
     } else {
         // Listeners are called from a copy of the hit list; objects removed meanwhile are skipped.
         for (auto& object : hitList(pos)) {
-            if (detached(*object)) continue;
+            if (!admits(*object, state.limited)) continue;
             auto listener = object->touchListener();
             if (!listener) continue;
             event.target = object.get();
@@ -96,7 +107,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, Point pos, int id, int64_t nowM
     if (phase != TouchPhase::Ended && phase != TouchPhase::Cancelled) return;
     std::erase_if(m_active, [id](const Active& a) { return a.id == id; });
     if (phase != TouchPhase::Ended || movedFar || nowMs - state.startTime > kTapMaxMs) return;
-    if (m_blocked && m_blocked()) return;
+    if (isBlocked()) return;
 
     bool continues = nowMs - m_lastTapTime <= kMultiTapGapMs && distance(pos, m_lastTapPos) <= kMultiTapDistance;
     m_tapCount = continues ? m_tapCount + 1 : 1;
@@ -104,7 +115,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, Point pos, int id, int64_t nowM
     m_lastTapPos = pos;
     TapEvent tap{pos, m_tapCount, nullptr};
     for (auto& object : hitList(pos)) {
-        if (detached(*object)) continue;
+        if (!admits(*object, state.limited)) continue;
         auto listener = object->tapListener();
         if (!listener) continue;
         tap.target = object.get();

@@ -37,8 +37,10 @@ public:
     void dispatch(TouchPhase phase, Point pos, int id, int64_t nowMs);
     // Keeps every further phase of touch `id` on `object` (nullptr releases it).
     void setFocus(const std::shared_ptr<DisplayObject>& object, int id = 0);
-    // While blocked (an alert, the activity indicator, a scene change), touches go nowhere.
+    // While blocked (an alert, a scene change), touches go nowhere.
     void setBlocked(std::function<bool()> blocked) { m_blocked = std::move(blocked); }
+    // While limited (the activity indicator), only objects reachable during activity take them.
+    void setLimited(std::function<bool()> limited) { m_limited = std::move(limited); }
     // Objects under a point, topmost first, that could take a touch there.
     std::vector<std::shared_ptr<DisplayObject>> hitList(Point pos) const;
     // Runs a listener, sending what it throws to the error hook.
@@ -51,13 +53,18 @@ private:
         int64_t startTime = 0;
         std::weak_ptr<DisplayObject> focus;
         bool moved = false;
+        bool limited = false;  // began while limited: stays so to its end
     };
     Active* find(int id);
+    bool isBlocked() const { return m_blocked && m_blocked(); }
+    // Whether `object` may take a touch that is limited or not.
+    static bool admits(const DisplayObject& object, bool limited);
     bool call(const std::function<bool()>& fn);
 
     Stage& m_stage;
     std::vector<Active> m_active;
     std::function<bool()> m_blocked;
+    std::function<bool()> m_limited;
     std::function<bool(const std::function<bool()>&)> m_guard;
     // For counting taps: where and when the last one ended.
     Point m_lastTapPos;

@@ -2,6 +2,8 @@
 // failure branch, the callback called once, the token rule, secrets kept off the console.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QHttpServer>
 #include <QTcpServer>
 
@@ -135,6 +137,21 @@ TEST_F(ApiTest, TokenOperationsSendTheSessionTokenAndTheConsoleMasksSecrets) {
     api::getMylist({{"mem_id", 7}, {"mem_token", "stale"}}, [&](const json&) { calls += 1; });
     ASSERT_TRUE(pumpUntil([&] { return calls == 1; }));
     EXPECT_EQ(seen.body, "mem%5Fid=7&");  // every byte but letters, digits and space is escaped
+}
+
+TEST(FormBodyTest, NumbersKeepTheirValueAtTheEdgesOfTheirTypes) {
+    struct Case {
+        json value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {json(std::numeric_limits<uint64_t>::max()), "18446744073709551615"},
+        {json(uint64_t{1} << 63), "9223372036854775808"},
+        {json(std::numeric_limits<int64_t>::min()), "%2D9223372036854775808"},
+        {json(-1), "%2D1"},
+        {json(0), "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formBody({{"n", c.value}}), "n=" + c.text + "&") << c.value;
 }
 
 }  // namespace app

@@ -12,6 +12,8 @@
 #include "engine/group.h"
 #include "engine/image.h"
 #include "engine/shapes.h"
+#include "class/myapp.h"
+#include "lib_util_avatar.h"
 #include "lib_util_files.h"
 #include "lib_util_pictures.h"
 
@@ -117,6 +119,27 @@ TEST_F(PicturesTest, AvatarShowsTheRingBehindTheDownloadedPicture) {
     // Without an address the copy on disk shows at once.
     auto second = createAvatar("", "avatar.png", 0, 0);
     EXPECT_EQ(second->numChildren(), 3u);
+}
+
+TEST_F(PicturesTest, EachMemberSeesOnlyTheirOwnAvatar) {
+    auto shownPicture = [&](const std::string& address) {
+        auto avatar = createAvatar(address, myapp.avatar, 0, 0);
+        runtime->stage().scenes()->insert(avatar);
+        if (!address.empty()) pumpUntil([&] { return avatar->numChildren() == 3; });
+        auto picture = std::dynamic_pointer_cast<engine::Image>(avatar->child(avatar->numChildren() - 1));
+        return picture ? picture->file() : std::string();
+    };
+    myapp.avatar = "avatar.jpg";
+    EXPECT_EQ(shownPicture(url("/wide.png")), "avatar.jpg");  // member A
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(shownPicture(url("/wide.png?b")), "avatar.jpg");  // member B: fetched afresh
+    EXPECT_EQ(requests, 2);
+    EXPECT_EQ(shownPicture(url("/wide.png?b")), "avatar.jpg");  // B again: from the copy
+    EXPECT_EQ(requests, 2);
+    forgetAvatar();  // B signs out
+    EXPECT_FALSE(inDocuments("avatar.jpg"));
+    EXPECT_EQ(myapp.avatar, "avatar.jpg");
+    EXPECT_EQ(shownPicture(""), "assets/avatar-sample.jpg");  // member C has no picture
 }
 
 TEST_F(PicturesTest, FileFunctions) {

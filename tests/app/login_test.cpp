@@ -199,13 +199,17 @@ TEST_F(LoginTest, TheBackgroundClosesTheKeyboardAndAResetAnswerIsHandledAfterATa
     tapAt(kWallpaperX, kWallpaperY);
     EXPECT_EQ(runtime->natives().keyboardFocus(), nullptr);
 
-    answer("forgotpassword", {{"Status", "success"}, {"ResultValues", nlohmann::json::array()}}, 1000);
+    // A slow back-end: the background still takes the tap while the indicator shows.
+    answer("forgotpassword", {{"Status", "success"}, {"ResultValues", nlohmann::json::array()}}, 20000);
     openResetBox();
     ASSERT_TRUE(type("username", "ploy"));
     tapResetBox("confirm");
+    runtime->advance(100);
+    ASSERT_TRUE(runtime->natives().activityIndicator());
     tapAt(kWallpaperX, kWallpaperY);
-    runtime->advance(1000);
     EXPECT_FALSE(runtime->natives().activityIndicator());
+    EXPECT_TRUE(alerts().empty());
+    runtime->advance(20000);
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].title, dict("success"));
 }

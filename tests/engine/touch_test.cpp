@@ -191,6 +191,28 @@ TEST_F(TouchTest, TouchesAreBlockedWhileAnAlertOrTheActivityIndicatorShows) {
     }
 }
 
+TEST_F(TouchTest, WhileTheActivityIndicatorShowsOnlyReachableObjectsTakeTouches) {
+    auto background = addRect(0, 0, 300, 300);
+    auto holder = Group::create();
+    rt.stage().scenes()->insert(holder);
+    auto inside = addRect(300, 0, 100, 100, holder);
+    auto button = addRect(0, 0, 100, 100);  // above the background
+    listenTaps(background, "background");
+    listenTaps(inside, "inside");
+    listenTaps(button, "button");
+    background->setReachableDuringActivity(true);
+    holder->setReachableDuringActivity(true);
+    rt.natives().setActivityIndicator(true);
+    tap(50, 50);    // the button is not reachable: the tap goes on to the background
+    tap(350, 50);   // reachable through its group
+    EXPECT_EQ(log, (Log{"background:tap1", "inside:tap1"}));
+    log.clear();
+    rt.advance(1000);
+    rt.natives().showAlert("Title", "Message", {"OK"});  // an alert still blocks everything
+    tap(50, 50);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(TouchTest, ObjectRemovingItselfInItsHandlerGetsNoFurtherTouches) {
     auto below = addRect(0, 0, 300, 300);
     listen(below, "below", false);

@@ -8,6 +8,7 @@
 #include "lib_facebook.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
+#include "lib_util_avatar.h"
 #include "lib_util_files.h"
 #include "services/facebook.h"
 #include "view/landing.h"
@@ -36,10 +37,9 @@ void updatePrompt(const nlohmann::json& record, const std::weak_ptr<Landing>& la
                                  }
                                  removeFileInDir("jpg", "");
                                  removeFileInDir("png", "");
-                                 removeFile(myapp.avatar, engine::Folder::Documents);
                                  myapp.MemberInfo = nlohmann::json::object();
                                  db().removeSignInKeys();
-                                 myapp.avatar = "avatar.jpg";
+                                 forgetAvatar();
                                  myapp.session_token.reset();
                                  // Already on this screen: it shows the welcome view anew.
                                  if (auto self = landing.lock()) self->rebuild();

@@ -18,6 +18,7 @@
 #include "lib_api.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
+#include "lib_util_avatar.h"
 #include "lib_util_channels.h"
 
 namespace app {
@@ -92,7 +93,7 @@ void signOut() {
     unsubcribeAll();
     myapp.MemberInfo = json::object();
     removeSignInKeys();
-    myapp.avatar = "avatar.jpg";
+    forgetAvatar();
     myapp.session_token.reset();
     auto& scenes = rt().scenes();
     scenes.removeHidden();

@@ -10,6 +10,7 @@
 #include "lib_facebook.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
+#include "lib_util_avatar.h"
 #include "view/facebook_flow.h"
 #include "view/landing_popups.h"
 #include "view/sign_in_answer.h"
@@ -107,7 +108,7 @@ void Landing::usernameSignIn() {
         std::string message = messageOf(answer);
         showSorryPopup(message);
         db().removeSignInKeys();
-        myapp.avatar = "avatar.jpg";
+        forgetAvatar();
         myapp.session_token.reset();
         self->showWelcome();
     });

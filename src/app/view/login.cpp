@@ -91,6 +91,7 @@ void Login::build() {
         rt().natives().setKeyboardFocus(nullptr);
         rt().natives().setActivityIndicator(false);
     });
+    wallpaper->setReachableDuringActivity(true);  // the way out of a slow request
     v.insert(wallpaper);
 
     const double panelW = W * kPanelWidthShare, panelH = H * kPanelHeightShare;

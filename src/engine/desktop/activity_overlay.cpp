@@ -18,8 +18,8 @@ constexpr int kStepDegrees = 6;     // one turn a second
 ActivityOverlay::ActivityOverlay(double unit, QWidget& view) : QWidget(&view), m_unit(unit) {
     setObjectName("activityIndicator");
     setGeometry(view.rect());
-    // Touches stop here while the app is busy.
-    setAttribute(Qt::WA_NoMousePropagation);
+    // Clicks pass to the canvas: the engine lets through only what is reachable while busy.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     m_spin.setInterval(kStepMs);
     QObject::connect(&m_spin, &QTimer::timeout, this, [this] {
         m_angle = (m_angle + kStepDegrees) % 360;
