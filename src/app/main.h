@@ -14,6 +14,7 @@ namespace services {
 class PushService;
 class FacebookLogin;
 class LocationService;
+class QrScanner;
 class SecureStore;
 }
 
@@ -25,6 +26,7 @@ struct StartServices {
     services::FacebookLogin& facebook;
     services::LocationService& location;
     services::SecureStore& secureStore;
+    services::QrScanner& scanner;
     engine::HttpClient& http;
 };
 
