@@ -15,6 +15,7 @@
 #include "lib_language.h"
 #include "lib_util_time.h"
 #include "lib_runtime.h"
+#include "lib_scanner.h"
 #include "services/location.h"
 #include "services/realtime_client.h"
 #include "services/realtime_config.h"
@@ -89,6 +90,7 @@ void startUp(engine::Runtime& runtime, const Settings& settings, StartServices s
     setConsole(&runtime.console());
     setHttp(&services.http);
     setFacebook(&services.facebook);
+    setScanner(&services.scanner);
     setWallClock([&runtime] { return runtime.clock().wallSeconds(); });
     myapp = MyApp{};
 

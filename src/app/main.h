@@ -15,6 +15,7 @@ struct StartServices {
     services::FacebookLogin& facebook;
     services::LocationService& location;
     services::SecureStore& secureStore;
+    services::QrScanner& scanner;
     engine::HttpClient& http;
 };
 

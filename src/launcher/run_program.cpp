@@ -20,6 +20,7 @@
 #include "services/facebook.h"
 #include "services/location.h"
 #include "services/push.h"
+#include "services/qr_scanner_desktop.h"
 #include "services/secure_store.h"
 
 namespace launcher {
@@ -99,12 +100,16 @@ int runProgram(int argc, char** argv) {
                                     pushUrl == settings->all.end() ? "" : pushUrl->second);
     services::LocalFacebookLogin facebook(runtime, services::facebookIdentityFromSettings(settings->all));
     services::FixedLocationService location(runtime, configuredPosition(*settings));
-    app::startUp(runtime, *settings, {push, facebook, location, *secure, httpClient});
+    // Headless, the driver answers the scanner; on the desktop a dialog does.
+    services::HeadlessQrScanner headlessScanner;
+    services::DesktopQrScanner desktopScanner(runtime);
+    services::QrScanner& scanner = cl->headless ? static_cast<services::QrScanner&>(headlessScanner) : desktopScanner;
+    app::startUp(runtime, *settings, {push, facebook, location, *secure, scanner, httpClient});
 
     int result = 0;
     if (cl->drive) {
         engine::Driver driver(runtime);
-        app::addDriverCommands(driver, push);
+        app::addDriverCommands(driver, push, headlessScanner);
         driver.addCommand("world", [&worldSettings](const nlohmann::json&) {
             if (worldSettings.empty())
                 return nlohmann::json{{"ok", false}, {"error", "no embedded world (started with --config)"}};

@@ -5,9 +5,11 @@ namespace services {
 
 struct FacebookEvent;
 class FacebookLogin;
+class HeadlessQrScanner;
 class LocalPushService;
 class LocationService;
 class PushService;
+class QrScanner;
 class RealtimeClient;
 class SecureStore;
 

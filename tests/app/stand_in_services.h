@@ -1,6 +1,7 @@
 // The outside services start-up takes, as the stand-ins the desktop uses, for tests that run the
-// whole start-up: a local push service, a Facebook login, a fixed location, a scripted back-end
-// and an in-memory keychain (which stays across launches, as a real one does).
+// whole start-up: a local push service, a Facebook login, a fixed location, a scripted back-end,
+// an in-memory keychain (which stays across launches, as a real one does) and a headless QR
+// scanner.
 #pragma once
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "services/facebook.h"
 #include "services/location.h"
 #include "services/push.h"
+#include "services/qr_scanner.h"
 #include "services/secure_store.h"
 
 namespace app {
@@ -25,7 +27,7 @@ protected:
         location = std::make_unique<services::FixedLocationService>(rt, std::pair{13.7, 100.5});
         http = std::make_unique<engine::FakeHttpClient>(rt);
     }
-    StartServices standIns() { return {*push, *facebook, *location, secure, *http}; }
+    StartServices standIns() { return {*push, *facebook, *location, secure, scanner, *http}; }
     // The store, then the services: all gone before the runtime they use.
     void releaseStandIns() {
         setDb(nullptr);
@@ -36,6 +38,7 @@ protected:
     }
 
     services::MemorySecureStore secure;
+    services::HeadlessQrScanner scanner;
     std::unique_ptr<services::LocalPushService> push;
     std::unique_ptr<services::LocalFacebookLogin> facebook;
     std::unique_ptr<services::FixedLocationService> location;

@@ -32,6 +32,12 @@ TEST(DriverScenario, StartsOnTheEmbeddedWorldAndHandsOverToLanding) {
         EXPECT_NE(world["world"].value("backend.url_pro", ""), "");
         EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "lang"}})["value"], "th");
         EXPECT_EQ(app.send({{"cmd", "nonsense"}})["ok"], false);
+        // Nothing has opened the scanner on landing.
+        auto scan = app.send({{"cmd", "scan"}, {"text", "W-1"}});
+        EXPECT_EQ(scan["ok"], false);
+        EXPECT_EQ(scan["error"], "no QR scanner is open");
+        EXPECT_EQ(app.send({{"cmd", "scan"}, {"cancel", true}})["ok"], false);
+        EXPECT_EQ(app.send({{"cmd", "scan"}})["ok"], false);
         EXPECT_EQ(app.send({{"cmd", "quit"}})["ok"], true);
         EXPECT_TRUE(app.process().waitForFinished(10000));
         EXPECT_EQ(app.process().exitCode(), 0);
