@@ -15,6 +15,7 @@
 #include "lib_language.h"
 #include "lib_util_time.h"
 #include "lib_runtime.h"
+#include "lib_location.h"
 #include "lib_scanner.h"
 #include "services/location.h"
 #include "services/realtime_client.h"
@@ -91,6 +92,7 @@ void startUp(engine::Runtime& runtime, const Settings& settings, StartServices s
     setHttp(&services.http);
     setFacebook(&services.facebook);
     setScanner(&services.scanner);
+    setLocation(&services.location);
     setWallClock([&runtime] { return runtime.clock().wallSeconds(); });
     myapp = MyApp{};
 

@@ -101,4 +101,15 @@ void Natives::notifyChanged() {
     }
 }
 
+void Natives::playVideo(const std::string& url) {
+    m_video = url;
+    notifyChanged();
+}
+
+void Natives::closeVideo() {
+    if (!m_video) return;
+    m_video.reset();
+    notifyChanged();
+}
+
 }  // namespace engine

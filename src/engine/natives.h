@@ -1,10 +1,12 @@
 // Native pieces as a model shared by both front ends: alerts with up to three buttons, the
-// activity indicator, toasts, text entries and keyboard focus, opening an address. The desktop
-// mirrors this model in real Qt widgets; headless, tests and the driver read and act on it.
+// activity indicator, toasts, text entries and keyboard focus, opening an address, the video
+// player. The desktop mirrors this model in real Qt widgets; headless, tests and the driver read
+// and act on it.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,12 @@ public:
     bool openURL(const std::string& url);
     const std::vector<std::string>& openedUrls() const { return m_opened; }
 
+    // The video player for remote addresses, with its controls: one video at a time, playing
+    // until the member closes the player.
+    void playVideo(const std::string& url);
+    void closeVideo();
+    const std::optional<std::string>& playingVideo() const { return m_video; }
+
     // Called after every change, so a front end can mirror the model.
     void setChangeListener(std::function<void()> l) { m_changed = std::move(l); }
     void notifyChanged();
@@ -75,6 +83,7 @@ private:
     std::function<bool(const std::string&)> m_opener;
     std::vector<std::string> m_opened;
     std::function<void()> m_changed;
+    std::optional<std::string> m_video;
 };
 
 }  // namespace engine

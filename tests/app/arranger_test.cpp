@@ -121,9 +121,9 @@ TEST_F(ArrangerTest, AgentAndManagerOpenTheDashboardAndAPageWithoutClassKeepsThe
     consoleLines();
     ASSERT_TRUE(chooseItem("agent"));
     EXPECT_EQ(currentPage(), "dashboard");
-    EXPECT_EQ(dashboardReloads(), std::vector<std::string>{"Dashboard reload mode=2"});
+    EXPECT_EQ(dashboardReloads(), 1u);
     arranger()->gotoPage("manager");
-    EXPECT_EQ(dashboardReloads(), std::vector<std::string>{"Dashboard reload mode=2"});
+    EXPECT_EQ(dashboardReloads(), 1u);
     EXPECT_EQ(arranger()->layer()->numChildren(), kFirstPage + 1);  // one page, the dashboard
 
     toggleMenu();
@@ -140,8 +140,8 @@ TEST_F(ArrangerTest, ForcedReloadsReachOnlyBuiltPagesOfThoseNames) {
     arranger()->forceReload("message");  // not built: nothing
     arranger()->forceReload("manager");
     arranger()->forceReload("password");
-    EXPECT_EQ(dashboardReloads(), (std::vector<std::string>{"Dashboard reload mode=1", "Dashboard reload"}));
-    EXPECT_TRUE(sentTo("messagelist").empty());
+    EXPECT_EQ(dashboardReloads(), 2u);
+    EXPECT_EQ(messagePageLoads(), 0u);
 }
 
 TEST_F(ArrangerTest, DestroyAllRemovesTheLayerAndForgetsTheDashboard) {

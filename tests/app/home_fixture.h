@@ -34,6 +34,10 @@ protected:
     // Launches to the welcome view, then comes to the home screen as a sign-in does.
     void openHome(const nlohmann::json& member = memberRecord(), const std::string& lang = "th") {
         launch();
+        comeHome(member, lang);
+    }
+    // The same on a phone already launched (what the test stored or queued stays).
+    void comeHome(const nlohmann::json& member = memberRecord(), const std::string& lang = "th") {
         db().SET_DATA("lang", lang);
         myapp.lang = lang;
         myapp.userInfo = {{"member_id", 7}, {"member_type", 1}, {"mem_id", 7}, {"mem_type", 1}};
@@ -95,12 +99,17 @@ protected:
     std::string currentPage() const { return arranger() ? arranger()->currentPage() : ""; }
     double W() const { return runtime->stage().contentWidth(); }
     std::vector<std::string> consoleLines() { return runtime->console().drain(); }
-    // The console lines the empty dashboard page writes, in order.
-    std::vector<std::string> dashboardReloads() {
-        std::vector<std::string> reloads;
-        for (auto& line : consoleLines())
-            if (line.starts_with("Dashboard reload")) reloads.push_back(line);
+    // How many times the dashboard reloaded since the console was last read.
+    size_t dashboardReloads() {
+        size_t reloads = 0;
+        for (auto& line : consoleLines()) reloads += line == "make a reload";
         return reloads;
+    }
+    // Loads of the messages page (the dashboard's announcements ask with a tag).
+    size_t messagePageLoads() const {
+        size_t loads = 0;
+        for (const auto& form : sentTo("messagelist")) loads += form.count("tagid") == 0;
+        return loads;
     }
 };
 

@@ -104,7 +104,7 @@ TEST_F(HomepageTest, RowsActOnlyWhileTheMenuIsOpen) {
     ASSERT_TRUE(chooseItem("message"));  // under the page layer, menu closed
     runtime->advance(kSlideMs);
     EXPECT_EQ(currentPage(), "dashboard");
-    EXPECT_TRUE(sentTo("messagelist").empty());
+    EXPECT_EQ(messagePageLoads(), 0u);
 
     toggleMenu();
     EXPECT_TRUE(myapp.showMenu);
@@ -112,7 +112,7 @@ TEST_F(HomepageTest, RowsActOnlyWhileTheMenuIsOpen) {
     ASSERT_TRUE(chooseItem("message"));
     runtime->advance(kSlideMs);
     EXPECT_EQ(currentPage(), "message");
-    EXPECT_EQ(sentTo("messagelist").size(), 1u);
+    EXPECT_EQ(messagePageLoads(), 1u);
     EXPECT_FALSE(myapp.showMenu);
     EXPECT_DOUBLE_EQ(arranger()->layer()->x(), 0);
 }
@@ -124,7 +124,7 @@ TEST_F(HomepageTest, ChoosingTheShownPageAgainClosesTheMenuAndReloadsOnlyDashboa
     ASSERT_TRUE(chooseItem("dashboard"));
     runtime->advance(kSlideMs);
     EXPECT_FALSE(myapp.showMenu);
-    EXPECT_EQ(dashboardReloads(), std::vector<std::string>{"Dashboard reload mode=2"});
+    EXPECT_EQ(dashboardReloads(), 1u);
 
     toggleMenu();
     ASSERT_TRUE(chooseItem("message"));
@@ -132,7 +132,7 @@ TEST_F(HomepageTest, ChoosingTheShownPageAgainClosesTheMenuAndReloadsOnlyDashboa
     toggleMenu();
     ASSERT_TRUE(chooseItem("message"));
     runtime->advance(kSlideMs);
-    EXPECT_EQ(sentTo("messagelist").size(), 2u);
+    EXPECT_EQ(messagePageLoads(), 2u);
 
     toggleMenu();
     ASSERT_TRUE(chooseItem("password"));
@@ -144,7 +144,7 @@ TEST_F(HomepageTest, ChoosingTheShownPageAgainClosesTheMenuAndReloadsOnlyDashboa
     EXPECT_EQ(currentPage(), "password");
     EXPECT_FALSE(myapp.showMenu);
     EXPECT_EQ(http->sent().size(), requests);
-    EXPECT_TRUE(dashboardReloads().empty());
+    EXPECT_EQ(dashboardReloads(), 0u);
 }
 
 TEST_F(HomepageTest, SignOutDropsChannelsAndSignInKeysAndKeepsTheOthers) {
@@ -239,7 +239,7 @@ TEST_F(HomepageTest, ParametersOfALaterVisitChooseAndReloadThePage) {
     runtime->scenes().gotoScene("homepage", {.params = {{"page", "message"}, {"reload", true}}});
     runtime->advance(100);
     EXPECT_EQ(currentPage(), "dashboard");
-    EXPECT_TRUE(sentTo("messagelist").empty());
+    EXPECT_EQ(messagePageLoads(), 0u);
 
     // Back from the branch finder: the switch reloads with mode 2, the forced reload with mode 1.
     runtime->scenes().gotoScene("elsewhere");
@@ -247,7 +247,7 @@ TEST_F(HomepageTest, ParametersOfALaterVisitChooseAndReloadThePage) {
     consoleLines();
     runtime->scenes().gotoScene("homepage", {.params = {{"page", "dashboard"}, {"reload", true}, {"addfunc", 1}}});
     runtime->advance(100);
-    EXPECT_EQ(dashboardReloads(), (std::vector<std::string>{"Dashboard reload mode=2", "Dashboard reload mode=1"}));
+    EXPECT_EQ(dashboardReloads(), 2u);
 
     // Back from a message: the messages page is built (and loads), then loads again, forced; the
     // next time the switch and the forced reload load it once each.
@@ -256,12 +256,12 @@ TEST_F(HomepageTest, ParametersOfALaterVisitChooseAndReloadThePage) {
     runtime->scenes().gotoScene("homepage", {.params = {{"page", "message"}, {"reload", true}}});
     runtime->advance(100);
     EXPECT_EQ(currentPage(), "message");
-    EXPECT_EQ(sentTo("messagelist").size(), 2u);
+    EXPECT_EQ(messagePageLoads(), 2u);
     runtime->scenes().gotoScene("elsewhere");
     runtime->advance(100);
     runtime->scenes().gotoScene("homepage", {.params = {{"page", "message"}, {"reload", true}}});
     runtime->advance(100);
-    EXPECT_EQ(sentTo("messagelist").size(), 4u);
+    EXPECT_EQ(messagePageLoads(), 4u);
 }
 
 }  // namespace app

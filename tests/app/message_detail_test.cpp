@@ -71,11 +71,11 @@ TEST_F(MessageDetailTest, AnUnreadMessageIsMarkedReadOnceAndTheBackArrowReloadsT
     EXPECT_DOUBLE_EQ(text->style().wrapWidth, W() - 32);
     EXPECT_TRUE(shows(dict("message")));
 
-    size_t loads = sentTo("messagelist").size();
+    size_t loads = messagePageLoads();
     back();
     EXPECT_EQ(scene(), "homepage");
     EXPECT_EQ(currentPage(), "message");
-    EXPECT_EQ(sentTo("messagelist").size(), loads + 2);  // chosen again, then forced
+    EXPECT_EQ(messagePageLoads(), loads + 2);  // chosen again, then forced
     EXPECT_EQ(sentTo("readmessage").size(), 1u);
     EXPECT_EQ(detail()->view()->numChildren(), 0u);  // its content goes once it is hidden
 

@@ -88,20 +88,20 @@ TEST_F(MessageTest, AFailedLoadKeepsTheRowsAndAnEmptyListShowsNone) {
 
 TEST_F(MessageTest, PullingDownMoreThan60UnitsFromTheTopLoadsOnceMore) {
     openMessages(nlohmann::json::array({unreadMessage(), readMessage()}));
-    ASSERT_EQ(sentTo("messagelist").size(), 1u);
+    ASSERT_EQ(messagePageLoads(), 1u);
     pull(50);
-    EXPECT_EQ(sentTo("messagelist").size(), 1u);
+    EXPECT_EQ(messagePageLoads(), 1u);
     EXPECT_EQ(scene(), "homepage");  // a drag opens no message
     answer("messagelist", success(nlohmann::json::array({readMessage()})));
     pull(70);
-    EXPECT_EQ(sentTo("messagelist").size(), 2u);
+    EXPECT_EQ(messagePageLoads(), 2u);
     EXPECT_EQ(messageList()->getNumRows(), 1u);
 }
 
 TEST_F(MessageTest, AListWithoutRowsDoesNotReactToPulling) {
     openMessages(nlohmann::json::array());
     pull(90);
-    EXPECT_EQ(sentTo("messagelist").size(), 1u);
+    EXPECT_EQ(messagePageLoads(), 1u);
 }
 
 }  // namespace app

@@ -3,7 +3,7 @@
 #include "class/arranger.h"
 
 #include "class/aui.h"
-#include "class/dashboard_page.h"
+#include "class/dashboard2.h"
 #include "class/message.h"
 #include "class/passwordmain.h"
 #include "engine/console.h"
@@ -32,7 +32,7 @@ std::string pageKey(const std::string& name) {
 }
 
 std::shared_ptr<ArrangerPage> newPage(const std::string& key) {
-    if (key == "dashboard") return std::make_shared<EmptyDashboardPage>();
+    if (key == "dashboard") return std::make_shared<Dashboard2>();
     if (key == "password") return std::make_shared<PasswordMain>();
     if (key == "message") return std::make_shared<Message>();
     return nullptr;

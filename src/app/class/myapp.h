@@ -81,7 +81,7 @@ struct MyApp {
     bool reloadHome = false;
     std::weak_ptr<engine::DisplayObject> dashScroll;
     std::weak_ptr<engine::DisplayObject> slider;
-    json myWashList;
+    std::weak_ptr<engine::DisplayObject> myWashList;  // the dashboard's faces panel
     bool popupShow = false;
     std::map<std::string, std::string> connector;  // asset_id -> channel name
 

@@ -73,7 +73,7 @@ const std::map<std::string, Getter>& getters() {
         {"numFont", [] { return json(myapp.numFont); }},
         {"numFont2", [] { return json(myapp.numFont2); }},
         {"numberFont", [] { return json(myapp.numberFont); }},
-        {"myWashList", [] { return myapp.myWashList; }},
+        {"myWashList", [] { return json(!myapp.myWashList.expired()); }},
         {"arranger", [] { return json(myapp.arranger != nullptr); }},
         {"dashScroll", [] { return json(!myapp.dashScroll.expired()); }},
         {"slider", [] { return json(!myapp.slider.expired()); }},
