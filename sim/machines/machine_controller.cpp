@@ -106,9 +106,11 @@ void MachineController::onMessage(const realtime::StoredMessage& stored) {
 }
 
 // A start is taken only when the back-end sold this transaction for this machine, the cycle
-// it paid for is still on, and the machine is free.
+// it paid for is still on, and the machine is free. A lost start (DropStartAck) never reaches
+// the machine: no acknowledgement, no cycle, no confirmation for the back-end.
 void MachineController::accept(const json& transactionId) {
-    if (hasFault(Fault::Offline) || (m_phase != Phase::Idle && m_phase != Phase::Finished)) return;
+    if (hasFault(Fault::Offline) || hasFault(Fault::DropStartAck)) return;
+    if (m_phase != Phase::Idle && m_phase != Phase::Finished) return;
     const auto number = transactionNumber(transactionId);
     if (!number || number == m_lastTransaction) return;
     const auto paid = m_registry.currentCycle(m_info.assetId, *number, now());
@@ -120,8 +122,7 @@ void MachineController::accept(const json& transactionId) {
     const json ackId = hasFault(Fault::AckIdAsText) && !transactionId.is_string() ? json(transactionId.dump())
                                                                                  : transactionId;
     step(kReactionMs, [this, ackId] {
-        if (!hasFault(Fault::DropStartAck))
-            publish({{"machinestate", "ready"}, {"processing", true}, {"transaction_id", ackId}});
+        publish({{"machinestate", "ready"}, {"processing", true}, {"transaction_id", ackId}});
     });
     step(kReactionMs + kStepMs, [this] {
         m_door = "close";
@@ -156,7 +157,7 @@ void MachineController::beginRunning() {
     m_cycle->starttime = t;
     m_cycle->since = t;
     m_phase = Phase::Running;
-    m_registry.markBusy(m_cycle->paid.transactionId, t + m_cycle->paid.period);
+    m_registry.reportRunning(m_info.assetId, m_cycle->paid.transactionId, t + m_cycle->paid.period);
     publish();
     planRest();
 }
@@ -183,7 +184,7 @@ void MachineController::stopForFaults() {
         m_cycle->ranBefore = counter();
         m_phase = Phase::Stopped;
         m_plan += 1;  // the end is off until it resumes
-        m_registry.markBusy(m_cycle->paid.transactionId,
+        m_registry.reportRunning(m_info.assetId, m_cycle->paid.transactionId,
                             now() + (m_cycle->paid.period - m_cycle->ranBefore) + kStoppedGraceS);
     }
     m_stoppedBy = reason;
@@ -196,7 +197,7 @@ void MachineController::resume() {
     m_stoppedBy.clear();
     m_power = "on";
     m_cycle->since = now();
-    m_registry.markBusy(m_cycle->paid.transactionId, now() + m_cycle->paid.period - m_cycle->ranBefore);
+    m_registry.reportRunning(m_info.assetId, m_cycle->paid.transactionId, now() + m_cycle->paid.period - m_cycle->ranBefore);
     publish();
     planRest();
 }
@@ -204,7 +205,7 @@ void MachineController::resume() {
 void MachineController::finish() {
     m_phase = Phase::Finished;
     m_plan += 1;
-    m_registry.markAvailable(m_cycle->paid.transactionId, now());
+    m_registry.reportFinished(m_info.assetId, m_cycle->paid.transactionId, now());
     publish();
     const std::string pushId = m_registry.pushId(m_cycle->paid.memberId);
     if (m_sendPush && !pushId.empty())
