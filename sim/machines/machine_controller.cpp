@@ -97,7 +97,10 @@ void MachineController::onMessage(const realtime::StoredMessage& stored) {
     const json* value = field(message, "value");
     if (*cmd == "ping" && value && namesMachine(field(*value, "device_mac"), m_info)) {
         if (hasFault(Fault::NoPingAnswer)) return;
-        later(kReactionMs, [this] { publish({{"ans", hasFault(Fault::Offline) ? "offline" : "alive"}}); });
+        // The answer carries its time, so an app can tell it from an old one the channel stored.
+        later(kReactionMs, [this] {
+            publish({{"ans", hasFault(Fault::Offline) ? "offline" : "alive"}, {"timestamp", now()}});
+        });
     } else if (*cmd == "start_machine" && value && namesMachine(field(*value, "device_mac"), m_info)) {
         if (const json* id = field(*value, "transaction_id")) accept(*id);
     } else if (*cmd == "set_idle" && namesMachine(field(message, "device_mac"), m_info)) {
@@ -227,7 +230,7 @@ void MachineController::setFault(Fault fault, bool on) {
     if (on) m_faults.insert(fault);
     else m_faults.erase(fault);
     switch (fault) {
-    case Fault::Offline: publish({{"ans", on ? "offline" : "alive"}}); break;
+    case Fault::Offline: publish({{"ans", on ? "offline" : "alive"}, {"timestamp", now()}}); break;
     case Fault::PowerFailure:
     case Fault::Pause:
         if (m_phase == Phase::Stopped && !hasFault(Fault::PowerFailure) && !hasFault(Fault::Pause)) resume();
