@@ -1,8 +1,10 @@
 // The API's gatekeeping, in this order: known endpoint (404), POST (405), size (413), the
 // authorization key (401), a readable body (400), the member token where the endpoint needs
-// one; then the handler, whose refusals become "fail" answers in the member's language.
+// one; refunds of starts no controller confirmed in time; then the handler, whose refusals
+// become "fail" answers in the member's language.
 #include "sim/backend/database.h"
 #include "sim/backend/endpoints.h"
+#include "sim/backend/refunds.h"
 #include "sim/backend/routes.h"
 #include "sim/backend/sessions.h"
 #include "sim/backend/uploads.h"
@@ -46,6 +48,7 @@ constexpr Endpoint kEndpoints[] = {
     {"deletecardomise", Access::Member, deleteCardOmise},
     {"messagelist", Access::Member, messageList},
     {"readmessage", Access::Member, readMessage},
+    {"machinereport", Access::Open, machineReport},
 };
 
 constexpr const char* kUploadEndpoint = "uploadfile";
@@ -117,6 +120,7 @@ http::Reply serveApi(Context& ctx, const http::Request& request, const QString& 
     Call call(ctx, std::move(*form));
     try {
         if (upload) return jsonReply(runUpload(call, request));
+        refundUnconfirmed(call.ctx.db, call.ctx.now());
         if (endpoint->access == Access::Member) admitMember(call);
         return jsonReply(endpoint->handler(call));
     } catch (const Refusal& refusal) {

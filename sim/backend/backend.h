@@ -32,6 +32,11 @@ public:
         if (m_context) m_context->operatorExtension = std::move(extension);
     }
 
+    // Tells "washstart" whether a machine's controller answers (after start).
+    void setMachineCheck(decltype(Context::machineAnswers) check) {
+        if (m_context) m_context->machineAnswers = std::move(check);
+    }
+
 private:
     Clock& m_clock;
     gateway::Vault& m_vault;

@@ -4,6 +4,7 @@
 #include "sim/http/http_types.h"
 #include "sim/util/secrets.h"
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ struct Context {
     // Operator endpoints that other parts of the world add (the machines' faults); nothing
     // when the path is not theirs.
     std::function<std::optional<http::Reply>(const http::Request&, const QString& path)> operatorExtension;
+    // Whether the machine's controller is reachable and answering, as the machines' side of the
+    // world knows it; nothing installed counts every machine as reachable.
+    std::function<bool(int64_t assetId)> machineAnswers;
 
     int64_t now() const;  // whole seconds of the world's clock
     std::string mediaUrl(const std::string& relativePath) const;  // apiBase + "media/" + path

@@ -20,6 +20,9 @@ json washList(Call& call);
 json nearbyList(Call& call);
 json bookmarkList(Call& call);
 
+// machine_reports.cpp (called by the machines' controllers)
+json machineReport(Call& call);
+
 // branches.cpp
 json branchList(Call& call);
 json bookmark(Call& call);

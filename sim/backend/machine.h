@@ -1,6 +1,7 @@
 // Machines with their branch and the cycle running on them, and the machine record the app
 // reads. A machine's status is worked out from its cycle and the world's clock: 3 while out of
-// service, 2 while a cycle runs, else 1.
+// service, 2 while a cycle runs (or a paid start waits for its controller), else 1. Refunded
+// starts are no cycle.
 #pragma once
 #include "sim/backend/database.h"
 #include <cstdint>

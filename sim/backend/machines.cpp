@@ -29,6 +29,10 @@ json washDetail(Call& call) {
     return call.success(Text::Done, records(found, call.ctx.now()));
 }
 
+// The price is taken from credit first and bonus only for what credit cannot pay, in one
+// transaction with the pending use; the controller's report settles it (machine_reports.cpp) or
+// the refund gives it back (refunds.h). The machine counts as busy meanwhile, so a second start
+// for it is refused.
 json washStart(Call& call) {
     const int64_t assetId = call.integer("asset_id");
     Database& db = call.ctx.db;
@@ -39,6 +43,7 @@ json washStart(Call& call) {
     const Machine& machine = found.front();
     if (machine.status(now) == kOffline) refuse(Text::MachineOffline);
     if (machine.status(now) == kBusy) refuse(Text::MachineBusy);
+    if (call.ctx.machineAnswers && !call.ctx.machineAnswers(machine.id)) refuse(Text::MachineNotAnswering);
 
     const Member member = *findMember(db, call.member().id);
     const int64_t price = machine.chargedPrice();
@@ -47,8 +52,9 @@ json washStart(Call& call) {
     const int64_t fromBonus = price - fromCredit;
     db.run("UPDATE members SET credit = credit - ?, bonus = bonus - ? WHERE id = ?",
            {fromCredit, fromBonus, member.id});
-    db.run("INSERT INTO uses (machine_id, member_id, starttime, period, price) VALUES (?, ?, ?, ?, ?)",
-           {machine.id, member.id, now, machine.period, price});
+    db.run("INSERT INTO uses (machine_id, member_id, starttime, period, price, state, from_credit, from_bonus) "
+           "VALUES (?, ?, ?, ?, ?, 'pending', ?, ?)",
+           {machine.id, member.id, now, machine.period, price, fromCredit, fromBonus});
     const int64_t transactionId = db.lastInsertId();
     db.run("INSERT INTO account (member_id, type, issued, asset_name, amount, balance_credit, "
            "balance_bonus) VALUES (?, 2, ?, ?, ?, ?, ?)",

@@ -3,6 +3,7 @@
 #include "sim/backend/endpoints.h"
 #include "sim/backend/money.h"
 #include "sim/backend/payment.h"
+#include "sim/backend/refunds.h"
 #include "sim/backend/thai_qr.h"
 #include "sim/util/bangkok_time.h"
 #include "sim/util/secrets.h"
@@ -108,7 +109,9 @@ json accountList(Call& call) {
     while (rows.step()) {
         const int type = static_cast<int>(rows.integer(1));
         const std::string detail =
-            type == 1 ? say(methodText(static_cast<int>(rows.integer(3))), call.lang) : rows.text(4);
+            type == 1               ? say(methodText(static_cast<int>(rows.integer(3))), call.lang)
+            : type == kAccountRefund ? say(Text::Refund, call.lang, rows.text(4))
+                                     : rows.text(4);
         list.push_back({{"mb_account_id", rows.integer(0)},
                         {"mb_account_type", type},
                         {"mb_account_issuedate", bangkokTime(rows.integer(2))},

@@ -1,8 +1,18 @@
 // Table definitions; CHECK constraints keep wallets from going negative whatever the code does.
 #include "sim/backend/schema.h"
 #include "sim/backend/database.h"
+#include <string>
 
 namespace sim::backend {
+namespace {
+
+// Columns added after the first worlds were written; a database made before gets them empty.
+void addColumnIfMissing(Database& db, const char* table, const char* column, const char* definition) {
+    if (db.scalar(std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = ?", {column})) return;
+    db.exec(std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + definition);
+}
+
+}  // namespace
 
 void createSchema(Database& db) {
     db.exec(R"sql(
@@ -69,7 +79,10 @@ CREATE TABLE IF NOT EXISTS uses (
   member_id INTEGER NOT NULL REFERENCES members (id),
   starttime INTEGER NOT NULL,
   period INTEGER NOT NULL,
-  price INTEGER NOT NULL
+  price INTEGER NOT NULL,
+  state TEXT NOT NULL DEFAULT 'settled' CHECK (state IN ('pending', 'settled', 'refunded')),
+  from_credit INTEGER NOT NULL DEFAULT 0,
+  from_bonus INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS uses_machine ON uses (machine_id, starttime);
 
@@ -142,6 +155,12 @@ CREATE TABLE IF NOT EXISTS cards (
   charge_failure TEXT NOT NULL DEFAULT ''
 );
 )sql");
+    // A use is "pending" from payment until its machine's controller reports the cycle running,
+    // then "settled"; one no controller confirms in time is "refunded" (refunds.h).
+    addColumnIfMissing(db, "uses", "state", "TEXT NOT NULL DEFAULT 'settled'");
+    addColumnIfMissing(db, "uses", "from_credit", "INTEGER NOT NULL DEFAULT 0");
+    addColumnIfMissing(db, "uses", "from_bonus", "INTEGER NOT NULL DEFAULT 0");
+    db.exec("CREATE INDEX IF NOT EXISTS uses_state ON uses (state, starttime)");
 }
 
 }  // namespace sim::backend

@@ -41,6 +41,10 @@ Phrase phrase(Text text) {
     case Text::MachineNotFound: return {"This machine was not found.", "ไม่พบเครื่องนี้ในระบบ"};
     case Text::MachineBusy: return {"This machine is in use. Please choose another one.", "เครื่องนี้กำลังใช้งานอยู่ กรุณาเลือกเครื่องอื่น"};
     case Text::MachineOffline: return {"This machine is out of service right now.", "เครื่องนี้งดให้บริการชั่วคราว"};
+    case Text::MachineNotAnswering: return {"This machine is not responding right now. Nothing was charged; please try again later or choose another one.", "เครื่องนี้ไม่ตอบสนองในขณะนี้ ระบบยังไม่ได้ตัดเงิน กรุณาลองใหม่ภายหลังหรือเลือกเครื่องอื่น"};
+    case Text::Refund: return {"Refund: %1 did not start", "คืนเงิน: เครื่อง %1 ไม่เริ่มทำงาน"};
+    case Text::UnknownTransaction: return {"No such transaction on this machine.", "ไม่พบรายการนี้ของเครื่องนี้"};
+    case Text::ReportTaken: return {"Report recorded.", "บันทึกรายงานแล้ว"};
     case Text::NotEnoughMoney: return {"Your balance is not enough. Please top up first.", "ยอดเงินคงเหลือไม่เพียงพอ กรุณาเติมเงินก่อนใช้งาน"};
     case Text::MachineStarted: return {"Payment complete. Your machine is starting.", "ชำระเงินเรียบร้อย เครื่องกำลังเริ่มทำงาน"};
     case Text::NoMachineInUse: return {"You have no machine in use.", "คุณยังไม่มีเครื่องที่กำลังใช้งาน"};

@@ -1,7 +1,10 @@
-// The machine registry over the simulated back-end's database. The back-end has no busy flag:
-// a machine is busy while its latest cycle runs (start + period), so marking busy or available
-// moves the end of that cycle.
+// The machine registry of the world's own back-end: machines and sold cycles read from its
+// database, cycle reports sent to its "machinereport" endpoint over loopback HTTP with the
+// back-end key, as any other client of the back-end reaches it.
 #pragma once
+#include <QNetworkAccessManager>
+#include <string>
+
 #include "sim/machines/machine_registry.h"
 
 namespace sim::backend {
@@ -12,16 +15,22 @@ namespace sim::machines {
 
 class BackendRegistry final : public MachineRegistry {
 public:
-    explicit BackendRegistry(backend::Database& db) : m_db(db) {}
+    // `apiBase` ends in "/apis/"; `authKey` is the back-end key.
+    BackendRegistry(backend::Database& db, std::string apiBase, std::string authKey);
     std::vector<MachineInfo> machines() override;
     std::optional<PaidCycle> currentCycle(int64_t assetId, int64_t transactionId, int64_t now) override;
     std::optional<PaidCycle> runningCycle(int64_t assetId, int64_t now) override;
-    void markBusy(int64_t transactionId, int64_t until) override;
-    void markAvailable(int64_t transactionId, int64_t at) override;
+    void reportRunning(int64_t assetId, int64_t transactionId, int64_t until) override;
+    void reportFinished(int64_t assetId, int64_t transactionId, int64_t at) override;
     std::string pushId(int64_t memberId) override;
 
 private:
+    void report(int64_t assetId, int64_t transactionId, const char* event, int64_t time);
+
     backend::Database& m_db;
+    const std::string m_reportUrl;
+    const std::string m_authKey;
+    QNetworkAccessManager m_network;
 };
 
 }  // namespace sim::machines

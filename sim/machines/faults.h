@@ -8,7 +8,7 @@ namespace sim::machines {
 
 enum class Fault {
     NoPingAnswer,  // pings go unanswered
-    DropStartAck,  // the cycle starts but its acknowledgement is lost
+    DropStartAck,  // starts are lost on the way: no acknowledgement, no cycle
     AckIdAsText,   // the acknowledgement carries the transaction id as text
     PowerFailure,  // power fails mid-cycle (at once when running); clearing it restores power
     Pause,         // the cycle pauses (at once when running, else half-way); clearing resumes it

@@ -97,7 +97,10 @@ void MachineController::onMessage(const realtime::StoredMessage& stored) {
     const json* value = field(message, "value");
     if (*cmd == "ping" && value && namesMachine(field(*value, "device_mac"), m_info)) {
         if (hasFault(Fault::NoPingAnswer)) return;
-        later(kReactionMs, [this] { publish({{"ans", hasFault(Fault::Offline) ? "offline" : "alive"}}); });
+        // The answer carries its time, so an app can tell it from an old one the channel stored.
+        later(kReactionMs, [this] {
+            publish({{"ans", hasFault(Fault::Offline) ? "offline" : "alive"}, {"timestamp", now()}});
+        });
     } else if (*cmd == "start_machine" && value && namesMachine(field(*value, "device_mac"), m_info)) {
         if (const json* id = field(*value, "transaction_id")) accept(*id);
     } else if (*cmd == "set_idle" && namesMachine(field(message, "device_mac"), m_info)) {
@@ -106,9 +109,11 @@ void MachineController::onMessage(const realtime::StoredMessage& stored) {
 }
 
 // A start is taken only when the back-end sold this transaction for this machine, the cycle
-// it paid for is still on, and the machine is free.
+// it paid for is still on, and the machine is free. A lost start (DropStartAck) never reaches
+// the machine: no acknowledgement, no cycle, no confirmation for the back-end.
 void MachineController::accept(const json& transactionId) {
-    if (hasFault(Fault::Offline) || (m_phase != Phase::Idle && m_phase != Phase::Finished)) return;
+    if (hasFault(Fault::Offline) || hasFault(Fault::DropStartAck)) return;
+    if (m_phase != Phase::Idle && m_phase != Phase::Finished) return;
     const auto number = transactionNumber(transactionId);
     if (!number || number == m_lastTransaction) return;
     const auto paid = m_registry.currentCycle(m_info.assetId, *number, now());
@@ -120,8 +125,7 @@ void MachineController::accept(const json& transactionId) {
     const json ackId = hasFault(Fault::AckIdAsText) && !transactionId.is_string() ? json(transactionId.dump())
                                                                                  : transactionId;
     step(kReactionMs, [this, ackId] {
-        if (!hasFault(Fault::DropStartAck))
-            publish({{"machinestate", "ready"}, {"processing", true}, {"transaction_id", ackId}});
+        publish({{"machinestate", "ready"}, {"processing", true}, {"transaction_id", ackId}});
     });
     step(kReactionMs + kStepMs, [this] {
         m_door = "close";
@@ -156,7 +160,7 @@ void MachineController::beginRunning() {
     m_cycle->starttime = t;
     m_cycle->since = t;
     m_phase = Phase::Running;
-    m_registry.markBusy(m_cycle->paid.transactionId, t + m_cycle->paid.period);
+    m_registry.reportRunning(m_info.assetId, m_cycle->paid.transactionId, t + m_cycle->paid.period);
     publish();
     planRest();
 }
@@ -183,7 +187,7 @@ void MachineController::stopForFaults() {
         m_cycle->ranBefore = counter();
         m_phase = Phase::Stopped;
         m_plan += 1;  // the end is off until it resumes
-        m_registry.markBusy(m_cycle->paid.transactionId,
+        m_registry.reportRunning(m_info.assetId, m_cycle->paid.transactionId,
                             now() + (m_cycle->paid.period - m_cycle->ranBefore) + kStoppedGraceS);
     }
     m_stoppedBy = reason;
@@ -196,7 +200,7 @@ void MachineController::resume() {
     m_stoppedBy.clear();
     m_power = "on";
     m_cycle->since = now();
-    m_registry.markBusy(m_cycle->paid.transactionId, now() + m_cycle->paid.period - m_cycle->ranBefore);
+    m_registry.reportRunning(m_info.assetId, m_cycle->paid.transactionId, now() + m_cycle->paid.period - m_cycle->ranBefore);
     publish();
     planRest();
 }
@@ -204,7 +208,7 @@ void MachineController::resume() {
 void MachineController::finish() {
     m_phase = Phase::Finished;
     m_plan += 1;
-    m_registry.markAvailable(m_cycle->paid.transactionId, now());
+    m_registry.reportFinished(m_info.assetId, m_cycle->paid.transactionId, now());
     publish();
     const std::string pushId = m_registry.pushId(m_cycle->paid.memberId);
     if (m_sendPush && !pushId.empty())
@@ -226,7 +230,7 @@ void MachineController::setFault(Fault fault, bool on) {
     if (on) m_faults.insert(fault);
     else m_faults.erase(fault);
     switch (fault) {
-    case Fault::Offline: publish({{"ans", on ? "offline" : "alive"}}); break;
+    case Fault::Offline: publish({{"ans", on ? "offline" : "alive"}, {"timestamp", now()}}); break;
     case Fault::PowerFailure:
     case Fault::Pause:
         if (m_phase == Phase::Stopped && !hasFault(Fault::PowerFailure) && !hasFault(Fault::Pause)) resume();

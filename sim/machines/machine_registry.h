@@ -1,5 +1,5 @@
 // What the machine controllers need from the operator's back-end: its machines, the cycles it
-// has sold on them, their busy state as the machine lists show it, and a member's push id.
+// has sold on them, a member's push id, and where they report the cycles they run.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -34,9 +34,10 @@ public:
     // The cycle running on the machine at `now`, whatever its transaction (a world that starts
     // again finds its machines mid-cycle).
     virtual std::optional<PaidCycle> runningCycle(int64_t assetId, int64_t now) = 0;
-    // The machine lists show the machine busy until `until`, or available from `at`.
-    virtual void markBusy(int64_t transactionId, int64_t until) = 0;
-    virtual void markAvailable(int64_t transactionId, int64_t at) = 0;
+    // Tells the back-end the paid cycle runs until `until` (the first report confirms the start,
+    // which settles the payment), or that it ended at `at`.
+    virtual void reportRunning(int64_t assetId, int64_t transactionId, int64_t until) = 0;
+    virtual void reportFinished(int64_t assetId, int64_t transactionId, int64_t at) = 0;
     // The push id the member's app last reported; empty when none.
     virtual std::string pushId(int64_t memberId) = 0;
 };

@@ -23,4 +23,10 @@ bool Machines::setFault(int64_t assetId, Fault fault, bool on) {
     return true;
 }
 
+bool Machines::answers(int64_t assetId) const {
+    auto found = m_controllers.find(assetId);
+    return found != m_controllers.end() && !found->second->hasFault(Fault::Offline) &&
+           !found->second->hasFault(Fault::NoPingAnswer);
+}
+
 }  // namespace sim::machines

@@ -15,6 +15,8 @@ public:
     void start();
     // False when no machine has that asset id.
     bool setFault(int64_t assetId, Fault fault, bool on);
+    // Whether the machine has a controller that answers: not offline, not deaf to pings.
+    bool answers(int64_t assetId) const;
     const std::map<int64_t, std::shared_ptr<MachineController>>& controllers() const { return m_controllers; }
 
 private:

@@ -53,13 +53,15 @@ bool World::start(QString* error) {
         if (error) *error = "the push sender cannot listen on port " + QString::number(m_options.pushPort);
         return false;
     }
-    m_registry = std::make_unique<machines::BackendRegistry>(m_backend->database());
+    m_registry = std::make_unique<machines::BackendRegistry>(m_backend->database(), m_backend->apiBase(),
+                                                             m_keys.authKey);
     m_machines = std::make_unique<machines::Machines>(
         m_clock, *m_realtime, *m_registry,
         [this](const std::string& pushId, const std::string& text, const nlohmann::json& data) {
             m_push->send(pushId, text, data);
         });
     m_machines->start();
+    m_backend->setMachineCheck([this](int64_t assetId) { return m_machines->answers(assetId); });
     m_backend->setOperatorExtension(
         [this](const http::Request& request, const QString& path) -> std::optional<http::Reply> {
             if (path != "machines" && !path.startsWith("machines/")) return std::nullopt;

@@ -29,10 +29,10 @@ public:
             if (sale.first == assetId && runsAt(sale.second, now)) return sale.second;
         return std::nullopt;
     }
-    void markBusy(int64_t transactionId, int64_t until) override {
+    void reportRunning(int64_t, int64_t transactionId, int64_t until) override {
         log.push_back("busy " + std::to_string(transactionId) + " until " + std::to_string(until));
     }
-    void markAvailable(int64_t transactionId, int64_t at) override {
+    void reportFinished(int64_t, int64_t transactionId, int64_t at) override {
         log.push_back("available " + std::to_string(transactionId) + " at " + std::to_string(at));
     }
     std::string pushId(int64_t memberId) override { return memberId == 5 ? "local-device-5" : ""; }
@@ -232,20 +232,42 @@ TEST_F(MachineControllersTest, BusyMachineIgnoresStartsAndSetIdleAndATransaction
     EXPECT_EQ(of(kWasher).size(), after);
 }
 
-TEST_F(MachineControllersTest, LostOrTextAcknowledgementLeavesTheCycleRunning) {
+TEST_F(MachineControllersTest, LostStartRunsNothingAndTextAcknowledgementLeavesTheCycleRunning) {
     startMachines();
     machines.setFault(kWasher, Fault::DropStartAck, true);
     machines.setFault(kDryer, Fault::AckIdAsText, true);
     registry.sell(7, kWasher, now(), 60);
     registry.sell(8, kDryer, now(), 60);
     const size_t washerBefore = of(kWasher).size(), dryerBefore = of(kDryer).size();
+    const size_t logBefore = registry.log.size();
     start(kWasher, 7);
     start(kDryer, 8);
     run(6);
-    EXPECT_TRUE(std::ranges::count(values(kWasher, "machinestate", washerBefore), json("ready")) == 0);
-    EXPECT_EQ(of(kWasher).back()["machinestate"], "running");
+    EXPECT_EQ(of(kWasher).size(), washerBefore);  // no acknowledgement, no cycle
+    EXPECT_TRUE(machines.answers(kWasher));  // it answers pings; only its starts are lost
     EXPECT_EQ(values(kDryer, "transaction_id", dryerBefore)[0], "8");
     EXPECT_EQ(of(kDryer).back()["machinestate"], "running");
+    ASSERT_EQ(registry.log.size(), logBefore + 1);  // only the dryer confirmed its start
+    EXPECT_EQ(registry.log.back().rfind("busy 8 ", 0), 0u);
+
+    machines.setFault(kWasher, Fault::DropStartAck, false);
+    start(kWasher, 7);
+    run(6);
+    EXPECT_EQ(of(kWasher).back()["machinestate"], "running");
+}
+
+TEST_F(MachineControllersTest, OfflineOrDeafControllerDoesNotAnswer) {
+    startMachines();
+    EXPECT_TRUE(machines.answers(kWasher));
+    EXPECT_FALSE(machines.answers(424242));
+    for (Fault fault : {Fault::Offline, Fault::NoPingAnswer}) {
+        machines.setFault(kWasher, fault, true);
+        EXPECT_FALSE(machines.answers(kWasher)) << faultName(fault);
+        machines.setFault(kWasher, fault, false);
+        EXPECT_TRUE(machines.answers(kWasher)) << faultName(fault);
+    }
+    machines.setFault(kWasher, Fault::Pause, true);
+    EXPECT_TRUE(machines.answers(kWasher));
 }
 
 TEST_F(MachineControllersTest, PowerFailureMidCycleStopsItAndPowerBackResumesWhereItStopped) {

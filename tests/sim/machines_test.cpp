@@ -1,5 +1,8 @@
 // Machines as the dashboard, the machine strip, the preview and the faces read them, and the
 // money rules of starting one.
+#include "sim/backend/database.h"
+#include "sim/machines/machines.h"
+#include "sim/realtime/realtime_server.h"
 #include "sim_support.h"
 
 using namespace simtest;
@@ -13,6 +16,20 @@ protected:
     json start(const SignedIn& who, const json& record) {
         return memberApi(who, "washstart", {{"mem_type", "1"}, {"asset_id", std::to_string(record["asset_id"].get<int64_t>())}});
     }
+    // A report as the machine's controller sends it.
+    json report(const json& record, const json& transactionId, const std::string& event, int64_t time) {
+        return api("machinereport", {{"asset_id", std::to_string(record["asset_id"].get<int64_t>())},
+                                     {"transaction_id", transactionId.dump()}, {"event", event},
+                                     {"time", std::to_string(time)}});
+    }
+    // A start its controller confirmed at once: the cycle runs for the record's period from now.
+    json startConfirmed(const SignedIn& who, const json& record) {
+        const json answer = start(who, record);
+        if (answer.value("Status", "") == "success")
+            EXPECT_EQ(report(record, answer["transactionid"], "running", now() + record["period"].get<int64_t>())["Status"], "success");
+        return answer;
+    }
+    int64_t now() const { return static_cast<int64_t>(clock.wallSeconds()); }
 };
 
 TEST_F(MachinesTest, WashDetailFindsAMachineByItsIdOrItsQrText) {
@@ -120,7 +137,7 @@ TEST_F(MachinesTest, TwoStartsRacingForOneMachineStartItOnce) {
 
 TEST_F(MachinesTest, AMachineIsFreeAgainWhenItsCycleHasRun) {
     const auto demo = signIn("demo", "demo1234");
-    ASSERT_EQ(start(demo, machine(demo, "ARI005"))["Status"], "success");  // 180 s demo cycle
+    ASSERT_EQ(startConfirmed(demo, machine(demo, "ARI005"))["Status"], "success");  // 180 s demo cycle
     clock.advance(179);
     EXPECT_EQ(machine(demo, "ARI005")["status"], 2);
     clock.advance(1);
@@ -131,7 +148,7 @@ TEST_F(MachinesTest, AMachineIsFreeAgainWhenItsCycleHasRun) {
 TEST_F(MachinesTest, WashListShowsTheMembersOwnMachinesUntilShortlyAfterTheirEnd) {
     const auto demo = signIn("demo", "demo1234");
     EXPECT_EQ(memberApi(demo, "washlist")["Status"], "fail");
-    ASSERT_EQ(start(demo, machine(demo, "ARI005"))["Status"], "success");
+    ASSERT_EQ(startConfirmed(demo, machine(demo, "ARI005"))["Status"], "success");
     const json list = memberApi(demo, "washlist")["ResultValues"];
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["asset_name"], "ARI005");
@@ -175,4 +192,90 @@ TEST_F(MachinesTest, BookmarkListHoldsTheMachinesOfBookmarkedBranches) {
     const json list = memberApi(demo, "bookmarklist")["ResultValues"];
     ASSERT_EQ(list.size(), 5u);
     for (const json& m : list) EXPECT_EQ(m["location"], "Frothly Sukhumvit 39");
+}
+
+TEST_F(MachinesTest, MachineWhoseControllerDoesNotAnswerIsRefusedWithoutCharging) {
+    const auto demo = signIn("demo", "demo1234");
+    const json washer = machine(demo, "ARI001");
+    const int64_t assetId = washer["asset_id"];
+    for (auto fault : {sim::machines::Fault::Offline, sim::machines::Fault::NoPingAnswer}) {
+        world->machines().setFault(assetId, fault, true);
+        const json answer = start(demo, washer);
+        EXPECT_EQ(answer["Status"], "fail") << sim::machines::faultName(fault);
+        EXPECT_EQ(answer["Message"],
+                  "This machine is not responding right now. Nothing was charged; please try again later or choose another one.");
+        world->machines().setFault(assetId, fault, false);
+    }
+    EXPECT_EQ(memberInfo(demo)["wallet"]["credit"], 560);
+    EXPECT_EQ(memberApi(demo, "inputlanguage", {{"lang", "th"}})["Status"], "success");
+    world->machines().setFault(assetId, sim::machines::Fault::Offline, true);
+    EXPECT_EQ(start(demo, washer)["Message"], "เครื่องนี้ไม่ตอบสนองในขณะนี้ ระบบยังไม่ได้ตัดเงิน กรุณาลองใหม่ภายหลังหรือเลือกเครื่องอื่น");
+}
+
+TEST_F(MachinesTest, StartNoControllerConfirmsIsRefundedOnceAfter120Seconds) {
+    const auto demo = signIn("demo", "demo1234");
+    const json washer = machine(demo, "ARI002");  // 30, taken from credit
+    ASSERT_EQ(start(demo, washer)["Status"], "success");
+    EXPECT_EQ(start(demo, washer)["Message"], "This machine is in use. Please choose another one.");
+    clock.advance(119);
+    EXPECT_EQ(memberInfo(demo)["wallet"]["credit"], 530);
+    EXPECT_EQ(machine(demo, "ARI002")["status"], 2);
+    clock.advance(1);
+    EXPECT_EQ(memberInfo(demo)["wallet"]["credit"], 560);
+    EXPECT_EQ(memberInfo(demo)["wallet"]["bonus"], 40);
+    EXPECT_EQ(machine(demo, "ARI002")["status"], 1);
+    EXPECT_EQ(memberApi(demo, "washlist")["Status"], "fail");
+    clock.advance(600);
+    EXPECT_EQ(memberInfo(demo)["wallet"]["credit"], 560);  // once
+
+    const json history = memberApi(demo, "accountlist", {{"mem_type", "1"}})["ResultValues"];
+    EXPECT_EQ(history[0]["mb_account_type"], 3);
+    EXPECT_EQ(history[0]["mb_account_detail"], "Refund: ARI002 did not start");
+    EXPECT_EQ(history[0]["mb_account_totalamount"], 30);
+    EXPECT_EQ(history[0]["mb_account_balancecredit"], 560);
+    EXPECT_EQ(history[1]["mb_account_type"], 2);
+    EXPECT_EQ(history[1]["mb_account_totalamount"], 30);
+    EXPECT_NE(history[2]["mb_account_type"], 3);
+}
+
+TEST_F(MachinesTest, StartTheControllerConfirmsIsKeptAndTheListsFollowTheMachine) {
+    const auto demo = signIn("demo", "demo1234");
+    const json washer = machine(demo, "ARI001");
+    const json sold = start(demo, washer);
+    ASSERT_EQ(sold["Status"], "success");
+    const std::string channel = washer["device_brand"].get<std::string>() + "." +
+                                washer["device_queencode"].get<std::string>() + "." +
+                                washer["device_macaddress"].get<std::string>();
+    world->realtime().publish(channel, {{"cmd", "start_machine"},
+                                        {"value", {{"device_mac", washer["device_macaddress"]},
+                                                   {"transaction_id", sold["transactionid"]},
+                                                   {"period", 2400}}}}, "app-test");
+    for (int i = 0; i < 24; ++i) clock.advance(0.25);  // ready, door, lock, power, running
+    const auto settled = [&] {
+        return world->backend().database().scalar("SELECT 1 FROM uses WHERE id = ? AND state = 'settled'",
+                                                  {sold["transactionid"].get<int64_t>()}).has_value();
+    };
+    ASSERT_TRUE(eventually(settled));
+    clock.advance(300);
+    EXPECT_EQ(memberInfo(demo)["wallet"]["credit"], 520);
+    EXPECT_EQ(memberApi(demo, "washlist")["ResultValues"][0]["asset_id"], washer["asset_id"]);
+    EXPECT_EQ(memberApi(demo, "accountlist", {{"mem_type", "1"}})["ResultValues"][0]["mb_account_type"], 2);
+
+    for (int i = 0; i < 2200; ++i) clock.advance(1);  // to the end of the cycle
+    ASSERT_TRUE(eventually([&] { return machine(demo, "ARI001")["status"] == 1; }));
+}
+
+TEST_F(MachinesTest, ReportsNameASoldTransactionOfTheirMachineAndAKnownEvent) {
+    const auto demo = signIn("demo", "demo1234");
+    const json washer = machine(demo, "ARI001"), other = machine(demo, "ARI002");
+    const json sold = start(demo, washer);
+    ASSERT_EQ(sold["Status"], "success");
+    EXPECT_EQ(report(other, sold["transactionid"], "running", now() + 60)["Message"], "No such transaction on this machine.");
+    EXPECT_EQ(report(washer, 424242, "running", now() + 60)["Status"], "fail");
+    EXPECT_EQ(report(washer, sold["transactionid"], "exploded", now())["Status"], "fail");
+    EXPECT_EQ(http("POST", apiUrl("machinereport"), formBody({{"asset_id", "1"}})).status, 401);
+    clock.advance(120);
+    // Too late: the start was refunded and stays so.
+    EXPECT_EQ(report(washer, sold["transactionid"], "running", now() + 60)["Status"], "fail");
+    EXPECT_EQ(memberInfo(demo)["wallet"]["credit"], 560);
 }

@@ -6,6 +6,7 @@
 #include "sim/http/form.h"
 #include "sim/world/clock.h"
 #include "sim/world/world.h"
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -86,6 +88,20 @@ inline QNetworkReply* send(const QByteArray& method, const std::string& url, con
 inline HttpResult http(const QByteArray& method, const std::string& url, const QByteArray& body = {},
                        const std::map<QByteArray, QByteArray>& headers = {}) {
     return finish(send(method, url, body, headers));
+}
+
+// Runs the event loop until `done` holds or timeoutMs pass; whether it held. For what the world
+// does on its own over loopback (a controller's report to the back-end).
+inline bool eventually(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > timeoutMs) return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
 }
 
 // name=value& for every pair, as the app writes a body.
