@@ -85,6 +85,11 @@ void addQueryCommands(Driver& driver, Runtime& rt) {
     driver.addCommand("tree", [&rt](const json&) { return json{{"tree", treeOf(*rt.stage().root(), true)}}; });
     driver.addCommand("fields", [&rt](const json&) { return json{{"fields", fields(rt.natives())}}; });
     driver.addCommand("alerts", [&rt](const json&) { return json{{"alerts", alerts(rt.natives())}}; });
+    driver.addCommand("notifications", [&rt](const json&) {
+        json shown = json::array();
+        for (const auto& n : rt.natives().notifications()) shown.push_back({{"title", n.title}, {"text", n.text}});
+        return json{{"notifications", shown}};
+    });
     driver.addCommand("console", [&rt](const json&) { return json{{"lines", rt.console().drain()}}; });
     driver.addCommand("screenshot", [&rt](const json& c) { return screenshot(rt, stringField(c, "path")); });
     driver.addCommand("display", [&rt](const json&) {
