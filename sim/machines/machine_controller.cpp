@@ -15,6 +15,7 @@ using nlohmann::json;
 constexpr int64_t kReactionMs = 300;      // from a command to the machine's answer
 constexpr int64_t kStepMs = 1000;         // between the steps of starting and ending a cycle
 constexpr int64_t kStoppedGraceS = 600;   // a stopped machine stays busy this long past its end
+constexpr int64_t kHeartbeatMs = 30000;   // a running machine repeats its state this often
 
 bool isDryer(const MachineInfo& info) { return info.assetType == 2; }
 
@@ -178,6 +179,15 @@ void MachineController::planRest() {
     step(std::max<int64_t>(0, period - run) * 1000, [this] { finish(); });
     const bool stopWaits = hasFault(Fault::PowerFailure) || hasFault(Fault::Pause);
     if (stopWaits && run < period / 2) step((period / 2 - run) * 1000, [this] { stopForFaults(); });
+    heartbeat();
+}
+
+// Apps tell a quiet machine from a lost one by these repeats; any change of plan ends them.
+void MachineController::heartbeat() {
+    step(kHeartbeatMs, [this] {
+        publish();
+        heartbeat();
+    });
 }
 
 void MachineController::stopForFaults() {

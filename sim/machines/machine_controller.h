@@ -1,6 +1,6 @@
 // One machine's controller: it listens on the machine's channel, answers pings, takes a start
 // that the back-end sold for this machine, runs the cycle on the world's clock and reports
-// every change on the channel. Each state message carries the machine's whole state, so the
+// every change on the channel, repeating its state while a cycle runs. Each state message carries the machine's whole state, so the
 // channel's newest stored message tells a newcomer everything.
 #pragma once
 #include <cstdint>
@@ -53,6 +53,8 @@ private:
     void accept(const nlohmann::json& transactionId);
     void beginRunning();
     void planRest();
+    // Repeats the running state every half minute while the plan stands.
+    void heartbeat();
     void stopForFaults();
     void resume();
     void finish();

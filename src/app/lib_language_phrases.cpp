@@ -77,6 +77,8 @@ constexpr Phrase kPhrases[] = {
     {"days_ago", "days ago", "วันที่แล้ว"},
     {"deal_item", "Deals", "ดีลพิเศษ"},
     {"delete_this_card", "Remove card", "ลบบัตรนี้"},
+    // "{number}" is the machine number.
+    {"dryer_done", "Your dryer No. {number} is done", "เครื่องอบผ้าหมายเลข {number} ของคุณอบเสร็จแล้ว"},
     {"done", "Done", "เสร็จสิ้น"},
     {"email", "Email", "อีเมล"},
     // Language names stay in their own language, so either can be found whatever is shown.
@@ -84,6 +86,10 @@ constexpr Phrase kPhrases[] = {
     {"enter_your_register_username", "Enter the username you signed up with.",
      "กรอกชื่อผู้ใช้งานที่คุณลงทะเบียนไว้"},
     {"error", "Error", "เกิดข้อผิดพลาด"},
+    {"face_no_signal", "no signal", "ไม่มีสัญญาณ"},
+    // "{n}" is the number of minutes or seconds since the machine last reported.
+    {"face_updated_min", "updated {n} min ago", "อัปเดต {n} นาทีที่แล้ว"},
+    {"face_updated_s", "updated {n} s ago", "อัปเดต {n} วินาทีที่แล้ว"},
     {"fail", "Failed", "ไม่สำเร็จ"},
     {"fee20", "Counter service fee: 20 THB", "ค่าธรรมเนียมเคาน์เตอร์ 20 บาท"},
     {"first_name", "First name", "ชื่อ"},
@@ -194,6 +200,7 @@ constexpr Phrase kPhrases[] = {
     {"usingcon", "Load your laundry and close the door, then tap Pay to start the machine.",
      "ใส่ผ้าและปิดประตูเครื่องให้เรียบร้อย แล้วกดชำระเงินเพื่อเริ่มการทำงาน"},
     {"warning", "Warning", "คำเตือน"},
+    {"washer_done", "Your washer No. {number} is done", "เครื่องซักผ้าหมายเลข {number} ของคุณซักเสร็จแล้ว"},
     {"yes", "Yes", "ใช่"},
     {"you_can_remember_card", "Your card is saved securely for your next top-up.",
      "ระบบจะจดจำบัตรของคุณอย่างปลอดภัยสำหรับการเติมเงินครั้งถัดไป"},

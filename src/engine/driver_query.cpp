@@ -89,6 +89,11 @@ void addQueryCommands(Driver& driver, Runtime& rt) {
         const auto& video = rt.natives().playingVideo();
         return json{{"playing", video ? json(*video) : json(nullptr)}};
     });
+    driver.addCommand("notifications", [&rt](const json&) {
+        json shown = json::array();
+        for (const auto& n : rt.natives().notifications()) shown.push_back({{"title", n.title}, {"text", n.text}});
+        return json{{"notifications", shown}};
+    });
     driver.addCommand("console", [&rt](const json&) { return json{{"lines", rt.console().drain()}}; });
     driver.addCommand("screenshot", [&rt](const json& c) { return screenshot(rt, stringField(c, "path")); });
     driver.addCommand("display", [&rt](const json&) {

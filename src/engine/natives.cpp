@@ -41,6 +41,11 @@ void Natives::showToast(const std::string& text, int64_t nowMs, int64_t duration
     notifyChanged();
 }
 
+void Natives::showNotification(const std::string& title, const std::string& text) {
+    m_notifications.push_back({title, text});
+    notifyChanged();
+}
+
 void Natives::expireToasts(int64_t nowMs) {
     auto before = m_toasts.size();
     std::erase_if(m_toasts, [nowMs](const Toast& t) { return t.until <= nowMs; });

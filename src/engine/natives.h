@@ -1,7 +1,7 @@
 // Native pieces as a model shared by both front ends: alerts with up to three buttons, the
-// activity indicator, toasts, text entries and keyboard focus, opening an address, the video
-// player. The desktop mirrors this model in real Qt widgets; headless, tests and the driver read
-// and act on it.
+// activity indicator, toasts, local notifications, text entries and keyboard focus, opening an
+// address, the video player. The desktop mirrors this model in real Qt widgets; headless, tests
+// and the driver read and act on it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -26,6 +26,11 @@ struct Toast {
     int64_t until = 0;  // frame clock ms
 };
 
+// A notification of the system's own (the phone's notification centre, the desktop's tray).
+struct LocalNotification {
+    std::string title, text;
+};
+
 class Natives {
 public:
     // Alerts stack: the newest is on top. Returns the alert's id.
@@ -46,6 +51,10 @@ public:
     void showToast(const std::string& text, int64_t nowMs, int64_t durationMs = 2000);
     const std::vector<Toast>& toasts() const { return m_toasts; }
     void expireToasts(int64_t nowMs);
+
+    // Every local notification shown, oldest first; the desktop shows each as a tray message.
+    void showNotification(const std::string& title, const std::string& text);
+    const std::vector<LocalNotification>& notifications() const { return m_notifications; }
 
     std::shared_ptr<TextField> newTextField(double x, double y, double width, double height);
     std::shared_ptr<TextField> newTextBox(double x, double y, double width, double height);
@@ -78,6 +87,7 @@ private:
     int m_nextId = 1;
     bool m_activity = false;
     std::vector<Toast> m_toasts;
+    std::vector<LocalNotification> m_notifications;
     std::vector<std::weak_ptr<TextField>> m_fields;
     std::weak_ptr<TextField> m_focus;
     std::function<bool(const std::string&)> m_opener;

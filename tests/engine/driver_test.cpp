@@ -219,6 +219,16 @@ TEST_F(DriverTest, TypeReachesTheFieldAndItsListenerWhileItIsVisible) {
     EXPECT_EQ(field->text(), "a@b.co");
 }
 
+TEST_F(DriverTest, NotificationsListsTheLocalNotificationsShownInOrder) {
+    EXPECT_EQ(exec({{"cmd", "notifications"}})["notifications"], json::array());
+    rt.natives().showNotification("Frothly", "Your washer No. 005 is done");
+    rt.natives().showNotification("Frothly", "เครื่องอบผ้าหมายเลข 003 ของคุณอบเสร็จแล้ว");
+    json shown = exec({{"cmd", "notifications"}})["notifications"];
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], json({{"title", "Frothly"}, {"text", "Your washer No. 005 is done"}}));
+    EXPECT_EQ(shown[1]["text"], "เครื่องอบผ้าหมายเลข 003 ของคุณอบเสร็จแล้ว");
+}
+
 TEST_F(DriverTest, AnswerPressesAButtonOfTheTopmostAlert) {
     std::vector<std::string> answered;
     rt.natives().showAlert("First", "one", {"OK"}, [&](int i) { answered.push_back("First " + std::to_string(i)); });

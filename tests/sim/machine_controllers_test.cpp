@@ -113,7 +113,7 @@ TEST_F(MachineControllersTest, WholeShortCycleReportsEveryStepInOrder) {
         run(60);
         run(3);
         const std::vector<json> m(of(asset).begin() + static_cast<std::ptrdiff_t>(first), of(asset).end());
-        ASSERT_EQ(m.size(), 8u);
+        ASSERT_EQ(m.size(), 9u);
         EXPECT_EQ(m[0]["machinestate"], "ready");
         EXPECT_EQ(m[0]["processing"], true);
         EXPECT_EQ(m[0]["transaction_id"], tx);
@@ -130,10 +130,15 @@ TEST_F(MachineControllersTest, WholeShortCycleReportsEveryStepInOrder) {
         EXPECT_NE(m[4]["broadcast"], 0);  // the highlight moves on power-on only
         if (asset == kDryer) EXPECT_EQ(m[4]["pauseStatus"], 0);
         else EXPECT_FALSE(m[4].contains("pauseStatus"));
-        EXPECT_EQ(m[5]["machinestate"], "finished");
-        EXPECT_EQ(m[6]["doorlock"], "unlock");
-        EXPECT_EQ(m[7]["doorstate"], "open");
-        EXPECT_EQ(m[7]["machinestate"], "finished");  // every message carries the whole state
+        // Half a minute in, the running state again, so a quiet machine is told from a lost one.
+        EXPECT_EQ(m[5]["machinestate"], "running");
+        EXPECT_EQ(m[5]["starttime"], sold + 4);
+        EXPECT_EQ(m[5]["counter"], 30);
+        EXPECT_EQ(m[5]["timestamp"], sold + 34);
+        EXPECT_EQ(m[6]["machinestate"], "finished");
+        EXPECT_EQ(m[7]["doorlock"], "unlock");
+        EXPECT_EQ(m[8]["doorstate"], "open");
+        EXPECT_EQ(m[8]["machinestate"], "finished");  // every message carries the whole state
         const std::string id = std::to_string(tx);
         EXPECT_EQ(std::vector<std::string>(registry.log.end() - 2, registry.log.end()),
                   (std::vector<std::string>{"busy " + id + " until " + std::to_string(sold + 64),
@@ -281,7 +286,9 @@ TEST_F(MachineControllersTest, PowerFailureMidCycleStopsItAndPowerBackResumesWhe
     EXPECT_EQ(of(kWasher).back()["machinestate"], "powerfail");
     EXPECT_EQ(of(kWasher).back()["power"], "off");
     EXPECT_EQ(registry.log.back(), "busy 7 until " + std::to_string(now() + 580 + 600));
+    const size_t stoppedAt = of(kWasher).size();
     run(30);
+    EXPECT_EQ(of(kWasher).size(), stoppedAt);  // a stopped machine repeats nothing
     machines.setFault(kWasher, Fault::PowerFailure, false);
     const json resumed = of(kWasher).back();
     EXPECT_EQ(resumed["machinestate"], "running");

@@ -16,7 +16,8 @@ NativesOverlay::NativesOverlay(Runtime& rt, StageView& view)
     : m_rt(rt),
       m_view(view),
       m_activity(new ActivityOverlay(view.unit(), view)),
-      m_toasts(new ToastStack(view.unit(), view)) {}
+      m_toasts(new ToastStack(view.unit(), view)),
+      m_tray(view) {}
 
 void NativesOverlay::syncAll() { run(&NativesOverlay::mirrorAll); }
 void NativesOverlay::syncFields() { run(&NativesOverlay::mirrorFields); }
@@ -39,6 +40,7 @@ void NativesOverlay::mirrorAll() {
     Natives& natives = m_rt.natives();
     m_activity->setVisible(natives.activityIndicator());
     m_toasts->setToasts(natives.toasts());
+    m_tray.show(natives.notifications());
     mirrorAlert();
     mirrorFields();
 }

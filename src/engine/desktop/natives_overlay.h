@@ -1,10 +1,12 @@
 // Private to the desktop front end: mirrors the native-pieces model in widgets over the canvas:
-// the topmost alert, the activity indicator, the toasts, one editor per text field, and the
-// keyboard focus. From bottom to top: canvas, field editors, activity indicator, alert, toasts.
+// the topmost alert, the activity indicator, the toasts, one editor per text field, the
+// keyboard focus, and the local notifications as tray messages. From bottom to top: canvas, field editors, activity indicator, alert, toasts.
 #pragma once
 #include <map>
 
 #include <QPointer>
+
+#include "engine/desktop/tray_notifier.h"
 
 namespace engine {
 
@@ -40,6 +42,7 @@ private:
     // Children of the view, which owns them.
     ActivityOverlay* m_activity;
     ToastStack* m_toasts;
+    TrayNotifier m_tray;
     QPointer<AlertCard> m_alert;
     int m_alertId = 0;
     std::map<int, QPointer<FieldEditor>> m_editors;  // by field id

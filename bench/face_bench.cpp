@@ -1,0 +1,103 @@
+// Frame cost of the dashboard's machine faces: three faces as the swipe panel places them, each
+// with its drum turning, its countdown ticking and its highlight moving, run and painted at 2x
+// frame by frame. `face_bench DIR [lang]` also writes the last frame to DIR as a PNG.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "class/connector.h"
+#include "class/myapp.h"
+#include "class/washface2.h"
+#include "codecolor.h"
+#include "engine/group.h"
+#include "engine/qt/qt_renderer.h"
+#include "engine/runtime.h"
+#include "engine/qt/text_layout.h"
+#include "lib_console.h"
+#include "lib_runtime.h"
+#include "lib_util_time.h"
+
+namespace {
+
+constexpr double kWidth = 320, kHeight = 568, kScale = 2;
+constexpr int kFrames = 600;
+
+nlohmann::json record(int type, const char* name, const char* mac) {
+    return {{"asset_name", name}, {"asset_type", type}, {"price", 40}, {"as_asset_promotion", 0},
+            {"user_pict", ""}, {"user_fullname", "Ploy Demo"}, {"as_asset_userid", 5},
+            {"device_brand", "frothly"}, {"device_queencode", "bkk01"}, {"device_macaddress", mac}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    engine::RuntimeOptions options{.contentWidth = kWidth, .contentHeight = kHeight,
+                                   .pixelWidth = int(kWidth * kScale), .pixelHeight = int(kHeight * kScale),
+                                   .folders = {.resource = FROTHLY_RESOURCES}};
+    engine::Runtime rt(options);
+    rt.console().setEcho(false);
+    rt.assets().loadFonts();
+    app::setRuntime(&rt);
+    app::setConsole(&rt.console());
+    app::setWallClock([&rt] { return 1'700'000'000 + rt.clock().nowMs() / 1000.0; });
+    auto& state = app::myapp;
+    state.lang = argc > 2 ? argv[2] : "en";
+    state.reso = 2;
+    state.b2 = app::codecolor("#26F1E8");
+    state.numFont2 = "Roboto-Bold";
+    state.numberFont = "Antonio-Regular";
+    state.mainFontBold = "SukhumvitSet-SemiBold";
+    state.MemberInfo = {{"mb_mem_id", 5}};
+
+    // Three faces where the swipe panel puts them: the current one on screen, the others beside it.
+    std::vector<std::shared_ptr<app::washface2>> faces;
+    const nlohmann::json records[] = {record(1, "ARI005", "a4cf12010005"), record(2, "ARI003", "a4cf12010003"),
+                                      record(1, "ARI001", "a4cf12010001")};
+    for (int i = 0; i < 3; ++i) {
+        auto face = std::make_shared<app::washface2>();
+        auto made = face->create(0, 0, records[i]);
+        made.group->setX(i == 0 ? 0 : 2 * kWidth);
+        rt.stage().scenes()->insert(made.group);
+        const double now = app::wallNow();
+        // 901 s left on the first washer: its highlight moves to "Rinse" during the run.
+        made.handler(nlohmann::json{{"doorstate", "close"}, {"doorlock", "lock"}, {"power", "on"}, {"broadcast", 1},
+                                    {"machinestate", "running"}, {"period", 2400}, {"counter", 1499},
+                                    {"timestamp", now}, {"pauseStatus", 0}});
+        faces.push_back(face);
+    }
+
+    QImage frame(int(kWidth * kScale), int(kHeight * kScale), QImage::Format_ARGB32_Premultiplied);
+    frame.setDotsPerMeterX(engine::kTextDotsPerMeter);
+    frame.setDotsPerMeterY(engine::kTextDotsPerMeter);
+    rt.setPaintListener([&] {
+        frame.fill(Qt::black);
+        QPainter p(&frame);
+        engine::paintStage(rt.stage(), rt.assets(), kScale, p);
+    });
+    rt.advance(600);  // the drums have begun turning
+    std::vector<double> ms;
+    const auto paintedBefore = rt.paintedFrames();
+    for (int i = 0; i < kFrames; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        rt.frame(17);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    const auto painted = rt.paintedFrames() - paintedBefore;
+    if (argc > 1) frame.save(QString("%1/face_bench.png").arg(argv[1]));
+    std::printf("three machine faces, %dx%d pixels, %d frames (drums turning, countdowns ticking)\n",
+                frame.width(), frame.height(), kFrames);
+    std::printf("frame run and painted: median %.3f ms, p90 %.3f ms, max %.3f ms (budget 16.7 ms); painted %llu\n",
+                ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(), static_cast<unsigned long long>(painted));
+    faces.clear();
+    app::setWallClock(nullptr);
+    app::setConsole(nullptr);
+    app::setRuntime(nullptr);
+    return painted > 0 ? 0 : 1;
+}
