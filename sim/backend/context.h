@@ -19,11 +19,14 @@ namespace sim::backend {
 
 class Database;
 class Outbox;
+class PasswordWork;
 
 struct BackendConfig {
     std::string authKey;
     QString dataDir;  // holds the database file and the media folder
     HashStrength hashing = HashStrength::Interactive;
+    int hashThreads = 2;  // 0 hashes on the request thread
+
     std::string minimumVersion;  // sign-ins from older apps get need_update = 1
     std::string iosPath = "https://apps.apple.com/th/app/frothly/id1480000300";
     std::string androidPath = "https://play.google.com/store/apps/details?id=com.kelvora.Frothly";
@@ -40,6 +43,7 @@ struct Context {
     // Operator endpoints that other parts of the world add (the machines' faults); nothing
     // when the path is not theirs.
     std::function<std::optional<http::Reply>(const http::Request&, const QString& path)> operatorExtension;
+    PasswordWork* passwords = nullptr;  // the back-end's, set once it starts
 
     int64_t now() const;  // whole seconds of the world's clock
     std::string mediaUrl(const std::string& relativePath) const;  // apiBase + "media/" + path

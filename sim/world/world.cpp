@@ -36,6 +36,7 @@ bool World::start(QString* error) {
     config.authKey = keys->authKey;
     config.dataDir = m_options.dataDir;
     config.hashing = m_options.hashing;
+    config.hashThreads = m_options.hashThreads;
     config.minimumVersion = m_options.minimumAppVersion;
     m_backend = std::make_unique<backend::Backend>(m_clock, m_gateway->vault(), std::move(config));
     if (!m_backend->start(m_options.backendPort, m_options.reset, error)) return false;

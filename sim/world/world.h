@@ -38,6 +38,7 @@ struct WorldOptions {
     bool reset = false;       // delete the world's data and seed it anew (keys stay)
     std::string minimumAppVersion = "1.0.0";  // older apps are asked to update at sign-in
     HashStrength hashing = HashStrength::Interactive;
+    int hashThreads = 2;      // password hashing off the request thread; 0 hashes on it
 };
 
 class World {
