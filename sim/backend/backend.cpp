@@ -6,6 +6,7 @@
 #include "sim/backend/schema.h"
 #include "sim/backend/seed.h"
 #include "sim/http/http_server.h"
+#include "sim/util/private_files.h"
 #include <QDir>
 #include <QFile>
 
@@ -50,10 +51,13 @@ Backend::~Backend() = default;
 
 bool Backend::start(quint16 port, bool reset, QString* error) {
     try {
-        if (!QDir().mkpath(m_config.dataDir)) throw std::runtime_error("cannot create the data folder");
+        if (!makePrivateFolder(m_config.dataDir)) throw std::runtime_error("cannot create the data folder");
         if (reset) removeDatabase(m_config.dataDir);
-        m_db = std::make_unique<Database>((m_config.dataDir + "/" + kDatabaseFile).toStdString());
+        const QString databasePath = m_config.dataDir + "/" + kDatabaseFile;
+        m_db = std::make_unique<Database>(databasePath.toStdString());
         createSchema(*m_db);
+        // It holds password hashes and token digests; SQLite gives its journals the same mode.
+        if (!makePrivateFile(databasePath)) throw std::runtime_error("cannot protect the database file");
         m_context = std::make_unique<Context>(Context{*m_db, m_clock, m_config, m_vault, m_outbox, {}});
         m_context->passwords = m_passwords.get();
         m_server = std::make_unique<http::Server>([this](const http::Request& request, http::Responder responder) {

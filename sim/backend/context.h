@@ -23,6 +23,7 @@ class PasswordWork;
 
 struct BackendConfig {
     std::string authKey;
+    std::string operatorKey;  // the operator endpoints' own; the app's authKey is refused there
     QString dataDir;  // holds the database file and the media folder
     HashStrength hashing = HashStrength::Interactive;
     int hashThreads = 2;  // 0 hashes on the request thread

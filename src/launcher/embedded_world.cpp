@@ -9,6 +9,8 @@
 
 namespace launcher {
 
+const char* const kOperatorKeySetting = sim::kOperatorKeySetting;
+
 namespace {
 struct Embedded {
     std::unique_ptr<EngineClock> clock;
