@@ -142,7 +142,9 @@ TEST_F(MembersTest, AnEmailAddressOfAnyLengthIsCheckedAtOnceUpTo254Bytes) {
     for (const Case& c : cases) {
         const json answer = registerMember({{"username", "long" + std::to_string(++n)}, {"email", c.email}});
         EXPECT_EQ(answer["Status"], *c.message ? "fail" : "success") << c.email.size();
-        if (*c.message) EXPECT_EQ(answer["Message"], std::string(c.message)) << c.email.size();
+        if (*c.message) {
+            EXPECT_EQ(answer["Message"], std::string(c.message)) << c.email.size();
+        }
     }
     // Through Facebook an unusable address is left out and the member still signs in.
     const json facebook = api("memberlogin", {{"fb_id", "77"}, {"fb_token", "t"}, {"type", "2"},

@@ -99,7 +99,7 @@ TEST_F(PaymentsTest, APaidPaymentCreditsOnceAndIsRecordedInTheHistory) {
 
 TEST_F(PaymentsTest, OperatorEndpointsNeedTheOperatorKeyAndRefuseTheAppsKey) {
     const std::string ref = request(100, 4)["ResultValues"]["ref"];
-    for (const std::string key : {std::string(), setting("backend.auth_key")}) {
+    for (const std::string& key : {std::string(), setting("backend.auth_key")}) {
         const std::map<QByteArray, QByteArray> headers{{"Authorization", QByteArray::fromStdString(key)}};
         EXPECT_EQ(http("GET", setting("world.operator") + "payments", {}, headers).status, 401);
         EXPECT_EQ(http("GET", setting("world.operator") + "mail", {}, headers).status, 401);
