@@ -1,12 +1,15 @@
 // The API's gatekeeping, in this order: known endpoint (404), POST (405), size (413), the
 // authorization key (401), a readable body (400), the member token where the endpoint needs
 // one; refunds of starts no controller confirmed in time; then the handler, whose refusals
-// become "fail" answers in the member's language.
+// become "fail" answers in the member's language. The endpoints that hash passwords answer once
+// that work is done off the request thread.
 #include "sim/backend/database.h"
 #include "sim/backend/endpoints.h"
+#include "sim/backend/password_work.h"
 #include "sim/backend/refunds.h"
 #include "sim/backend/routes.h"
 #include "sim/backend/sessions.h"
+#include "sim/backend/staged.h"
 #include "sim/backend/uploads.h"
 #include "sim/util/secrets.h"
 #include <QDebug>
@@ -20,15 +23,16 @@ struct Endpoint {
     const char* name;
     Access access;
     json (*handler)(Call&);
+    Staged (*staged)(Call&) = nullptr;  // in place of handler, for password work
 };
 
 constexpr Endpoint kEndpoints[] = {
-    {"memberlogin", Access::Open, memberLogin},
-    {"memberregister", Access::Open, memberRegister},
-    {"forgotpassword", Access::Open, forgotPassword},
+    {"memberlogin", Access::Open, nullptr, memberLogin},
+    {"memberregister", Access::Open, nullptr, memberRegister},
+    {"forgotpassword", Access::Open, nullptr, forgotPassword},
     {"getbannerfeed", Access::Open, bannerFeed},
     {"getmemberinfo", Access::Member, getMemberInfo},
-    {"changepassword", Access::Member, changePassword},
+    {"changepassword", Access::Member, nullptr, changePassword},
     {"inputlanguage", Access::Member, inputLanguage},
     {"updateprofile", Access::Member, updateProfile},
     {"washdetail", Access::Member, washDetail},
@@ -101,34 +105,67 @@ json runUpload(Call& call, const http::Request& request) {
 
 http::Reply jsonReply(const json& answer, int status) { return http::Reply::json(answer.dump(), status); }
 
-http::Reply serveApi(Context& ctx, const http::Request& request, const QString& name) {
-    const Endpoint* endpoint = findEndpoint(name);
-    const bool upload = name == QLatin1String(kUploadEndpoint);
-    if (!endpoint && !upload) return failReply(Text::UnknownEndpoint, Lang::En, name.toStdString());
-    if (request.method != "POST") {
-        http::Reply reply = failReply(Text::MethodNotAllowed, Lang::En, "POST");
-        reply.headers.emplace_back("Allow", "POST");
-        return reply;
-    }
-    if (request.body.size() > (upload ? kMaxUploadBytes : kMaxFormBytes)) return failReply(Text::TooLarge, Lang::En);
-    if (!sameSecret(request.header("Authorization").toStdString(), ctx.config.authKey)) {
-        return failReply(Text::BadKey, Lang::En);
-    }
-    std::optional<http::Form> form = upload ? http::Form() : http::parseForm(request.body);
-    if (!form) return failReply(Text::MalformedBody, Lang::En);
+namespace {
 
-    Call call(ctx, std::move(*form));
+// The handler's answer, or the refusal or failure it ended in.
+http::Reply answerOf(Call& call, const QString& name, const std::function<json()>& handler) {
     try {
-        if (upload) return jsonReply(runUpload(call, request));
-        refundUnconfirmed(call.ctx.db, call.ctx.now());
-        if (endpoint->access == Access::Member) admitMember(call);
-        return jsonReply(endpoint->handler(call));
+        return jsonReply(handler());
     } catch (const Refusal& refusal) {
         return failReply(refusal.text, call.lang, refusal.detail);
     } catch (const std::exception& error) {
         qWarning("backend: %s failed: %s", qPrintable(name), error.what());
         return failReply(Text::ServerError, call.lang);
     }
+}
+
+// Reads and checks now, hashes off the request thread, then writes and answers.
+void runStaged(const Endpoint& endpoint, std::shared_ptr<Call> call, const QString& name, http::Responder responder) {
+    Staged staged;
+    const http::Reply early = answerOf(*call, name, [&] {
+        refundUnconfirmed(call->ctx.db, call->ctx.now());
+        if (endpoint.access == Access::Member) admitMember(*call);
+        staged = endpoint.staged(*call);
+        return json();
+    });
+    if (!staged.finish) return responder.send(early);
+    call->ctx.passwords->run(std::move(staged.work), [call, name, responder, finish = std::move(staged.finish)](
+                                                         std::exception_ptr failure) mutable {
+        responder.send(answerOf(*call, name, [&] {
+            if (failure) std::rethrow_exception(failure);
+            return finish(*call);
+        }));
+    });
+}
+
+}  // namespace
+
+void serveApi(Context& ctx, const http::Request& request, const QString& name, http::Responder responder) {
+    const Endpoint* endpoint = findEndpoint(name);
+    const bool upload = name == QLatin1String(kUploadEndpoint);
+    if (!endpoint && !upload) return responder.send(failReply(Text::UnknownEndpoint, Lang::En, name.toStdString()));
+    if (request.method != "POST") {
+        http::Reply reply = failReply(Text::MethodNotAllowed, Lang::En, "POST");
+        reply.headers.emplace_back("Allow", "POST");
+        return responder.send(reply);
+    }
+    if (request.body.size() > (upload ? kMaxUploadBytes : kMaxFormBytes)) {
+        return responder.send(failReply(Text::TooLarge, Lang::En));
+    }
+    if (!sameSecret(request.header("Authorization").toStdString(), ctx.config.authKey)) {
+        return responder.send(failReply(Text::BadKey, Lang::En));
+    }
+    std::optional<http::Form> form = upload ? http::Form() : http::parseForm(request.body);
+    if (!form) return responder.send(failReply(Text::MalformedBody, Lang::En));
+
+    auto call = std::make_shared<Call>(ctx, std::move(*form));
+    if (!upload && endpoint->staged) return runStaged(*endpoint, std::move(call), name, std::move(responder));
+    responder.send(answerOf(*call, name, [&] {
+        if (upload) return runUpload(*call, request);
+        refundUnconfirmed(call->ctx.db, call->ctx.now());
+        if (endpoint->access == Access::Member) admitMember(*call);
+        return endpoint->handler(*call);
+    }));
 }
 
 }  // namespace sim::backend

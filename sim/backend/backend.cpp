@@ -1,10 +1,12 @@
 // Start-up of the back-end and the top-level split of its addresses.
 #include "sim/backend/backend.h"
 #include "sim/backend/database.h"
+#include "sim/backend/password_work.h"
 #include "sim/backend/routes.h"
 #include "sim/backend/schema.h"
 #include "sim/backend/seed.h"
 #include "sim/http/http_server.h"
+#include "sim/util/private_files.h"
 #include <QDir>
 #include <QFile>
 
@@ -20,35 +22,47 @@ void removeDatabase(const QString& dataDir) {
     QDir(dataDir + "/media").removeRecursively();
 }
 
-http::Reply route(Context& ctx, const http::Request& request) {
-    static const QString api = "/apis/frothlyv1.1/";
+http::Reply routeNow(Context& ctx, const http::Request& request) {
     static const QString media = "/apis/media/";
     static const QString payment = "/apis/payment/";
     static const QString operatorPath = "/operator/";
     const QString& path = request.path;
-    if (path.startsWith(api)) return serveApi(ctx, request, path.mid(api.size()));
     if (path.startsWith(media)) return serveMedia(ctx, request, path.mid(media.size()));
     if (path.startsWith(payment)) return servePaymentPage(ctx, request, path.mid(payment.size()));
     if (path.startsWith(operatorPath)) return serveOperator(ctx, request, path.mid(operatorPath.size()));
     return jsonReply({{"Status", "fail"}, {"Message", "Not found: " + path.toStdString()}}, 404);
 }
 
+void route(Context& ctx, const http::Request& request, http::Responder responder) {
+    static const QString api = "/apis/frothlyv1.1/";
+    if (request.path.startsWith(api)) return serveApi(ctx, request, request.path.mid(api.size()), std::move(responder));
+    responder.send(routeNow(ctx, request));
+}
+
 }  // namespace
 
 Backend::Backend(Clock& clock, gateway::Vault& vault, BackendConfig config)
-    : m_clock(clock), m_vault(vault), m_config(std::move(config)) {}
+    : m_clock(clock),
+      m_vault(vault),
+      m_config(std::move(config)),
+      m_passwords(std::make_unique<PasswordWork>(m_config.hashThreads)) {}
 
 Backend::~Backend() = default;
 
 bool Backend::start(quint16 port, bool reset, QString* error) {
     try {
-        if (!QDir().mkpath(m_config.dataDir)) throw std::runtime_error("cannot create the data folder");
+        if (!makePrivateFolder(m_config.dataDir)) throw std::runtime_error("cannot create the data folder");
         if (reset) removeDatabase(m_config.dataDir);
-        m_db = std::make_unique<Database>((m_config.dataDir + "/" + kDatabaseFile).toStdString());
+        const QString databasePath = m_config.dataDir + "/" + kDatabaseFile;
+        m_db = std::make_unique<Database>(databasePath.toStdString());
         createSchema(*m_db);
+        // It holds password hashes and token digests; SQLite gives its journals the same mode.
+        if (!makePrivateFile(databasePath)) throw std::runtime_error("cannot protect the database file");
         m_context = std::make_unique<Context>(Context{*m_db, m_clock, m_config, m_vault, m_outbox, {}});
-        m_server = std::make_unique<http::Server>(
-            [this](const http::Request& request) { return route(*m_context, request); });
+        m_context->passwords = m_passwords.get();
+        m_server = std::make_unique<http::Server>([this](const http::Request& request, http::Responder responder) {
+            route(*m_context, request, std::move(responder));
+        });
         if (!m_server->listenLoopback(port)) throw std::runtime_error("cannot listen on port " + std::to_string(port));
         m_context->apiBase = apiBase();
         if (!m_db->scalar("SELECT COUNT(*) FROM members").value_or(0)) seedWorld(*m_context);

@@ -12,6 +12,7 @@ class Server;
 namespace sim::backend {
 
 class Database;
+class PasswordWork;
 
 class Backend {
 public:
@@ -45,6 +46,8 @@ private:
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Context> m_context;
     std::unique_ptr<http::Server> m_server;
+    // Goes first: it waits for running work and drops what would follow it, which uses the rest.
+    std::unique_ptr<PasswordWork> m_passwords;
 };
 
 }  // namespace sim::backend

@@ -20,11 +20,15 @@ namespace sim::backend {
 
 class Database;
 class Outbox;
+class PasswordWork;
 
 struct BackendConfig {
     std::string authKey;
+    std::string operatorKey;  // the operator endpoints' own; the app's authKey is refused there
     QString dataDir;  // holds the database file and the media folder
     HashStrength hashing = HashStrength::Interactive;
+    int hashThreads = 2;  // 0 hashes on the request thread
+
     std::string minimumVersion;  // sign-ins from older apps get need_update = 1
     std::string iosPath = "https://apps.apple.com/th/app/frothly/id1480000300";
     std::string androidPath = "https://play.google.com/store/apps/details?id=com.kelvora.Frothly";
@@ -44,6 +48,7 @@ struct Context {
     // Whether the machine's controller is reachable and answering, as the machines' side of the
     // world knows it; nothing installed counts every machine as reachable.
     std::function<bool(int64_t assetId)> machineAnswers;
+    PasswordWork* passwords = nullptr;  // the back-end's, set once it starts
 
     int64_t now() const;  // whole seconds of the world's clock
     std::string mediaUrl(const std::string& relativePath) const;  // apiBase + "media/" + path

@@ -1,15 +1,16 @@
 // The back-end's endpoint handlers, one function per endpoint name, grouped by file.
 #pragma once
 #include "sim/backend/call.h"
+#include "sim/backend/staged.h"
 
 namespace sim::backend {
 
-// members.cpp
-json memberLogin(Call& call);
-json memberRegister(Call& call);
+// members.cpp (those that hash passwords are staged)
+Staged memberLogin(Call& call);
+Staged memberRegister(Call& call);
 json getMemberInfo(Call& call);
-json forgotPassword(Call& call);
-json changePassword(Call& call);
+Staged forgotPassword(Call& call);
+Staged changePassword(Call& call);
 json inputLanguage(Call& call);
 json updateProfile(Call& call);
 

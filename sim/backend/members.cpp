@@ -1,11 +1,15 @@
-// Sign-in, registration, the member record, passwords, language and profile picture.
+// Sign-in, registration, the member record, passwords, language and profile picture. Hashing
+// and checking a password is slow on purpose, so those endpoints are staged: they read and
+// check first, the password work runs off the request thread, and the rest writes and answers.
 #include "sim/backend/database.h"
+#include "sim/backend/email_address.h"
 #include "sim/backend/endpoints.h"
 #include "sim/backend/outbox.h"
 #include "sim/backend/sessions.h"
 #include "sim/backend/version.h"
 #include <QFileInfo>
-#include <regex>
+#include <algorithm>
+#include <memory>
 
 namespace sim::backend {
 namespace {
@@ -13,9 +17,19 @@ namespace {
 constexpr size_t kMinPasswordBytes = 6;
 constexpr int64_t kResetValidSeconds = 24 * 3600;
 
-bool plausibleEmail(const std::string& email) {
-    static const std::regex pattern(R"([^@\s]+@[^@\s.]+(\.[^@\s.]+)+)");
-    return std::regex_match(email, pattern);
+bool usableEmail(const std::string& email) { return email.size() <= kMaxEmailBytes && plausibleEmail(email); }
+
+// A name the upload endpoint gave a profile picture: 32 lower-case hex digits and ".jpg".
+bool storedPictureName(const std::string& name) {
+    constexpr std::string_view kSuffix = ".jpg";
+    constexpr size_t kDigits = 32;
+    return name.size() == kDigits + kSuffix.size() && name.ends_with(kSuffix) &&
+           std::all_of(name.begin(), name.begin() + kDigits,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+Staged answerNow(json answer) {
+    return {[] {}, [answer = std::move(answer)](Call&) { return answer; }};
 }
 
 json loginRecord(Call& call, const Member& member, const std::string& token) {
@@ -42,15 +56,33 @@ void rememberDevice(Call& call, int64_t memberId) {
 
 // The stored password, or a reset password sent by e-mail that has not expired; a reset
 // password that is used becomes the password.
-bool passwordMatches(Call& call, const Member& member, const std::string& password) {
-    if (verifyPassword(member.passwordHash, password)) return true;
-    auto row = call.ctx.db.query("SELECT reset_hash, reset_expires FROM members WHERE id = ?", {member.id});
-    if (!row.step() || row.integer(1) < call.ctx.now() || !verifyPassword(row.text(0), password)) {
-        return false;
+struct PasswordCheck {
+    std::string password;
+    std::string hash;
+    std::string resetHash;  // empty when none is valid now
+    bool matches = false;
+    bool resetMatches = false;
+
+    void run() {
+        matches = verifyPassword(hash, password);
+        resetMatches = !matches && !resetHash.empty() && verifyPassword(resetHash, password);
     }
-    call.ctx.db.run("UPDATE members SET password_hash = reset_hash, reset_hash = '', reset_expires = 0 "
-                    "WHERE id = ?", {member.id});
-    return true;
+};
+
+std::shared_ptr<PasswordCheck> passwordCheck(Call& call, const Member& member, const std::string& password) {
+    auto check = std::make_shared<PasswordCheck>(PasswordCheck{password, member.passwordHash, {}});
+    auto row = call.ctx.db.query("SELECT reset_hash, reset_expires FROM members WHERE id = ?", {member.id});
+    if (row.step() && row.integer(1) >= call.ctx.now()) check->resetHash = row.text(0);
+    return check;
+}
+
+// After the check, on the back-end's thread: a matching reset password becomes the password.
+bool passwordMatched(Call& call, const Member& member, const PasswordCheck& check) {
+    if (check.resetMatches) {
+        call.ctx.db.run("UPDATE members SET password_hash = ?, reset_hash = '', reset_expires = 0 WHERE id = ?",
+                        {check.resetHash, member.id});
+    }
+    return check.matches || check.resetMatches;
 }
 
 int64_t insertMember(Call& call, const std::string& username, const std::string& email,
@@ -77,7 +109,7 @@ json facebookLogin(Call& call) {
         // First sign-in through Facebook creates the member; an e-mail address already held by
         // another member is not taken over.
         std::string email = call.textOr("fb_email", "");
-        if (!plausibleEmail(email) || findMemberByLogin(call.ctx.db, email)) email.clear();
+        if (!usableEmail(email) || findMemberByLogin(call.ctx.db, email)) email.clear();
         std::string username = "fb" + facebookId;
         while (findMemberByLogin(call.ctx.db, username)) username = "fb" + facebookId + "-" + randomText(4, kLowerAlnum);
         const int64_t id = insertMember(call, username, email, "", call.textOr("fb_fname", ""),
@@ -93,109 +125,130 @@ json facebookLogin(Call& call) {
     return answer;
 }
 
-json usernameLogin(Call& call) {
+Staged usernameLogin(Call& call) {
     const std::string& username = call.text("username");
     const std::string& password = call.text("password");
     auto member = findMemberByLogin(call.ctx.db, username);
     if (!member) refuse(Text::LoginFailed);
     call.setMember(*member);
-    Transaction tx(call.ctx.db);
-    if (!passwordMatches(call, *member, password)) {
-        if (member->passwordHash.empty() && !member->facebookid.empty()) refuse(Text::FacebookAccount);
-        refuse(Text::LoginFailed);
-    }
-    rememberDevice(call, member->id);
-    const std::string token = openSession(call.ctx.db, member->id, call.ctx.now());
-    json answer = call.success(Text::LoginOk, json::array({loginRecord(call, *member, token)}));
-    tx.commit();
-    return answer;
+    auto check = passwordCheck(call, *member, password);
+    return {[check] { check->run(); }, [check, member = *member](Call& call) {
+                Transaction tx(call.ctx.db);
+                if (!passwordMatched(call, member, *check)) {
+                    if (member.passwordHash.empty() && !member.facebookid.empty()) refuse(Text::FacebookAccount);
+                    refuse(Text::LoginFailed);
+                }
+                rememberDevice(call, member.id);
+                const std::string token = openSession(call.ctx.db, member.id, call.ctx.now());
+                json answer = call.success(Text::LoginOk, json::array({loginRecord(call, member, token)}));
+                tx.commit();
+                return answer;
+            }};
 }
 
 }  // namespace
 
-json memberLogin(Call& call) {
-    if (call.textOr("type", "1") == "2" && call.has("fb_id")) return facebookLogin(call);
+Staged memberLogin(Call& call) {
+    if (call.textOr("type", "1") == "2" && call.has("fb_id")) return answerNow(facebookLogin(call));
     return usernameLogin(call);
 }
 
-json memberRegister(Call& call) {
+Staged memberRegister(Call& call) {
     const std::string lang = call.textOr("lang", "");
     call.lang = langFromCode(lang);
     const std::string& username = call.text("username");
     const std::string& email = call.text("email");
     const std::string& password = call.text("password");
     if (username.empty()) refuse(Text::EmptyUsername);
+    if (email.size() > kMaxEmailBytes) refuse(Text::EmailTooLong);
     if (!plausibleEmail(email)) refuse(Text::InvalidEmail);
     if (password.size() < kMinPasswordBytes) refuse(Text::ShortPassword);
-    const std::string hash = hashPassword(password, call.ctx.config.hashing);
-
-    Database& db = call.ctx.db;
-    Transaction tx(db);
-    if (db.scalar("SELECT 1 FROM members WHERE username = ? COLLATE NOCASE OR email = ? COLLATE NOCASE",
-                  {username, username})) {
-        refuse(Text::UsernameTaken);
-    }
-    if (db.scalar("SELECT 1 FROM members WHERE email = ? COLLATE NOCASE OR username = ? COLLATE NOCASE",
-                  {email, email})) {
-        refuse(Text::EmailTaken);
-    }
-    const int64_t id = insertMember(call, username, email, hash, call.textOr("first_name", ""),
-                                    call.textOr("last_name", ""), "", "",
-                                    lang == "th" || lang == "en" ? lang : "");
-    rememberDevice(call, id);
-    const std::string token = openSession(db, id, call.ctx.now());
-    json answer = call.success(Text::Registered, json::array({{
-        {"mb_mem_token", token}, {"member_token", token},
-        {"mb_mem_id", id}, {"member_id", id}, {"mem_id", id},
-        {"member_type", kOrdinaryMember}, {"mem_type", kOrdinaryMember},
-    }}));
-    tx.commit();
-    return answer;
+    auto hash = std::make_shared<std::string>();
+    return {[hash, password, strength = call.ctx.config.hashing] { *hash = hashPassword(password, strength); },
+            [hash, username, email, lang](Call& call) {
+                Database& db = call.ctx.db;
+                Transaction tx(db);
+                if (db.scalar("SELECT 1 FROM members WHERE username = ? COLLATE NOCASE OR email = ? COLLATE NOCASE",
+                              {username, username})) {
+                    refuse(Text::UsernameTaken);
+                }
+                if (db.scalar("SELECT 1 FROM members WHERE email = ? COLLATE NOCASE OR username = ? COLLATE NOCASE",
+                              {email, email})) {
+                    refuse(Text::EmailTaken);
+                }
+                const int64_t id = insertMember(call, username, email, *hash, call.textOr("first_name", ""),
+                                                call.textOr("last_name", ""), "", "",
+                                                lang == "th" || lang == "en" ? lang : "");
+                rememberDevice(call, id);
+                const std::string token = openSession(db, id, call.ctx.now());
+                json answer = call.success(Text::Registered, json::array({{
+                    {"mb_mem_token", token}, {"member_token", token},
+                    {"mb_mem_id", id}, {"member_id", id}, {"mem_id", id},
+                    {"member_type", kOrdinaryMember}, {"mem_type", kOrdinaryMember},
+                }}));
+                tx.commit();
+                return answer;
+            }};
 }
 
 json getMemberInfo(Call& call) {
     return call.success(Text::Done, json::array({memberRecord(call.member(), call.ctx)}));
 }
 
-json forgotPassword(Call& call) {
+Staged forgotPassword(Call& call) {
     auto member = findMemberByLogin(call.ctx.db, call.text("username"));
     if (!member) refuse(Text::UnknownUsername);
     call.setMember(*member);
     if (member->passwordHash.empty() || member->email.empty()) refuse(Text::FacebookAccount);
 
     const std::string temporary = randomText(10, kAlnum);
-    call.ctx.db.run("UPDATE members SET reset_hash = ?, reset_expires = ? WHERE id = ?",
-                    {hashPassword(temporary, call.ctx.config.hashing),
-                     call.ctx.now() + kResetValidSeconds, member->id});
-    const bool thai = call.lang == Lang::Th;
-    call.ctx.outbox.send({
-        member->email,
-        thai ? "รหัสผ่านใหม่สำหรับ Frothly" : "Your new Frothly password",
-        (thai ? "รหัสผ่านใหม่ของคุณคือ " : "Your new password is ") + temporary +
-            (thai ? "\nใช้ได้ภายใน 24 ชั่วโมง รหัสผ่านเดิมยังใช้ได้จนกว่าคุณจะเข้าสู่ระบบด้วยรหัสใหม่"
-                  : "\nIt works for 24 hours; your old password keeps working until you sign in with the new one."),
-        call.ctx.now(),
-    });
-    return call.success(Text::ResetSent, json::array());
+    auto hash = std::make_shared<std::string>();
+    return {[hash, temporary, strength = call.ctx.config.hashing] { *hash = hashPassword(temporary, strength); },
+            [hash, temporary, member = *member](Call& call) {
+                call.ctx.db.run("UPDATE members SET reset_hash = ?, reset_expires = ? WHERE id = ?",
+                                {*hash, call.ctx.now() + kResetValidSeconds, member.id});
+                const bool thai = call.lang == Lang::Th;
+                call.ctx.outbox.send({
+                    member.email,
+                    thai ? "รหัสผ่านใหม่สำหรับ Frothly" : "Your new Frothly password",
+                    (thai ? "รหัสผ่านใหม่ของคุณคือ " : "Your new password is ") + temporary +
+                        (thai ? "\nใช้ได้ภายใน 24 ชั่วโมง รหัสผ่านเดิมยังใช้ได้จนกว่าคุณจะเข้าสู่ระบบด้วยรหัสใหม่"
+                              : "\nIt works for 24 hours; your old password keeps working until you sign in with the new one."),
+                    call.ctx.now(),
+                });
+                return call.success(Text::ResetSent, json::array());
+            }};
 }
 
-json changePassword(Call& call) {
+Staged changePassword(Call& call) {
     const Member& member = call.member();
     const std::string& oldPassword = call.text("oldpassword");
     const std::string& newPassword = call.text("newpassword");
     if (member.passwordHash.empty()) refuse(Text::FacebookAccount);
     if (newPassword.size() < kMinPasswordBytes) refuse(Text::ShortPassword);
-    if (!verifyPassword(member.passwordHash, oldPassword)) refuse(Text::WrongOldPassword);
 
-    Database& db = call.ctx.db;
-    Transaction tx(db);
-    db.run("UPDATE members SET password_hash = ?, reset_hash = '', reset_expires = 0 WHERE id = ?",
-           {hashPassword(newPassword, call.ctx.config.hashing), member.id});
-    closeSessions(db, member.id);
-    const std::string token = openSession(db, member.id, call.ctx.now());
-    json answer = call.success(Text::PasswordChanged, json::array({{{"member_token", token}}}));
-    tx.commit();
-    return answer;
+    struct Change {
+        bool oldMatches = false;
+        std::string newHash;
+    };
+    auto change = std::make_shared<Change>();
+    return {[change, oldPassword, newPassword, oldHash = member.passwordHash, strength = call.ctx.config.hashing] {
+                change->oldMatches = verifyPassword(oldHash, oldPassword);
+                if (change->oldMatches) change->newHash = hashPassword(newPassword, strength);
+            },
+            [change](Call& call) {
+                if (!change->oldMatches) refuse(Text::WrongOldPassword);
+                Database& db = call.ctx.db;
+                const int64_t id = call.member().id;
+                Transaction tx(db);
+                db.run("UPDATE members SET password_hash = ?, reset_hash = '', reset_expires = 0 WHERE id = ?",
+                       {change->newHash, id});
+                closeSessions(db, id);
+                const std::string token = openSession(db, id, call.ctx.now());
+                json answer = call.success(Text::PasswordChanged, json::array({{{"member_token", token}}}));
+                tx.commit();
+                return answer;
+            }};
 }
 
 json inputLanguage(Call& call) {
@@ -207,10 +260,9 @@ json inputLanguage(Call& call) {
 }
 
 json updateProfile(Call& call) {
-    static const std::regex storedName("[0-9a-f]{32}\\.jpg");
     const std::string& imagefile = call.text("imagefile");
     const QString path = call.ctx.mediaDir() + "/prd/member/" + QString::fromStdString(imagefile);
-    if (!std::regex_match(imagefile, storedName) || !QFileInfo::exists(path)) refuse(Text::UnknownImage);
+    if (!storedPictureName(imagefile) || !QFileInfo::exists(path)) refuse(Text::UnknownImage);
     call.ctx.db.run("UPDATE members SET pict = ? WHERE id = ?", {"prd/member/" + imagefile, call.member().id});
     auto member = findMember(call.ctx.db, call.member().id);
     return call.success(Text::ProfileSaved, json::array({memberRecord(*member, call.ctx)}));

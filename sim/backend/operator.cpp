@@ -1,6 +1,7 @@
 // The operator's side of the world, for demos and tests: list payments, mark a PromptPay or
 // counter payment paid (as the bank's or counter's notice would), and read the sent e-mails.
-// Guarded by the same authorization key as the API.
+// Guarded by the operator's own key: every app carries the API's key, and with it anyone could
+// read the temporary passwords mailed out or mark their own top-up paid.
 #include "sim/backend/database.h"
 #include "sim/backend/money.h"
 #include "sim/backend/outbox.h"
@@ -59,8 +60,9 @@ http::Reply listMail(const Context& ctx) {
 }  // namespace
 
 http::Reply serveOperator(Context& ctx, const http::Request& request, const QString& path) {
-    if (!sameSecret(request.header("Authorization").toStdString(), ctx.config.authKey)) {
-        return fail("Access denied: the authorization key is not valid.", 401);
+    if (ctx.config.operatorKey.empty() ||
+        !sameSecret(request.header("Authorization").toStdString(), ctx.config.operatorKey)) {
+        return fail("Access denied: the operator key is not valid.", 401);
     }
     const QStringList parts = path.split('/');
     if (path == "payments" && request.method == "GET") return listPayments(ctx);

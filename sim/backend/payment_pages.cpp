@@ -55,24 +55,26 @@ http::Reply authorizationPage(Context& ctx, const Payment& payment) {
             .arg(bahtText(payment.amount), card.label.toHtmlEscaped())));
 }
 
+// Back to the return address as the payment now stands: a decision posted after the payment
+// was settled changes nothing and never reads as a success it was not.
+http::Reply returnTo(Context& ctx, const std::string& ref) {
+    const Payment payment = *findPayment(ctx.db, ref);
+    const std::string back = paymentPage(ctx, payment, "complete");
+    if (payment.state == "paid") return http::Reply::redirect(QString::fromStdString(back));
+    return http::Reply::redirect(QString::fromStdString(back + "?status=" + payment.state));
+}
+
 http::Reply decide(Context& ctx, const Payment& payment, const http::Request& request) {
     const auto form = http::parseForm(request.body);
     const std::string decision = form && form->count("decision") ? form->at("decision") : "";
     if (decision != "authorize" && decision != "decline") {
         return http::Reply::html(page("Authorize payment", "<p>Please choose Authorize or Decline.</p>"), 400);
     }
-    const std::string back = paymentPage(ctx, payment, "complete");
-    if (decision == "decline") {
-        settlePayment(ctx, payment.ref, "declined");
-        return http::Reply::redirect(QString::fromStdString(back + "?status=declined"));
-    }
     const std::string failure = cardOnFile(ctx.db, payment.memberId).chargeFailure;
-    if (!failure.empty()) {
-        settlePayment(ctx, payment.ref, "failed", failure);
-        return http::Reply::redirect(QString::fromStdString(back + "?status=failed"));
-    }
-    settlePayment(ctx, payment.ref, "paid");
-    return http::Reply::redirect(QString::fromStdString(back));
+    if (decision == "decline") settlePayment(ctx, payment.ref, "declined");
+    else if (!failure.empty()) settlePayment(ctx, payment.ref, "failed", failure);
+    else settlePayment(ctx, payment.ref, "paid");
+    return returnTo(ctx, payment.ref);
 }
 
 http::Reply returnPage(Context& ctx, const std::string& ref) {

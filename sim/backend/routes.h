@@ -3,12 +3,13 @@
 #pragma once
 #include "sim/backend/context.h"
 #include "sim/http/http_types.h"
+#include "sim/http/responder.h"
 #include <nlohmann/json.hpp>
 
 namespace sim::backend {
 
-// path after "/apis/frothlyv1.1/"
-http::Reply serveApi(Context& ctx, const http::Request& request, const QString& endpoint);
+// path after "/apis/frothlyv1.1/"; answers at once, or after password work
+void serveApi(Context& ctx, const http::Request& request, const QString& endpoint, http::Responder responder);
 // path after "/apis/media/"
 http::Reply serveMedia(const Context& ctx, const http::Request& request, const QString& path);
 // path after "/apis/payment/"

@@ -28,6 +28,7 @@ Phrase phrase(Text text) {
     case Text::UsernameTaken: return {"This username is already taken.", "ชื่อผู้ใช้นี้มีผู้ใช้งานแล้ว"};
     case Text::EmailTaken: return {"This e-mail address is already registered.", "อีเมลนี้ถูกใช้ลงทะเบียนไปแล้ว"};
     case Text::InvalidEmail: return {"Please enter a valid e-mail address.", "กรุณากรอกอีเมลให้ถูกต้อง"};
+    case Text::EmailTooLong: return {"An e-mail address can be at most 254 characters long.", "อีเมลยาวได้ไม่เกิน 254 ตัวอักษร"};
     case Text::EmptyUsername: return {"Please enter a username.", "กรุณากรอกชื่อผู้ใช้"};
     case Text::ShortPassword: return {"The password must be at least 6 characters long.", "รหัสผ่านต้องมีความยาวอย่างน้อย 6 ตัวอักษร"};
     case Text::Registered: return {"Welcome to Frothly!", "ยินดีต้อนรับสู่ Frothly"};

@@ -12,7 +12,7 @@ Lang langFromCode(const std::string& code);
 enum class Text {
     BadKey, BadToken, WrongMember, MissingParameter, BadParameter, MalformedBody, UnknownEndpoint,
     MethodNotAllowed, TooLarge, ServerError, Done,
-    LoginFailed, LoginOk, FacebookAccount, UsernameTaken, EmailTaken, InvalidEmail, EmptyUsername,
+    LoginFailed, LoginOk, FacebookAccount, UsernameTaken, EmailTaken, InvalidEmail, EmailTooLong, EmptyUsername,
     ShortPassword, Registered, UnknownUsername, ResetSent, WrongOldPassword, PasswordChanged,
     LanguageSaved, UnknownImage, ProfileSaved,
     MachineNotFound, MachineBusy, MachineOffline, MachineNotAnswering, Refund, NotEnoughMoney, MachineStarted, NoMachineInUse,

@@ -1,19 +1,16 @@
 // Form decoding by hand, because QUrlQuery leaves '+' as it is.
 #include "sim/http/form.h"
+#include "sim/util/utf8.h"
 #include <QList>
-#include <QString>
-#include <QStringDecoder>
 
 namespace sim::http {
 namespace {
 
 std::optional<std::string> decodePiece(QByteArray piece) {
     piece.replace('+', ' ');
-    const QByteArray bytes = QByteArray::fromPercentEncoding(piece);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    if (utf8.hasError()) return std::nullopt;
-    return bytes.toStdString();
+    std::string bytes = QByteArray::fromPercentEncoding(piece).toStdString();
+    if (!isUtf8(bytes)) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace

@@ -1,22 +1,44 @@
-// Turns Qt's request into ours, runs the handler and writes the reply on the same socket.
+// Turns Qt's request into ours, checks its text, runs the handler and keeps a failing handler
+// from ending the server.
 #include "sim/http/http_server.h"
+#include "sim/http/form.h"
 #include "sim/http/method_name.h"
+#include "sim/util/utf8.h"
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QTcpSocket>
 #include <QUrl>
+#include <nlohmann/json.hpp>
 
 namespace sim::http {
 namespace {
 
+Reply failure(const char* message, int status) {
+    return Reply::json(nlohmann::json{{"Status", "fail"}, {"Message", message}}.dump(), status);
+}
 
-QHttpServerResponder::StatusCode statusCode(int status) {
-    return static_cast<QHttpServerResponder::StatusCode>(status);
+// The request in our terms; nothing when its path or query does not decode to UTF-8.
+std::optional<Request> readRequest(const QHttpServerRequest& request) {
+    Request ours;
+    ours.method = methodName(request.method());
+    const QByteArray path = QByteArray::fromPercentEncoding(request.url().path(QUrl::FullyEncoded).toLatin1());
+    if (!isUtf8(path.toStdString())) return std::nullopt;
+    ours.path = QString::fromUtf8(path);
+    ours.query = request.url().query(QUrl::FullyEncoded);
+    if (!parseForm(ours.query.toLatin1())) return std::nullopt;
+    for (const auto& [key, value] : request.headers()) ours.headers.emplace_back(key, value);
+    ours.body = request.body();
+    return ours;
 }
 
 }  // namespace
 
-Server::Server(Handler handler) : m_handler(std::move(handler)) {}
+Server::Server(Handler handler)
+    : m_handler([handler = std::move(handler)](const Request& request, Responder responder) {
+          responder.send(handler(request));
+      }) {}
+
+Server::Server(DeferringHandler handler) : m_handler(std::move(handler)) {}
 
 quint16 Server::listenLoopback(quint16 port) {
     m_port = listen(QHostAddress::LocalHost, port);
@@ -24,42 +46,26 @@ quint16 Server::listenLoopback(quint16 port) {
 }
 
 bool Server::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-    Request ours;
-    ours.method = methodName(request.method());
-    ours.path = request.url().path(QUrl::FullyDecoded);
-    ours.query = request.url().query(QUrl::FullyEncoded);
-    for (const auto& [key, value] : request.headers()) ours.headers.emplace_back(key, value);
-    ours.body = request.body();
-
-    Reply reply = m_handler(ours);
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(statusCode(reply.status));
-    responder.writeHeader("Content-Type", reply.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    for (const auto& [key, value] : reply.headers) responder.writeHeader(key, value);
-    responder.writeBody(reply.body);
+    Responder responder(socket, makeResponder(request, socket));
+    const std::optional<Request> ours = readRequest(request);
+    if (!ours) {
+        responder.send(failure("The address is not valid UTF-8 once decoded.", 400));
+        return true;
+    }
+    try {
+        m_handler(*ours, responder);
+    } catch (const std::exception& error) {
+        qWarning("http: a %s request failed: %s", ours->method.constData(), error.what());
+        responder.send(failure("Internal server error", 500));
+    } catch (...) {
+        qWarning("http: a %s request failed", ours->method.constData());
+        responder.send(failure("Internal server error", 500));
+    }
     return true;
 }
 
 void Server::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
     makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
-}
-
-QByteArray methodName(QHttpServerRequest::Method method) {
-    switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Connect: return "CONNECT";
-    case QHttpServerRequest::Method::Trace: return "TRACE";
-    case QHttpServerRequest::Method::Unknown:
-    case QHttpServerRequest::Method::AnyKnown: break;
-    }
-    return "UNKNOWN";
 }
 
 }  // namespace sim::http

@@ -1,7 +1,9 @@
-// A loopback HTTP server that hands each request to one handler and writes its reply at once.
-// Built on QAbstractHttpServer so that routing, 404 and 405 stay ours.
+// A loopback HTTP server that hands each request to one handler. Built on QAbstractHttpServer
+// so that routing, 404 and 405 stay ours. A path or query that is not UTF-8 once decoded is
+// refused with 400 before any handler sees it; a handler that throws answers 500.
 #pragma once
 #include "sim/http/http_types.h"
+#include "sim/http/responder.h"
 #include <QAbstractHttpServer>
 #include <functional>
 
@@ -9,9 +11,13 @@ namespace sim::http {
 
 class Server : public QAbstractHttpServer {
 public:
+    // Answers at once.
     using Handler = std::function<Reply(const Request&)>;
+    // Answers through the responder, now or later.
+    using DeferringHandler = std::function<void(const Request&, Responder)>;
 
     explicit Server(Handler handler);
+    explicit Server(DeferringHandler handler);
 
     // Listens on 127.0.0.1; port 0 lets the system choose. Returns the port, 0 on failure.
     quint16 listenLoopback(quint16 port);
@@ -22,7 +28,7 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    Handler m_handler;
+    DeferringHandler m_handler;
     quint16 m_port = 0;
 };
 

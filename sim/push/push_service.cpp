@@ -26,6 +26,8 @@ PushService::~PushService() = default;
 
 quint16 PushService::listen(quint16 port) { return m_server->listenLoopback(port); }
 
+quint16 PushService::port() const { return m_server->port(); }
+
 std::string PushService::address() const {
     return "http://127.0.0.1:" + std::to_string(m_server->port()) + "/push";
 }

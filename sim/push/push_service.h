@@ -22,6 +22,7 @@ public:
 
     // Listens on 127.0.0.1 (0: a free port); the port, 0 on failure.
     quint16 listen(quint16 port);
+    quint16 port() const;
     // "http://127.0.0.1:PORT/push", the address the app polls.
     std::string address() const;
     // Queues a notification for one device; an empty id sends nothing.

@@ -2,28 +2,23 @@
 // reply that may be sent at once or much later (a held long-poll). A reply to a client that has
 // gone is dropped: writing to its socket would crash Qt's HTTP server.
 #pragma once
+#include "sim/http/responder.h"
 #include <QAbstractHttpServer>
-#include <QPointer>
-#include <QTcpSocket>
 #include <functional>
-#include <memory>
 #include <string>
-
-class QHttpServerResponder;
 
 namespace sim::realtime {
 
 class Reply {
 public:
-    Reply(QTcpSocket* socket, std::shared_ptr<QHttpServerResponder> responder);
+    explicit Reply(http::Responder responder) : m_responder(std::move(responder)) {}
     // Sends the answer once; later calls and calls after the client left do nothing.
     void send(int status, const std::string& body);
-    bool clientGone() const;
-    QTcpSocket* socket() const { return m_socket; }
+    bool clientGone() const { return m_responder.clientGone(); }
+    QTcpSocket* socket() const { return m_responder.socket(); }
 
 private:
-    QPointer<QTcpSocket> m_socket;  // taken before the responder, which does not notice a close
-    std::shared_ptr<QHttpServerResponder> m_responder;
+    http::Responder m_responder;
 };
 
 struct HttpRequest {

@@ -1,5 +1,6 @@
 // The REST endpoints of the simulated real-time service: routing, key and access checks, and
 // the answers in the shapes the PubNub clients read.
+#include <QDebug>
 #include <algorithm>
 
 #include "sim/realtime/realtime_server.h"
@@ -65,7 +66,17 @@ json timetokenValue(uint64_t timetoken, bool asText) {
 
 }  // namespace
 
+// One request; a failure inside answers 500 in the service's error shape and the service goes on.
 void RealtimeServer::handle(const HttpRequest& request, Reply reply) {
+    try {
+        route(request, reply);
+    } catch (const std::exception& error) {
+        qWarning("realtime: a %s request failed: %s", request.method.c_str(), error.what());
+        reply.send(500, failure(500, "Internal Server Error"));
+    }
+}
+
+void RealtimeServer::route(const HttpRequest& request, Reply reply) {
     if (request.targetBytes > kMaxTargetBytes) return reply.send(414, failure(414, "URI Too Long"));
     const auto query = parseQuery(request.encodedQuery);
     if (!query) return reply.send(400, failure(400, "Invalid query"));
@@ -114,7 +125,7 @@ void RealtimeServer::publishRequest(const HttpRequest& request, const std::vecto
     auto refuse = [&](int status, const char* why) {
         reply.send(status, json::array({0, why, std::to_string(issueTimetoken())}).dump());
     };
-    auto channel = percentDecode(segments[4]);
+    auto channel = decodeText(segments[4]);
     std::string encodedMessage;
     for (size_t i = 6; i < segments.size(); ++i) encodedMessage += (i > 6 ? "/" : "") + segments[i];
     auto text = request.method == "POST" ? std::optional(request.body) : percentDecode(encodedMessage);
@@ -163,7 +174,7 @@ void RealtimeServer::answer(HeldPoll& poll) {
 }
 
 void RealtimeServer::historyV2(const std::vector<std::string>& segments, const Query& query, Reply reply) {
-    const auto channel = percentDecode(segments[5]);
+    const auto channel = decodeText(segments[5]);
     const auto page = historyQuery(query, "count", kMaxHistory);
     if (!channel || !page) return reply.send(400, failure(400, "Invalid Arguments"));
     const bool withTokens = query.flag("include_token"), asText = query.flag("stringtoken");

@@ -66,6 +66,7 @@ public:
 
 private:
     void handle(const HttpRequest& request, Reply reply);
+    void route(const HttpRequest& request, Reply reply);
     void subscribe(const std::vector<std::string>& segments, const Query& query, Reply reply);
     void publishRequest(const HttpRequest& request, const std::vector<std::string>& segments, const Query& query,
                         Reply reply);

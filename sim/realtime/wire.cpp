@@ -1,5 +1,6 @@
 // Percent-coding, path and query parsing for the simulated real-time service.
 #include "sim/realtime/wire.h"
+#include "sim/util/utf8.h"
 
 #include <charconv>
 
@@ -48,6 +49,12 @@ std::optional<std::string> percentDecode(std::string_view text) {
     return out;
 }
 
+std::optional<std::string> decodeText(std::string_view text) {
+    auto decoded = percentDecode(text);
+    if (!decoded || !isUtf8(*decoded)) return std::nullopt;
+    return decoded;
+}
+
 std::string percentEncode(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
@@ -74,7 +81,7 @@ std::optional<std::vector<std::string>> channelNames(std::string_view encodedLis
     std::vector<std::string> names;
     for (std::string_view part : split(encodedList, ',')) {
         if (part.empty()) continue;  // "," alone stands for channel groups only
-        auto name = percentDecode(part);
+        auto name = decodeText(part);
         if (!name) return std::nullopt;
         names.push_back(std::move(*name));
     }
@@ -98,8 +105,8 @@ std::optional<Query> parseQuery(std::string_view encodedQuery) {
     for (std::string_view pair : split(encodedQuery, '&')) {
         if (pair.empty()) continue;
         const size_t eq = pair.find('=');
-        auto key = percentDecode(pair.substr(0, eq));
-        auto value = percentDecode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+        auto key = decodeText(pair.substr(0, eq));
+        auto value = decodeText(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
         if (!key || !value) return std::nullopt;
         query.params.emplace_back(std::move(*key), std::move(*value));
     }

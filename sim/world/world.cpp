@@ -9,6 +9,8 @@
 #include "sim/machines/machines.h"
 #include "sim/push/push_service.h"
 #include "sim/realtime/realtime_server.h"
+#include "sim/util/private_files.h"
+#include "sim/world/world_ports.h"
 #include <QStringList>
 
 namespace sim {
@@ -26,31 +28,43 @@ World::World(Clock& clock, WorldOptions options) : m_clock(clock), m_options(std
 World::~World() = default;
 
 bool World::start(QString* error) {
+    if (!makePrivateFolder(m_options.dataDir)) {
+        if (error) *error = "cannot create the data folder " + m_options.dataDir;
+        return false;
+    }
     const auto keys = loadOrCreateKeys(m_options.dataDir, error);
     if (!keys) return false;
     m_keys = *keys;
+    const WorldPorts ports = portsToUse(m_options.dataDir, {m_options.backendPort, m_options.gatewayPort,
+                                                            m_options.realtimePort, m_options.pushPort});
     m_gateway = std::make_unique<gateway::Gateway>(m_clock, gateway::GatewayKeys{keys->publicKeyTest, keys->publicKeyLive});
-    if (!m_gateway->start(m_options.gatewayPort, error)) return false;
+    if (!m_gateway->start(ports.gateway, error)) return false;
 
     backend::BackendConfig config;
     config.authKey = keys->authKey;
+    config.operatorKey = keys->operatorKey;
     config.dataDir = m_options.dataDir;
     config.hashing = m_options.hashing;
+    config.hashThreads = m_options.hashThreads;
     config.minimumVersion = m_options.minimumAppVersion;
     m_backend = std::make_unique<backend::Backend>(m_clock, m_gateway->vault(), std::move(config));
-    if (!m_backend->start(m_options.backendPort, m_options.reset, error)) return false;
+    if (!m_backend->start(ports.backend, m_options.reset, error)) return false;
 
     // The app gets the `auth` token, never a secret key: anyone holding the app could sign with it.
     m_realtime = std::make_unique<realtime::RealtimeServer>(
-        m_clock, realtime::RealtimeOptions{m_options.realtimePort, keys->publishKey, keys->subscribeKey,
+        m_clock, realtime::RealtimeOptions{ports.realtime, keys->publishKey, keys->subscribeKey,
                                            std::nullopt, keys->realtimeAuthKey});
     if (m_realtime->listen() == 0) {
-        if (error) *error = "the real-time service cannot listen on port " + QString::number(m_options.realtimePort);
+        if (error) *error = "the real-time service cannot listen on port " + QString::number(ports.realtime);
         return false;
     }
     m_push = std::make_unique<push::PushService>();
-    if (m_push->listen(m_options.pushPort) == 0) {
-        if (error) *error = "the push sender cannot listen on port " + QString::number(m_options.pushPort);
+    if (m_push->listen(ports.push) == 0) {
+        if (error) *error = "the push sender cannot listen on port " + QString::number(ports.push);
+        return false;
+    }
+    if (!keepPorts(m_options.dataDir, {m_backend->port(), m_gateway->port(), m_realtime->port(), m_push->port()})) {
+        if (error) *error = "cannot write the ports file in " + m_options.dataDir;
         return false;
     }
     m_registry = std::make_unique<machines::BackendRegistry>(m_backend->database(), m_backend->apiBase(),
@@ -89,6 +103,7 @@ nlohmann::json World::settings() const {
         {"facebook.name", std::string(fb.firstName) + " " + fb.lastName},
         {"facebook.email", fb.email},
         {"world.operator", m_backend->operatorBase()},
+        {kOperatorKeySetting, m_keys.operatorKey},
     };
     for (const auto& [key, value] : m_realtime->appSettings()) out[key] = value;
     out["push.url"] = m_push->address();
@@ -102,7 +117,7 @@ QString World::settingsIni() const {
         QStringList lines;
         const std::string prefix = std::string(section) + ".";
         for (const auto& [key, value] : flat.items()) {
-            if (key.rfind(prefix, 0) != 0) continue;
+            if (key.rfind(prefix, 0) != 0 || key == kOperatorKeySetting) continue;
             lines << QString::fromStdString(key.substr(prefix.size()) + "=" + value.get<std::string>());
         }
         if (!lines.isEmpty()) ini += QString("\n[%1]\n%2\n").arg(section, lines.join('\n'));

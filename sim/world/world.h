@@ -29,6 +29,10 @@ namespace push {
 class PushService;
 }
 
+// The operator endpoints' key among the settings: printed and answered to the operator, never
+// part of the settings an app starts with.
+inline constexpr const char* kOperatorKeySetting = "world.operator_key";
+
 struct WorldOptions {
     QString dataDir;
     quint16 backendPort = 0;  // 0 lets the system choose a free port
@@ -38,6 +42,7 @@ struct WorldOptions {
     bool reset = false;       // delete the world's data and seed it anew (keys stay)
     std::string minimumAppVersion = "1.0.0";  // older apps are asked to update at sign-in
     HashStrength hashing = HashStrength::Interactive;
+    int hashThreads = 2;      // password hashing off the request thread; 0 hashes on it
 };
 
 class World {
@@ -50,7 +55,7 @@ public:
 
     // Every setting an app needs to reach this world, under its INI keys as "section.key".
     nlohmann::json settings() const;
-    // The same settings as an INI file the app can start with.
+    // The settings an app starts with (all but the operator key) as an INI file.
     QString settingsIni() const;
 
     backend::Backend& backend() { return *m_backend; }

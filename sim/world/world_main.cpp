@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
         "The simulated Frothly world: back-end, card gateway, real-time service and machines on loopback.");
     parser.addHelpOption();
     parser.addOption({"data", "Data folder of the world (created when missing).", "DIR", "frothly-world-data"});
-    parser.addOption({"backend-port", "Port of the back-end; 0 chooses a free one.", "N", "0"});
-    parser.addOption({"gateway-port", "Port of the card gateway; 0 chooses a free one.", "N", "0"});
-    parser.addOption({"realtime-port", "Port of the real-time service; 0 chooses a free one.", "N", "0"});
+    parser.addOption({"backend-port", "Port of the back-end; 0 takes the last run's when free, else any.", "N", "0"});
+    parser.addOption({"gateway-port", "Port of the card gateway; 0 takes the last run's when free, else any.", "N", "0"});
+    parser.addOption({"realtime-port", "Port of the real-time service; 0 takes the last run's when free, else any.", "N", "0"});
+    parser.addOption({"push-port", "Port of the push sender; 0 takes the last run's when free, else any.", "N", "0"});
     parser.addOption({"reset", "Delete the world's data and seed it anew (its keys stay)."});
     parser.addOption({"write-config", "Also write the settings as an INI file the app can start with.", "FILE"});
     parser.addOption({"min-app-version", "Apps below this version are asked to update at sign-in.", "VERSION", "1.0.0"});
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     options.minimumAppVersion = parser.value("min-app-version").toStdString();
     if (!readPort(parser, "backend-port", &options.backendPort) ||
         !readPort(parser, "gateway-port", &options.gatewayPort) ||
-        !readPort(parser, "realtime-port", &options.realtimePort)) {
+        !readPort(parser, "realtime-port", &options.realtimePort) ||
+        !readPort(parser, "push-port", &options.pushPort)) {
         std::fprintf(stderr, "frothly-world: a port must be a number from 0 to 65535\n");
         return 2;
     }
@@ -78,8 +80,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (parser.isSet("write-config")) {
+        // It holds the app's keys: readable by its owner only.
         QSaveFile file(parser.value("write-config"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(world.settingsIni().toUtf8()) < 0 || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) ||
+            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+            file.write(world.settingsIni().toUtf8()) < 0 || !file.commit()) {
             std::fprintf(stderr, "frothly-world: cannot write %s\n", qPrintable(parser.value("write-config")));
             return 1;
         }

@@ -81,6 +81,7 @@ constexpr Phrase kPhrases[] = {
     {"dryer_done", "Your dryer No. {number} is done", "เครื่องอบผ้าหมายเลข {number} ของคุณอบเสร็จแล้ว"},
     {"done", "Done", "เสร็จสิ้น"},
     {"email", "Email", "อีเมล"},
+    {"email_too_long", "An email address can be at most 254 characters long.", "อีเมลยาวได้ไม่เกิน 254 ตัวอักษร"},
     // Language names stay in their own language, so either can be found whatever is shown.
     {"english", "English", "English"},
     {"enter_your_register_username", "Enter the username you signed up with.",

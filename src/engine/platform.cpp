@@ -41,6 +41,14 @@ std::string Platform::defaultResourceDir() {
 Folders Platform::makeFolders(const std::string& dataDir, const std::string& resourceDir,
                               std::string& error) {
     QDir root(QString::fromStdString(dataDir));
+    // The store with the member token and the world's keys live in it: readable by its owner only.
+    if (!QDir().mkpath(root.absolutePath()) ||
+        !QFile::setPermissions(root.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner)) {
+        error = "Cannot create the data folder " + root.absolutePath().toStdString() +
+                " (choose a writable data folder with --data DIR)";
+        return {};
+    }
     Folders f;
     f.resource = resourceDir;
     const std::pair<std::string*, const char*> parts[] = {

@@ -9,6 +9,8 @@
 
 namespace launcher {
 
+const char* const kOperatorKeySetting = sim::kOperatorKeySetting;
+
 namespace {
 struct Embedded {
     std::unique_ptr<EngineClock> clock;
@@ -32,6 +34,9 @@ std::optional<std::map<std::string, std::string>> startEmbeddedWorld(engine::Run
     e.clock = std::make_unique<EngineClock>(rt);
     sim::WorldOptions options;
     options.dataDir = QString::fromStdString(dataDir);
+    // Its one client waits for each answer, and headless runs stay in step with the virtual
+    // clock only when the world answers within the frame it was asked in.
+    options.hashThreads = 0;
     e.world = std::make_unique<sim::World>(*e.clock, options);
     QString why;
     if (!e.world->start(&why)) {

@@ -89,6 +89,7 @@ int runProgram(int argc, char** argv) {
         auto values = startEmbeddedWorld(runtime, dataDir + "/world", error);
         if (!values) return fail("the embedded world did not start: " + error, 1);
         worldSettings = *values;
+        values->erase(kOperatorKeySetting);
         settings = app::settingsFromValues(*values, error);
         if (!settings) return fail("the embedded world gave unusable settings: " + error, 1);
     }

@@ -145,6 +145,29 @@ TEST_F(FormTest, AnEmptyOptionalEmailIsStillRefused) {
     EXPECT_TRUE(verify().values);
 }
 
+TEST_F(FormTest, AnEmailOfAnyLengthIsAnsweredAtOnceAndPast254BytesIsTooLong) {
+    make();
+    auto email = input("email");
+    email.inputType = engine::InputType::Email;
+    form->createField(email, "input");
+    const auto address = [](size_t bytes) { return std::string(bytes - 12, 'a') + "@example.com"; };
+    struct Case {
+        std::string text;
+        const char* alert;  // nullptr: passes
+    };
+    for (const Case& c : {Case{address(50000), "email_too_long"}, Case{address(255), "email_too_long"},
+                          Case{address(254), nullptr}, Case{std::string(254, '@'), "invalid_email_format"}}) {
+        type("email", c.text);
+        const auto result = verify();
+        if (c.alert) {
+            EXPECT_EQ(result.alert, dict(c.alert)) << c.text.size();
+        } else {
+            EXPECT_TRUE(result.values) << c.text.size();
+        }
+    }
+    EXPECT_NE(dict("email_too_long"), "email_too_long");
+}
+
 TEST_F(FormTest, OnlyTheFieldNamedEmailIsTestedAsAnAddress) {
     make();
     form->createField(input("mail"), "input");
@@ -154,7 +177,7 @@ TEST_F(FormTest, OnlyTheFieldNamedEmailIsTestedAsAnAddress) {
 
 TEST(EmailTest, MatchesAnAddressAnywhereInTheText) {
     struct Case {
-        const char* text;
+        std::string text;
         bool passes;
     };
     for (auto c : {Case{"a@b.cd", true}, Case{"user.name+tag%1-x@mail.example.com", true},
@@ -162,8 +185,10 @@ TEST(EmailTest, MatchesAnAddressAnywhereInTheText) {
                    Case{"a_b@example.com", true}, Case{"user@example.co.th", true},
                    Case{"a@bcd", false}, Case{"user@example.c", false}, Case{"user_@example.com", false},
                    Case{"", false}, Case{"@example.com", false}, Case{"user@@example.com", false},
-                   Case{"user@.c", false}, Case{"ผู้ใช้@example.com", false}, Case{"user@ตัวอย่าง.com", false}}) {
-        EXPECT_EQ(passesEmailTest(c.text), c.passes) << '"' << c.text << '"';
+                   Case{"user@.c", false}, Case{"ผู้ใช้@example.com", false}, Case{"user@ตัวอย่าง.com", false},
+                   Case{"a@b@c.de", true}, Case{"a@..cd", true}, Case{"a@b.c d", false},
+                   Case{std::string(50000, 'a') + "@" + std::string(50000, 'b'), false}}) {
+        EXPECT_EQ(passesEmailTest(c.text), c.passes) << '"' << c.text.substr(0, 40) << '"';
     }
 }
 

@@ -125,6 +125,34 @@ TEST_F(MembersTest, RegistrationRefusals) {
               "success");
 }
 
+TEST_F(MembersTest, AnEmailAddressOfAnyLengthIsCheckedAtOnceUpTo254Bytes) {
+    const auto address = [](size_t bytes) { return std::string(bytes - 12, 'a') + "@example.com"; };
+    struct Case {
+        std::string email;
+        const char* message;  // "" when the registration succeeds
+    };
+    const Case cases[] = {
+        {address(30000), "An e-mail address can be at most 254 characters long."},
+        {address(255), "An e-mail address can be at most 254 characters long."},
+        {std::string(254, '@'), "Please enter a valid e-mail address."},
+        {"a@" + std::string(252, '.'), "Please enter a valid e-mail address."},
+        {address(254), ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const json answer = registerMember({{"username", "long" + std::to_string(++n)}, {"email", c.email}});
+        EXPECT_EQ(answer["Status"], *c.message ? "fail" : "success") << c.email.size();
+        if (*c.message) {
+            EXPECT_EQ(answer["Message"], std::string(c.message)) << c.email.size();
+        }
+    }
+    // Through Facebook an unusable address is left out and the member still signs in.
+    const json facebook = api("memberlogin", {{"fb_id", "77"}, {"fb_token", "t"}, {"type", "2"},
+                                              {"fb_email", address(30000)}});
+    ASSERT_EQ(facebook["Status"], "success");
+    EXPECT_EQ(facebook["ResultValues"][0]["email"], "");
+}
+
 TEST_F(MembersTest, MemberInfoCarriesEveryFieldTheScreensRead) {
     const json info = memberInfo(signIn("demo", "demo1234"));
     EXPECT_TRUE(info["mb_mem_id"].is_number_integer());

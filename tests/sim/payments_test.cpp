@@ -18,7 +18,7 @@ protected:
     }
     HttpResult operatorCall(const QByteArray& method, const std::string& path) {
         return http(method, setting("world.operator") + path, {},
-                    {{"Authorization", QByteArray::fromStdString(setting("backend.auth_key"))}});
+                    {{"Authorization", QByteArray::fromStdString(setting("world.operator_key"))}});
     }
     int64_t credit() { return memberInfo(demo)["wallet"]["credit"].get<int64_t>(); }
     void addCard(const std::string& number) {
@@ -97,11 +97,17 @@ TEST_F(PaymentsTest, APaidPaymentCreditsOnceAndIsRecordedInTheHistory) {
     EXPECT_EQ(operatorCall("POST", "payments/nope/paid").status, 404);
 }
 
-TEST_F(PaymentsTest, OperatorEndpointsNeedTheKey) {
-    EXPECT_EQ(http("GET", setting("world.operator") + "payments").status, 401);
+TEST_F(PaymentsTest, OperatorEndpointsNeedTheOperatorKeyAndRefuseTheAppsKey) {
     const std::string ref = request(100, 4)["ResultValues"]["ref"];
-    EXPECT_EQ(http("POST", setting("world.operator") + "payments/" + ref + "/paid").status, 401);
+    for (const std::string& key : {std::string(), setting("backend.auth_key")}) {
+        const std::map<QByteArray, QByteArray> headers{{"Authorization", QByteArray::fromStdString(key)}};
+        EXPECT_EQ(http("GET", setting("world.operator") + "payments", {}, headers).status, 401);
+        EXPECT_EQ(http("GET", setting("world.operator") + "mail", {}, headers).status, 401);
+        EXPECT_EQ(http("GET", setting("world.operator") + "machines", {}, headers).status, 401);
+        EXPECT_EQ(http("POST", setting("world.operator") + "payments/" + ref + "/paid", {}, headers).status, 401);
+    }
     EXPECT_EQ(credit(), 560);
+    EXPECT_EQ(operatorCall("GET", "mail").status, 200);
 }
 
 TEST_F(PaymentsTest, ACardPaymentNeedsACardOnFile) {
@@ -147,6 +153,27 @@ TEST_F(PaymentsTest, DeclinedOrFailingChargesCreditNothingAndDoNotReturnToThePos
         EXPECT_EQ(decided.headers.at("location").toStdString(),
                   payment["linkpostback"].get<std::string>() + "?status=" + c.status);
         EXPECT_EQ(credit(), 560) << c.card;
+    }
+}
+
+TEST_F(PaymentsTest, ADecidedCardPageReturnsAsThePaymentStandsWhateverIsPostedAfter) {
+    struct Case {
+        const char* first;
+        const char* then;
+        const char* status;  // of the return address, "" for the success address
+        int64_t credit;
+    };
+    const Case cases[] = {{"decline", "authorize", "?status=declined", 560},
+                          {"authorize", "decline", "", 660}};
+    addCard("4242424242424242");
+    for (const Case& c : cases) {
+        const json payment = request(100, 2)["ResultValues"];
+        const std::map<QByteArray, QByteArray> form{{"Content-Type", "application/x-www-form-urlencoded"}};
+        http("POST", payment["link"], QByteArray("decision=") + c.first, form);
+        const HttpResult again = http("POST", payment["link"], QByteArray("decision=") + c.then, form);
+        EXPECT_EQ(again.status, 302) << c.first;
+        EXPECT_EQ(again.headers.at("location").toStdString(), payment["linkpostback"].get<std::string>() + c.status);
+        EXPECT_EQ(credit(), c.credit) << c.first;
     }
 }
 

@@ -183,6 +183,39 @@ TEST_F(RealtimeServerTest, MalformedOrOversizedRequestsAreRefusedWithTheServices
               json({{"status", 200}, {"action", "leave"}, {"message", "OK"}, {"service", "Presence"}}));
 }
 
+TEST_F(RealtimeServerTest, TextThatIsNotUtf8IsRefusedNeverStoredAndTheServiceGoesOn) {
+    start();
+    const uint64_t cursor = handshake("ch");
+    QNetworkReply* waiting = poll("ch", cursor);
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string answerStart;
+    };
+    const Case cases[] = {
+        {"publisher uuid", "/publish/demo-pub/demo-sub/0/ch/0/%22hi%22?uuid=%FF", "{"},
+        {"cut-short uuid", "/publish/demo-pub/demo-sub/0/ch/0/%22hi%22?uuid=abc%E0", "{"},
+        {"publish channel", "/publish/demo-pub/demo-sub/0/chan%FF/0/%22hi%22?uuid=p", "[0,\"Invalid Arguments\""},
+        {"message text", "/publish/demo-pub/demo-sub/0/ch/0/%22%ED%A0%80%22?uuid=p", "[0,\"Invalid JSON\""},
+        {"subscribe channel", "/v2/subscribe/demo-sub/chan%FF/0?tt=0&uuid=t", "{"},
+        {"history v2 channel", "/v2/history/sub-key/demo-sub/channel/chan%FF", "{"},
+        {"history v3 channel", "/v3/history/sub-key/demo-sub/channel/chan%FF", "{"},
+    };
+    for (const Case& c : cases) {
+        const HttpResult result = get(c.path);
+        EXPECT_EQ(result.status, 400) << c.name;
+        EXPECT_EQ(result.body.left(static_cast<qsizetype>(c.answerStart.size())).toStdString(), c.answerStart)
+            << c.name << ": " << result.body.toStdString();
+    }
+    // Nothing reached the waiting subscriber or the history, and both still work.
+    EXPECT_EQ(get("/v3/history/sub-key/demo-sub/channel/ch").asJson()["channels"], json::object());
+    EXPECT_FALSE(waiting->isFinished());
+    EXPECT_EQ(get(publishPath("ch", "%22ok%22")).status, 200);
+    const json delivered = finish(waiting).asJson();
+    ASSERT_EQ(delivered["m"].size(), 1u);
+    EXPECT_EQ(delivered["m"][0]["d"], "ok");
+}
+
 TEST_F(RealtimeServerTest, SignatureMatchesTheSdkVectors) {
     using sim::realtime::signatureV2;
     EXPECT_EQ(signatureV2("mySecretKey", "GET", "myPublishKey", "/v2/auth/audit/sub-key/mySubscribeKey",

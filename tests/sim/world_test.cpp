@@ -1,6 +1,8 @@
 // The world's settings line and INI file, its keys kept per data folder, and re-seeding.
 #include "sim_support.h"
 #include <QFile>
+#include <QTcpServer>
+#include <QUrl>
 #include <regex>
 
 using namespace simtest;
@@ -52,6 +54,55 @@ TEST_F(WorldSettingsTest, KeysStayWithTheDataFolderAndOnlyItsOwnerCanReadThem) {
     EXPECT_EQ(again->settings()["gateway.public_key_test"], before["gateway.public_key_test"]);
     const auto permissions = QFile(m_dir.path() + "/world/keys.json").permissions();
     EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+TEST_F(WorldSettingsTest, TheOperatorKeyIsItsOwnAndStaysOutOfTheIniFile) {
+    const std::string key = setting("world.operator_key");
+    EXPECT_EQ(key.size(), 40u);
+    EXPECT_NE(key, setting("backend.auth_key"));
+    EXPECT_FALSE(world->settingsIni().contains(QString::fromStdString(key)));
+    EXPECT_FALSE(world->settingsIni().contains("operator_key"));
+}
+
+TEST_F(WorldSettingsTest, AKeysFileWithoutAnOperatorKeyGainsOneAndKeepsTheRest) {
+    world.reset();
+    const QString path = m_dir.path() + "/world/keys.json";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    json keys = json::parse(file.readAll().toStdString());
+    file.close();
+    keys.erase("operator_key");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray::fromStdString(keys.dump()));
+    file.close();
+    const auto again = restart(false);
+    EXPECT_EQ(again->settings()["backend.auth_key"], settings["backend.auth_key"]);
+    EXPECT_EQ(again->settings()["pubnub.subscribe_key"], settings["pubnub.subscribe_key"]);
+    const std::string added = again->settings()["world.operator_key"];
+    EXPECT_EQ(added.size(), 40u);
+    EXPECT_EQ(restart(false)->settings()["world.operator_key"], added);
+}
+
+TEST_F(WorldSettingsTest, TheDataFolderAndItsDatabaseAreTheOwnersOnly) {
+    const QString folder = m_dir.path() + "/world";
+    EXPECT_EQ(QFile(folder).permissions() & 0x0077, 0) << std::hex << QFile(folder).permissions();
+    EXPECT_EQ(QFile(folder + "/backend.sqlite").permissions() & 0x0077, 0);
+    EXPECT_EQ(QFile(folder + "/keys.json").permissions() & 0x0077, 0);
+}
+
+TEST_F(WorldSettingsTest, ARestartedWorldListensOnItsLastPortsWhenTheyAreFree) {
+    const json before = settings;
+    const quint16 oldPush = static_cast<quint16>(QUrl(QString::fromStdString(setting("push.url"))).port());
+    world.reset();
+    // The push port is taken meanwhile: that one alone moves.
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, oldPush));
+    const auto again = restart(false);
+    const json after = again->settings();
+    for (const char* key : {"backend.url_pro", "gateway.token_host", "pubnub.origin", "world.operator"}) {
+        EXPECT_EQ(after[key], before[key]) << key;
+    }
+    EXPECT_NE(after["push.url"], before["push.url"]);
 }
 
 TEST_F(WorldSettingsTest, DataSurvivesARestartAndResetSeedsAnew) {

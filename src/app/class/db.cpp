@@ -89,6 +89,10 @@ bool Db::open(const std::string& path) {
     }
     if (sqlite3_db_readonly(m_db, "main") == 1)
         reportTrouble(SQLITE_READONLY, "the file is read-only");
+    // It holds the member token: readable by its owner only (SQLite gives its journals the same mode).
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 ignored);
     return true;
 }
 

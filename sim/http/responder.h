@@ -1,0 +1,27 @@
+// The way back to one client: a reply sent at once or later (after work off the request
+// thread, or a held poll). Copies share it; only the first send goes out, and nothing is
+// written to a client that has gone (writing to its socket would crash Qt's HTTP server).
+#pragma once
+#include "sim/http/http_types.h"
+#include <QPointer>
+#include <QTcpSocket>
+#include <memory>
+
+class QHttpServerResponder;
+
+namespace sim::http {
+
+class Responder {
+public:
+    Responder(QTcpSocket* socket, QHttpServerResponder responder);
+
+    void send(const Reply& reply);
+    bool clientGone() const;
+    QTcpSocket* socket() const { return m_socket; }
+
+private:
+    QPointer<QTcpSocket> m_socket;  // taken before the responder, which does not notice a close
+    std::shared_ptr<std::unique_ptr<QHttpServerResponder>> m_pending;
+};
+
+}  // namespace sim::http
