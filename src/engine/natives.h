@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,17 @@ struct Alert {
     std::string title, message;
     std::vector<std::string> buttons;
     std::function<void(int)> onAnswer;  // 1-based button index
+};
+
+enum class PhotoSource { Camera, Library };
+
+// An open camera or photo-library picker: the picture goes to `path` (a file the app chose), then
+// `onDone` runs, with or without a picture there (the member may cancel).
+struct PhotoRequest {
+    int id = 0;
+    PhotoSource source = PhotoSource::Camera;
+    std::string path;
+    std::function<void()> onDone;
 };
 
 struct Toast {
@@ -54,6 +66,13 @@ public:
     void setKeyboardFocus(const std::shared_ptr<TextField>& field);
     std::shared_ptr<TextField> keyboardFocus() const { return m_focus.lock(); }
 
+    // One picker at a time: opening another replaces an open one, which then never reports.
+    int openPhotoPicker(PhotoSource source, std::string path, std::function<void()> onDone);
+    const std::optional<PhotoRequest>& photoPicker() const { return m_photo; }
+    // The picker closed (the picture stored at its path, or none): reports to the app. False when
+    // no picker is open.
+    bool finishPhotoPicker();
+
     // Opening an address in the browser or store: the front end decides how; true when handed on.
     void setUrlOpener(std::function<bool(const std::string&)> opener) { m_opener = std::move(opener); }
     bool openURL(const std::string& url);
@@ -72,6 +91,7 @@ private:
     std::vector<Toast> m_toasts;
     std::vector<std::weak_ptr<TextField>> m_fields;
     std::weak_ptr<TextField> m_focus;
+    std::optional<PhotoRequest> m_photo;
     std::function<bool(const std::string&)> m_opener;
     std::vector<std::string> m_opened;
     std::function<void()> m_changed;

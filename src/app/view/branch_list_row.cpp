@@ -6,7 +6,6 @@
 #include "class/ui_text.h"
 #include "engine/image.h"
 #include "engine/runtime.h"
-#include "engine/shapes.h"
 #include "engine/widgets/table_view.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
@@ -84,18 +83,13 @@ void BranchList::renderRow(const engine::RowRenderEvent& e) {
                                       kTickSize, kTickSize);
     tick->setPosition(tickX, h / 2);
     tick->setVisible(record.value("checked", false));
-    tick->setTestName("tick-" + std::to_string(index + 1));
     group.insert(tick);
-    // The tap area covers the tick, shown or not.
-    auto area = engine::RectShape::create(tickX, h / 2, kTickSize + 10, h);
-    area->setVisible(false);
-    area->setHitTestable(true);
-    area->setTestName("tick-area-" + std::to_string(index + 1));
-    area->setTapListener([weak = weakSelf(), index](const engine::TapEvent&) {
+    // The faint ring takes the taps, ticked or not: the tick over it takes none.
+    ring->setTestName("tick-" + std::to_string(index + 1));
+    ring->setTapListener([weak = weakSelf(), index](const engine::TapEvent&) {
         if (auto self = weak.lock()) self->flipTick(index);
         return true;
     });
-    group.insert(area);
 }
 
 }  // namespace app

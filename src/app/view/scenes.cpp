@@ -3,6 +3,7 @@
 
 #include "engine/scene_manager.h"
 #include "view/branch_list.h"
+#include "view/confirm_photo.h"
 #include "view/history_menu.h"
 #include "view/homepage.h"
 #include "view/landing.h"
@@ -22,6 +23,7 @@ void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene("message_detail", [] { return std::make_shared<MessageDetail>(); });
     scenes.registerScene("branchList", [] { return std::make_shared<BranchList>(); });
     scenes.registerScene("historyMenu", [] { return std::make_shared<HistoryMenu>(); });
+    scenes.registerScene("confirmPhoto", [] { return std::make_shared<ConfirmPhoto>(); });
 }
 
 }  // namespace app
