@@ -108,9 +108,11 @@ json accountList(Call& call) {
     json list = json::array();
     while (rows.step()) {
         const int type = static_cast<int>(rows.integer(1));
+        // A machine use names its machine after a three-byte mark, which the app leaves out.
         const std::string detail =
             type == 1               ? say(methodText(static_cast<int>(rows.integer(3))), call.lang)
             : type == kAccountRefund ? say(Text::Refund, call.lang, rows.text(4))
+            : type == 2              ? "No." + rows.text(4)
                                      : rows.text(4);
         list.push_back({{"mb_account_id", rows.integer(0)},
                         {"mb_account_type", type},

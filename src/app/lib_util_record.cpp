@@ -1,6 +1,8 @@
 // Record size and the print_r dump.
 #include "lib_util_record.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +50,22 @@ void print_r(const nlohmann::json& value) {
     } else {
         out.print("  " + value.dump());
     }
+}
+
+std::optional<double> numberValue(const nlohmann::json& value) {
+    double number = 0;
+    if (value.is_number()) {
+        number = value.get<double>();
+    } else if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        const char* end = text.data() + text.size();
+        auto result = std::from_chars(text.data(), end, number);
+        if (text.empty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(number)) return std::nullopt;
+    return number;
 }
 
 }  // namespace app

@@ -49,6 +49,12 @@ std::string cropText(std::string_view text, long maximum) {
     return utf8::sub(text, 1, maximum) + "..";
 }
 
+std::string withoutLeadingBytes(std::string_view text, std::size_t bytes) {
+    std::size_t at = 0;
+    while (at < bytes && at < text.size()) at += static_cast<std::size_t>(utf8::charbytes(text, at));
+    return at < text.size() ? std::string(text.substr(at)) : std::string();
+}
+
 std::vector<std::string> textSplit(std::string_view text, std::string_view separators) {
     std::vector<std::string> parts;
     std::size_t pos = 0;

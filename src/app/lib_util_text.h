@@ -26,6 +26,9 @@ std::vector<std::string> textSplit(std::string_view text,
 // Form encoding: "\n" -> "\r\n", every byte but ASCII letters, digits and space -> "%XX", then
 // space -> "+".
 std::string urlEncode(std::string_view text);
+// The text without its first `bytes` bytes, cut on a whole character: when the cut falls inside
+// a character, that character goes too. "" when the text is no longer than that.
+std::string withoutLeadingBytes(std::string_view text, std::size_t bytes);
 // Six characters drawn uniformly from A-Z and 0-9 by the system's random source.
 std::string createPassword();
 

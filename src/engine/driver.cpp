@@ -21,6 +21,7 @@ Driver::Driver(Runtime& rt) {
     drive::addWaitCommands(*this, rt);
     drive::addQueryCommands(*this, rt);
     drive::addInputCommands(*this, rt);
+    drive::addPhotoCommands(*this, rt);
     addWidgetDriverCommands(*this, rt);
     addCommand("quit", [this](const json&) {
         m_quit = true;

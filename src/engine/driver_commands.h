@@ -21,6 +21,7 @@ struct CommandError : std::runtime_error {
 void addWaitCommands(Driver& driver, Runtime& rt);   // advance, waitFor
 void addQueryCommands(Driver& driver, Runtime& rt);  // scene, texts, tree, fields, alerts, ...
 void addInputCommands(Driver& driver, Runtime& rt);  // tap, drag, type, answer, event, key
+void addPhotoCommands(Driver& driver, Runtime& rt);  // photo
 
 // Runs one frame, so that what an input command started is dispatched and drawn.
 void runFrame(Runtime& rt);

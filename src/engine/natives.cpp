@@ -93,6 +93,22 @@ void Natives::setKeyboardFocus(const std::shared_ptr<TextField>& field) {
     if (field) field->userBegan();
 }
 
+int Natives::openPhotoPicker(PhotoSource source, std::string path, std::function<void()> onDone) {
+    int id = m_nextId++;
+    m_photo = PhotoRequest{id, source, std::move(path), std::move(onDone)};
+    notifyChanged();
+    return id;
+}
+
+bool Natives::finishPhotoPicker() {
+    if (!m_photo) return false;
+    auto done = std::move(m_photo->onDone);
+    m_photo.reset();
+    notifyChanged();
+    if (done) done();
+    return true;
+}
+
 bool Natives::openURL(const std::string& url) {
     m_opened.push_back(url);
     return m_opener ? m_opener(url) : true;

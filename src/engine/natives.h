@@ -21,6 +21,17 @@ struct Alert {
     std::function<void(int)> onAnswer;  // 1-based button index
 };
 
+enum class PhotoSource { Camera, Library };
+
+// An open camera or photo-library picker: the picture goes to `path` (a file the app chose), then
+// `onDone` runs, with or without a picture there (the member may cancel).
+struct PhotoRequest {
+    int id = 0;
+    PhotoSource source = PhotoSource::Camera;
+    std::string path;
+    std::function<void()> onDone;
+};
+
 struct Toast {
     std::string text;
     int64_t until = 0;  // frame clock ms
@@ -65,6 +76,13 @@ public:
     void setKeyboardFocus(const std::shared_ptr<TextField>& field);
     std::shared_ptr<TextField> keyboardFocus() const { return m_focus.lock(); }
 
+    // One picker at a time: opening another replaces an open one, which then never reports.
+    int openPhotoPicker(PhotoSource source, std::string path, std::function<void()> onDone);
+    const std::optional<PhotoRequest>& photoPicker() const { return m_photo; }
+    // The picker closed (the picture stored at its path, or none): reports to the app. False when
+    // no picker is open.
+    bool finishPhotoPicker();
+
     // Opening an address in the browser or store: the front end decides how; true when handed on.
     void setUrlOpener(std::function<bool(const std::string&)> opener) { m_opener = std::move(opener); }
     bool openURL(const std::string& url);
@@ -90,6 +108,7 @@ private:
     std::vector<LocalNotification> m_notifications;
     std::vector<std::weak_ptr<TextField>> m_fields;
     std::weak_ptr<TextField> m_focus;
+    std::optional<PhotoRequest> m_photo;
     std::function<bool(const std::string&)> m_opener;
     std::vector<std::string> m_opened;
     std::function<void()> m_changed;

@@ -74,7 +74,7 @@ TEST_F(MachinesTest, StartingDebitsTheWalletAndRecordsTheUse) {
 
     const json history = memberApi(demo, "accountlist", {{"mem_type", "1"}})["ResultValues"];
     EXPECT_EQ(history[0]["mb_account_type"], 2);
-    EXPECT_EQ(history[0]["mb_account_detail"], "ARI002");
+    EXPECT_EQ(history[0]["mb_account_detail"], "No.ARI002");
     EXPECT_EQ(history[0]["mb_account_totalamount"], 30);
     EXPECT_EQ(history[0]["mb_account_balancecredit"], 530);
     EXPECT_EQ(history[0]["mb_account_balancebonus"], 40);

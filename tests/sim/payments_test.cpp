@@ -191,6 +191,9 @@ TEST_F(PaymentsTest, HistoryListsTopUpsAndUsesNewestFirst) {
         EXPECT_TRUE(row["mb_account_balancecredit"].is_number());
         EXPECT_TRUE(row["mb_account_balancebonus"].is_number());
         EXPECT_TRUE(row["mb_account_detail"].is_string());
+        if (row["mb_account_type"] == 2) {  // the machine after a three-byte mark
+            EXPECT_TRUE(row["mb_account_detail"].get<std::string>().starts_with("No.")) << row.dump();
+        }
     }
     EXPECT_EQ(history[0]["mb_account_balancecredit"], 560);  // the newest row matches the wallet
 }

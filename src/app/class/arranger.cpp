@@ -6,6 +6,7 @@
 #include "class/dashboard2.h"
 #include "class/message.h"
 #include "class/passwordmain.h"
+#include "class/profile.h"
 #include "engine/console.h"
 #include "engine/group.h"
 #include "engine/image.h"
@@ -35,6 +36,7 @@ std::shared_ptr<ArrangerPage> newPage(const std::string& key) {
     if (key == "dashboard") return std::make_shared<Dashboard2>();
     if (key == "password") return std::make_shared<PasswordMain>();
     if (key == "message") return std::make_shared<Message>();
+    if (key == "profile") return std::make_shared<Profile>();
     return nullptr;
 }
 

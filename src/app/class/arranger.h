@@ -37,6 +37,11 @@ public:
     void destroyAll();
 
     const std::string& currentPage() const { return m_current; }
+    // The page built under that name, or nullptr.
+    std::shared_ptr<ArrangerPage> page(const std::string& name) const {
+        auto found = m_pages.find(name);
+        return found == m_pages.end() ? nullptr : found->second.page;
+    }
     const std::shared_ptr<engine::Group>& layer() const { return m_layer; }
 
 private:

@@ -16,7 +16,6 @@ namespace app {
 namespace {
 
 constexpr double kRowHeight = 75;
-constexpr double kPullToReload = 60;  // units the finger pulls down from the top
 constexpr engine::Color kGround{0xF3 / 255.f, 0xF3 / 255.f, 0xF3 / 255.f, 1};
 
 void openMessage(const engine::RowTouchEvent& e) {
@@ -44,7 +43,8 @@ std::shared_ptr<engine::Group> Message::create(double left, double top) {
     o.onRowRender = renderMessageRow;
     o.onRowTouch = openMessage;
     o.listener = [weak = weak_from_this()](const engine::TableViewEvent& e) {
-        if (auto self = weak.lock()) self->onPull(e);
+        auto self = weak.lock();
+        if (self && self->m_pull.onEvent(e, *self->m_list)) self->reloadData();
     };
     m_list = engine::TableView::create(runtime, std::move(o));
     m_list->setAnchor(0, 0);
@@ -65,27 +65,6 @@ void Message::reloadData() {
         for (const auto& record : *records)
             if (record.is_object()) self->m_list->insertRow({.params = record});
     });
-}
-
-void Message::onPull(const engine::TableViewEvent& e) {
-    bool hasRows = m_list->getNumRows() > 0;
-    switch (e.phase) {
-        case engine::ScrollPhase::Began:
-            if (!hasRows) return;
-            m_pullStart = m_list->getContentPosition();
-            m_reloadMark = false;
-            return;
-        case engine::ScrollPhase::Moved:
-            if (hasRows && m_pullStart == 0.0 && e.pos.y - e.start.y > kPullToReload) m_reloadMark = true;
-            return;
-        case engine::ScrollPhase::Ended:
-            return;
-        case engine::ScrollPhase::LimitReached:
-            if (e.direction != engine::ScrollDirection::Down || !m_reloadMark) return;
-            m_reloadMark = false;
-            reloadData();
-            return;
-    }
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "class/arranger_page.h"
+#include "class/pull_to_reload.h"
 #include "engine/forward.h"
 
 namespace app {
@@ -23,13 +24,8 @@ public:
     void forceReload(std::optional<int>) override { reloadData(); }
 
 private:
-    void onPull(const engine::TableViewEvent& e);
-
     std::shared_ptr<engine::TableView> m_list;
-    // Pull to refresh: where the list stood when the touch began, and whether it was pulled far
-    // enough to load again once it comes back to its top.
-    std::optional<double> m_pullStart;
-    bool m_reloadMark = false;
+    PullToReload m_pull{60};  // units the finger pulls down from the top
 };
 
 // True when `noti_message_read` is 0 (also given as the text "0"); any other value is read.

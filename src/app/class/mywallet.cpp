@@ -1,7 +1,6 @@
 // The wallet figures: reading them from the member record and counting their labels up.
 #include "class/mywallet.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "lib_console.h"
 #include "lib_runtime.h"
 #include "lib_util_format.h"
+#include "lib_util_record.h"
 
 namespace app {
 
@@ -40,17 +40,8 @@ struct Registry {
     Figure figure;
 };
 
-// A number, or a numeric text such as "120.50" as the back-end sometimes sends; nothing else.
 std::optional<double> numberValue(const json* value) {
-    if (!value) return std::nullopt;
-    if (value->is_number()) return value->get<double>();
-    if (!value->is_string()) return std::nullopt;
-    const auto& text = value->get_ref<const std::string&>();
-    const char* end = text.data() + text.size();
-    double number = 0;
-    auto result = std::from_chars(text.data(), end, number);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(number)) return std::nullopt;
-    return number;
+    return value ? app::numberValue(*value) : std::nullopt;
 }
 
 const json* fieldOf(const json& record, const char* name) {

@@ -2,6 +2,9 @@
 #include "view/scenes.h"
 
 #include "engine/scene_manager.h"
+#include "view/branch_list.h"
+#include "view/confirm_photo.h"
+#include "view/history_menu.h"
 #include "view/homepage.h"
 #include "view/landing.h"
 #include "view/login.h"
@@ -18,6 +21,9 @@ void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene("tempScene", [] { return std::make_shared<TempScene>(); });
     scenes.registerScene("homepage", [] { return std::make_shared<Homepage>(); });
     scenes.registerScene("message_detail", [] { return std::make_shared<MessageDetail>(); });
+    scenes.registerScene("branchList", [] { return std::make_shared<BranchList>(); });
+    scenes.registerScene("historyMenu", [] { return std::make_shared<HistoryMenu>(); });
+    scenes.registerScene("confirmPhoto", [] { return std::make_shared<ConfirmPhoto>(); });
 }
 
 }  // namespace app

@@ -208,4 +208,25 @@ bool renderToPng(const Stage& stage, Assets& assets, double scale, const std::st
     return renderStage(stage, assets, scale).save(QString::fromStdString(path), "PNG");
 }
 
+bool saveAsJpeg(const DisplayObject& object, Assets& assets, double scale, const std::string& path) {
+    Rect box = object.contentBounds();
+    QSize size(static_cast<int>(std::lround(box.width * scale)), static_cast<int>(std::lround(box.height * scale)));
+    if (size.isEmpty()) return false;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(kTextDotsPerMeter);
+    image.setDotsPerMeterY(kTextDotsPerMeter);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
+        TreePainter tree(assets, scale, QRectF(QPointF(0, 0), QSizeF(size)));
+        auto parent = object.parent();
+        QTransform above = parent ? toQTransform(parent->contentTransform()) : QTransform();
+        QTransform toImage = above * QTransform::fromTranslate(-box.x, -box.y) * QTransform::fromScale(scale, scale);
+        tree.paint(object, painter, toImage, 1.0);
+    }
+    return image.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(path), "JPEG", 92);
+}
+
 }  // namespace engine

@@ -1,0 +1,77 @@
+// A new profile photo, from the camera to the side menu, against the app's embedded world.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <nlohmann/json.hpp>
+
+#include "app_process.h"
+
+using nlohmann::json;
+
+namespace {
+
+// The demo member through the login screen, in Thai (the language of a first start).
+void signInAsDemo(AppProcess& app) {
+    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}})["ok"], true);
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "Login with Email"}})["ok"], true);
+    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "login"}, {"timeout_ms", 2000}})["ok"], true);
+    json fields = app.send({{"cmd", "fields"}})["fields"];
+    ASSERT_EQ(fields.size(), 2u) << fields.dump();
+    for (const auto& field : fields) {
+        const char* text = field["secure"] == true ? "demo1234" : "demo";
+        ASSERT_EQ(app.send({{"cmd", "type"}, {"field", field["id"]}, {"text", text}})["ok"], true);
+    }
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}})["ok"], true);
+    auto home = app.send({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 10000}});
+    ASSERT_EQ(home["ok"], true) << home.dump() << app.send({{"cmd", "console"}}).dump();
+    app.send({{"cmd", "advance"}, {"ms", 500}});
+}
+
+}  // namespace
+
+TEST(ProfilePhotoScenario, ANewPhotoIsUploadedAndReachesTheSideMenu) {
+    QTemporaryDir data;
+    AppProcess app({"--headless", "--drive", "--data", data.path()});
+    signInAsDemo(app);
+    json before = app.send({{"cmd", "state"}, {"field", "MemberInfo"}})["value"];
+    std::string oldAvatar = app.send({{"cmd", "state"}, {"field", "avatar"}})["value"];
+
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"name", "menu"}})["ok"], true);
+    app.send({{"cmd", "advance"}, {"ms", 400}});
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"name", "menu-profile"}})["ok"], true);
+    app.send({{"cmd", "advance"}, {"ms", 400}});
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"name", "avatar"}})["ok"], true);
+    auto alerts = app.send({{"cmd", "alerts"}})["alerts"];
+    ASSERT_EQ(alerts.size(), 1u) << alerts.dump();
+    EXPECT_EQ(alerts[0]["title"], "Add Photo");
+    ASSERT_EQ(app.send({{"cmd", "answer"}, {"button", 1}})["ok"], true);
+    app.send({{"cmd", "advance"}, {"ms", 200}});
+
+    QString picture = QFileInfo(FROTHLY_BIN).dir().filePath("resources/assets/avatar-sample.jpg");
+    auto taken = app.send({{"cmd", "photo"}, {"path", picture.toStdString()}});
+    ASSERT_EQ(taken["ok"], true) << taken.dump();
+    EXPECT_EQ(taken["source"], "camera");
+    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "confirmPhoto"}, {"timeout_ms", 2000}})["ok"], true);
+    app.send({{"cmd", "advance"}, {"ms", 1000}});
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"name", "confirm"}})["ok"], true);
+    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 3000}})["ok"], true);
+    app.send({{"cmd", "advance"}, {"ms", 3000}});
+
+    json after = app.send({{"cmd", "state"}, {"field", "MemberInfo"}})["value"];
+    EXPECT_NE(after["pict"], before["pict"]) << after.dump();
+    std::string avatar = app.send({{"cmd", "state"}, {"field", "avatar"}})["value"];
+    EXPECT_TRUE(avatar.starts_with("avatar-")) << avatar;
+    EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "reloadHome"}})["value"], true);
+    EXPECT_FALSE(QFile::exists(QDir(data.path()).filePath("documents/" + QString::fromStdString(oldAvatar))));
+
+    // The menu opens with its header rebuilt: the new picture is fetched under the new name.
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"name", "menu"}})["ok"], true);
+    app.send({{"cmd", "advance"}, {"ms", 2000}});
+    EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "reloadHome"}})["value"], false);
+    EXPECT_TRUE(QFile::exists(QDir(data.path()).filePath("documents/" + QString::fromStdString(avatar))));
+    EXPECT_EQ(app.send({{"cmd", "quit"}})["ok"], true);
+    EXPECT_TRUE(app.process().waitForFinished(10000));
+}
