@@ -9,6 +9,7 @@
 
 #include "class/arranger_page.h"
 #include "engine/forward.h"
+#include "requests.h"
 
 namespace app {
 
@@ -25,6 +26,7 @@ public:
 private:
     void onPull(const engine::TableViewEvent& e);
 
+    Requests m_requests;
     std::shared_ptr<engine::TableView> m_list;
     // Pull to refresh: where the list stood when the touch began, and whether it was pulled far
     // enough to load again once it comes back to its top.

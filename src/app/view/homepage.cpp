@@ -31,14 +31,14 @@ void Homepage::create(const engine::SceneEvent&) {
     json params = {{"mem_id", signInField("member_id")},
                    {"mem_token", myapp.session_token ? json(*myapp.session_token) : json()},
                    {"member_type", signInField("member_type")}};
-    api::getMemberInfo(params, [weak = weakSelf()](const json& answer) {
+    m_requests.add(api::getMemberInfo(params, [weak = weakSelf()](const json& answer) {
         rt().natives().setActivityIndicator(false);
         auto self = weak.lock();
         const json* member = successRecord(answer);
         if (!self || !member) return;  // nothing is drawn; a network failure was announced
         myapp.MemberInfo = *member;
         self->build();
-    });
+    }));
 }
 
 void Homepage::build() {
@@ -80,6 +80,10 @@ void Homepage::applyParams(const json& params) {
 }
 
 void Homepage::hide(const engine::SceneEvent& event) {
+    if (event.phase == engine::ScenePhase::Will && m_requests.active()) {
+        m_requests.cancelAll();
+        rt().natives().setActivityIndicator(false);  // the read's answer would have turned it off
+    }
     if (event.phase != engine::ScenePhase::Did || myapp.session_token) return;
     // The scene manager keeps the screen it is leaving until the change is over.
     rt().defer([name = name()] { rt().scenes().removeScene(name); });

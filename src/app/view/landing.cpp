@@ -63,6 +63,7 @@ void Landing::show(const engine::SceneEvent& event) {
 
 void Landing::hide(const engine::SceneEvent& event) {
     if (event.phase != engine::ScenePhase::Did) return;
+    m_requests.cancelAll();
     view()->removeAll();
     m_facebook.reset();
 }
@@ -91,7 +92,7 @@ void Landing::usernameSignIn() {
                    {"type", db().GET_DATA("member_type").value_or("1")}};
     if (myapp.pushID) params["pushid"] = *myapp.pushID;
     std::weak_ptr<Landing> weak = std::static_pointer_cast<Landing>(shared_from_this());
-    api::memberLogin(params, [weak, username, password](const json& answer) {
+    m_requests.add(api::memberLogin(params, [weak, username, password](const json& answer) {
         auto self = weak.lock();
         if (!self) return;  // the screen went away meanwhile
         const json* record = successRecord(answer);
@@ -111,7 +112,7 @@ void Landing::usernameSignIn() {
         forgetAvatar();
         myapp.session_token.reset();
         self->showWelcome();
-    });
+    }));
 }
 
 void Landing::showWelcome() {
