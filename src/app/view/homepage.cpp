@@ -3,6 +3,7 @@
 
 #include "class/arranger.h"
 #include "class/myapp.h"
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
 #include "lib_api.h"
@@ -22,16 +23,12 @@ json signInField(const char* name) {
 
 }  // namespace
 
-std::weak_ptr<Homepage> Homepage::weakSelf() {
-    return std::static_pointer_cast<Homepage>(shared_from_this());
-}
-
 void Homepage::create(const engine::SceneEvent&) {
     rt().natives().setActivityIndicator(true);
     json params = {{"mem_id", signInField("member_id")},
                    {"mem_token", myapp.session_token ? json(*myapp.session_token) : json()},
                    {"member_type", signInField("member_type")}};
-    m_requests.add(api::getMemberInfo(params, [weak = weakSelf()](const json& answer) {
+    m_requests.add(api::getMemberInfo(params, [weak = engine::weakSelf(this)](const json& answer) {
         rt().natives().setActivityIndicator(false);
         auto self = weak.lock();
         const json* member = successRecord(answer);
@@ -49,7 +46,7 @@ void Homepage::build() {
     background->setFillColor(myapp.dark4);
     v.insert(background);
 
-    m_arranger = std::make_shared<Arranger>([weak = weakSelf()] {
+    m_arranger = std::make_shared<Arranger>([weak = engine::weakSelf(this)] {
         if (auto self = weak.lock()) self->rebuildHeader();
     });
     myapp.arranger = m_arranger;

@@ -41,7 +41,6 @@ public:
     const std::shared_ptr<Arranger>& arranger() const { return m_arranger; }
 
 private:
-    std::weak_ptr<Homepage> weakSelf();
     void build();
     void applyParams(const nlohmann::json& params);
     // homepage_header.cpp
