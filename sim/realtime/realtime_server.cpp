@@ -107,8 +107,8 @@ void RealtimeServer::armExpiry() {
     if (m_expiryArmed || !oldest) return;
     m_expiryArmed = true;
     const int64_t delay = std::max<int64_t>(1, oldest->second - m_clock.steadyMs());
-    m_clock.callAfter(delay, [this, alive = std::weak_ptr<int>(m_lifetime)] {
-        if (alive.expired()) return;
+    m_clock.callAfter(delay, [this, alive = m_lifetime.token()] {
+        if (!alive) return;
         m_expiryArmed = false;
         expireDue();
     });

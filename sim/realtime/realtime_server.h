@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/lifetime.h"
 #include "sim/realtime/access.h"
 #include "sim/realtime/held_polls.h"
 #include "sim/realtime/message_store.h"
@@ -93,7 +94,7 @@ private:
     uint64_t m_lastTimetoken = 0;
     std::unordered_map<std::string, std::vector<std::weak_ptr<const Listener>>> m_listeners;
     std::vector<QPointer<QTcpSocket>> m_subscribeSockets;
-    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);  // for calls the clock makes later
+    engine::Lifetime m_lifetime;  // for calls the clock makes later
 };
 
 }  // namespace sim::realtime

@@ -16,7 +16,7 @@ Runtime::Runtime(RuntimeOptions options)
     : m_options(std::move(options)),
       m_stage(m_options.contentWidth, m_options.contentHeight),
       m_touches(m_stage),
-      m_scenes(m_stage, m_transitions),
+      m_scenes(m_stage, m_transitions, m_console),
       m_system(m_options.device),
       m_assets(m_options.folders, pixelsPerUnit(), m_console) {
     m_stage.setTransitions(&m_transitions);

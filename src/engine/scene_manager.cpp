@@ -2,12 +2,13 @@
 // the effects as transitions of the two views.
 #include "engine/scene_manager.h"
 
+#include "engine/console.h"
 #include "engine/stage.h"
 
 namespace engine {
 
-SceneManager::SceneManager(Stage& stage, Transitions& transitions)
-    : m_stage(stage), m_transitions(transitions) {}
+SceneManager::SceneManager(Stage& stage, Transitions& transitions, Console& console)
+    : m_stage(stage), m_transitions(transitions), m_console(console) {}
 
 void SceneManager::registerScene(const std::string& name, Factory factory) {
     m_factories[name] = std::move(factory);
@@ -24,8 +25,8 @@ void SceneManager::run(const std::function<void()>& fn) {
 }
 
 void SceneManager::gotoScene(const std::string& name, SceneOptions options) {
-    if (m_changing) {
-        m_queued.emplace_back(name, std::move(options));
+    if (changing()) {
+        m_waiting.emplace(name, std::move(options));
         return;
     }
     start(name, std::move(options));
@@ -47,8 +48,8 @@ void SceneManager::start(const std::string& name, SceneOptions options) {
         m_scenes[name] = to;
     }
     auto from = scene(m_current);
-    m_changing = true;
     m_incoming = name;
+    uint64_t change = ++m_change;
     const auto& view = to->view();
     m_stage.scenes()->insert(view);
     view->setPosition(0, 0);
@@ -62,7 +63,12 @@ void SceneManager::start(const std::string& name, SceneOptions options) {
 
     double w = m_stage.contentWidth(), h = m_stage.contentHeight();
     auto params = options.params;
-    auto done = [this, from, to, params] { finish(from, to, params); };
+    auto done = [this, change, from, to, params] {
+        if (change == m_change && changing()) finish(from, to, params);
+    };
+    auto cut = [this, change, from, to, params] {
+        if (change == m_change && changing()) cutShort(from, to, params);
+    };
     const auto* fromView = from ? &from->view() : nullptr;
     int64_t t = std::max<int64_t>(0, options.time);
     auto move = [&](const std::shared_ptr<Group>& v, TransitionParams p) { m_transitions.to(v, std::move(p)); };
@@ -79,13 +85,14 @@ void SceneManager::start(const std::string& name, SceneOptions options) {
             double dy = options.effect == SceneEffect::SlideDown ? -h : options.effect == SceneEffect::SlideUp ? h : 0;
             view->setPosition(dx, dy);
             if (fromView) move(*fromView, {.x = -dx, .y = -dy, .time = t, .easing = easing::outQuad});
-            move(view, {.x = 0.0, .y = 0.0, .time = t, .easing = easing::outQuad, .onComplete = done});
+            move(view, {.x = 0.0, .y = 0.0, .time = t, .easing = easing::outQuad, .onComplete = done,
+                        .onCancel = cut});
             return;
         }
         case SceneEffect::CrossFade:
             view->setAlpha(0);
             if (fromView) move(*fromView, {.alpha = 0.0, .time = t});
-            move(view, {.alpha = 1.0, .time = t, .onComplete = done});
+            move(view, {.alpha = 1.0, .time = t, .onComplete = done, .onCancel = cut});
             return;
         case SceneEffect::Fade:
         case SceneEffect::ZoomOutInFade: {
@@ -101,12 +108,44 @@ void SceneManager::start(const std::string& name, SceneOptions options) {
                 if (zoom) { out.xScale = 0.001; out.yScale = 0.001; out.x = w / 2; out.y = h / 2; }
                 move(*fromView, out);
             }
-            TransitionParams in{.alpha = 1.0, .time = t - t / 2, .delay = t / 2, .onComplete = done};
+            TransitionParams in{.alpha = 1.0, .time = t - t / 2, .delay = t / 2, .onComplete = done,
+                                .onCancel = cut};
             if (zoom) { in.xScale = 1.0; in.yScale = 1.0; in.x = 0.0; in.y = 0.0; }
             move(view, in);
             return;
         }
     }
+}
+
+void SceneManager::cutShort(const std::shared_ptr<Scene>& from, const std::shared_ptr<Scene>& to,
+                            const nlohmann::json& params) {
+    if (from) m_transitions.cancelFor(*from->view());
+    if (!to->view()->parent()) return abandon(from, to);  // detached, or on its way out
+    const auto& view = to->view();
+    view->setPosition(0, 0);
+    view->setScale(1, 1);
+    view->setAlpha(1);
+    finish(from, to, params);
+}
+
+void SceneManager::abandon(const std::shared_ptr<Scene>& from, const std::shared_ptr<Scene>& to) {
+    m_console.print("Scene change to \"" + to->name() + "\" abandoned: its view was removed");
+    if (from) {
+        const auto& view = from->view();
+        view->setPosition(0, 0);
+        view->setScale(1, 1);
+        view->setAlpha(1);
+        view->setVisible(true);
+    }
+    m_incoming.clear();
+    startWaiting();
+}
+
+void SceneManager::startWaiting() {
+    if (!m_waiting) return;
+    auto next = std::move(*m_waiting);
+    m_waiting.reset();
+    start(next.first, std::move(next.second));
 }
 
 void SceneManager::finish(const std::shared_ptr<Scene>& from, const std::shared_ptr<Scene>& to,
@@ -121,14 +160,9 @@ void SceneManager::finish(const std::shared_ptr<Scene>& from, const std::shared_
     }
     m_previous = from ? from->name() : m_previous;
     m_current = to->name();
+    run([&] { to->show(did); });  // a change it asks for waits until this one has ended
     m_incoming.clear();
-    run([&] { to->show(did); });
-    m_changing = false;
-    if (!m_queued.empty()) {
-        auto next = m_queued.front();
-        m_queued.erase(m_queued.begin());
-        start(next.first, std::move(next.second));
-    }
+    startWaiting();
 }
 
 void SceneManager::destroy(const std::string& name) {

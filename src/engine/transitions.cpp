@@ -54,6 +54,16 @@ struct Transition::Record {
     bool done = false;
     bool paused = false;
     bool reversedStart = false;  // `from`: start values given, end values are the current ones
+    std::function<void(const std::function<void()>&)> guard;  // the one its callbacks run under
+
+    // Ends a transition that did not complete: its onCancel runs, under the guard.
+    void endCancelled() {
+        done = true;
+        if (!params.onCancel) return;
+        auto cb = params.onCancel;
+        if (guard) guard(cb);
+        else cb();
+    }
 };
 
 bool Transition::active() const {
@@ -64,11 +74,7 @@ bool Transition::active() const {
 void Transition::cancel() {
     auto r = m_record.lock();
     if (!r || r->done) return;
-    r->done = true;
-    if (r->params.onCancel) {
-        auto cb = r->params.onCancel;
-        cb();
-    }
+    r->endCancelled();
 }
 
 void Transition::pause() {
@@ -103,6 +109,7 @@ Transition Transitions::to(const std::shared_ptr<DisplayObject>& object, Transit
     r->params = std::move(params);
     r->params.time = std::max<int64_t>(0, r->params.time);
     r->start = m_nowMs + std::max<int64_t>(0, r->params.delay);
+    r->guard = m_guard;
     m_running.push_back(r);
     return Transition(r);
 }
@@ -160,7 +167,7 @@ void Transitions::step(int64_t nowMs) {
         }
         auto object = r->object.lock();
         if (!object || object->removed()) {
-            r->done = true;
+            r->endCancelled();
             continue;
         }
         if (nowMs < r->start) continue;

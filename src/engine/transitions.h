@@ -18,6 +18,7 @@ struct TransitionParams {
     int iterations = 1;  // 0 or -1: forever
     Easing easing = easing::linear;
     std::function<void()> onComplete;  // after the last iteration
+    // When it ends without completing: cancelled, or its object removed or gone.
     std::function<void()> onCancel;
 };
 
@@ -51,7 +52,7 @@ public:
     bool anyRunning() const;
     // The frame's time: transitions started from now on count from it.
     void setNow(int64_t nowMs) { m_nowMs = nowMs; }
-    // Runs completion callbacks, sending what they throw to the error hook.
+    // Runs completion and cancel callbacks, sending what they throw to the error hook.
     void setGuard(std::function<void(const std::function<void()>&)> guard) { m_guard = std::move(guard); }
 
 private:

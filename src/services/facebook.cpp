@@ -137,8 +137,8 @@ void LocalFacebookLogin::login(const std::vector<std::string>&) {
     if (m_consentAlert) return post({FacebookEventKind::LoginFailed, "", "a login is already waiting for the member"});
     m_consentAlert = m_rt.natives().showAlert(
         "Facebook", "Continue as " + displayName(m_identity) + "?", {"Continue", "Cancel"},
-        [this, alive = std::weak_ptr<bool>(m_alive)](int button) {
-            if (alive.expired()) return;
+        [this, alive = m_lifetime.token()](int button) {
+            if (!alive) return;
             answerConsent(button);
         });
     post({FacebookEventKind::DialogConnected});
@@ -168,8 +168,8 @@ bool LocalFacebookLogin::initialized(const char* operation) const {
 }
 
 void LocalFacebookLogin::post(FacebookEvent event) {
-    m_rt.defer([this, alive = std::weak_ptr<bool>(m_alive), event = std::move(event)] {
-        if (alive.expired() || !m_listener) return;
+    m_rt.defer([this, alive = m_lifetime.token(), event = std::move(event)] {
+        if (!alive || !m_listener) return;
         auto listener = m_listener;
         listener(event);
     });

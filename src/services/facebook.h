@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/forward.h"
+#include "engine/lifetime.h"
 
 namespace services {
 
@@ -82,7 +83,7 @@ private:
     bool m_loggedIn = false;
     int m_consentAlert = 0;  // the open consent dialog's id, 0 when none
     Listener m_listener;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // for calls that run later
+    engine::Lifetime m_lifetime;  // for calls that run later
 };
 
 }  // namespace services

@@ -24,9 +24,9 @@ void LocalPushService::poll() {
     request.method = "GET";
     request.url = m_pollUrl + "/" + m_userId + "?after=" + std::to_string(m_lastSeen);
     request.timeoutMs = 10000;
-    m_pollRequest = m_http->request(std::move(request), [this, alive = std::weak_ptr<bool>(m_alive)](
+    m_pollRequest = m_http->request(std::move(request), [this, alive = m_lifetime.token()](
                                                             const engine::HttpResponse& r) {
-        if (alive.expired() || r.outcome != engine::HttpOutcome::Answered || r.status != 200) return;
+        if (!alive || r.outcome != engine::HttpOutcome::Answered || r.status != 200) return;
         auto list = nlohmann::json::parse(r.body, nullptr, false);
         if (!list.is_array()) return;
         for (const auto& n : list) {
@@ -48,8 +48,8 @@ void LocalPushService::start(const std::string&, const std::string&, Notificatio
     if (m_http && !m_pollUrl.empty())
         m_pollTimer = m_rt.timers().performWithDelay(kPollEveryMs, [this](const engine::TimerEvent&) { poll(); }, 0);
     // A real push service reports the id some time after starting, never during start.
-    m_rt.defer([this, alive = std::weak_ptr<bool>(m_alive)] {
-        if (alive.expired() || !m_onId) return;
+    m_rt.defer([this, alive = m_lifetime.token()] {
+        if (!alive || !m_onId) return;
         auto onId = m_onId;
         onId(m_userId, "");
     });

@@ -9,6 +9,7 @@
 
 #include "engine/forward.h"
 #include "engine/http.h"
+#include "engine/lifetime.h"
 #include "engine/timers.h"
 
 namespace services {
@@ -56,7 +57,7 @@ private:
     int64_t m_lastSeen = 0;
     engine::Timer m_pollTimer;
     engine::HttpHandle m_pollRequest;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // for calls that run later
+    engine::Lifetime m_lifetime;  // for calls that run later
 };
 
 }  // namespace services

@@ -200,7 +200,7 @@ TEST_F(DbTest, SignOutRemovesTheSignInKeysAndKeepsTheOthers) {
     EXPECT_EQ(secure.read("member_pass"), std::nullopt);
 }
 
-TEST_F(DbTest, SignInKeysAreThePartsSeven) {
+TEST_F(DbTest, SignInKeysAreTheSevenThatSignOutRemoves) {
     std::vector<std::string_view> keys(app::kSignInKeys.begin(), app::kSignInKeys.end());
     EXPECT_EQ(keys, (std::vector<std::string_view>{"member_username", "member_pass", "username",
                                                   "email", "avatar", "facebook_id", "member_token"}));

@@ -71,7 +71,7 @@ TEST_F(DictTest, LookupFollowsTheLanguageAtEachCall) {
     EXPECT_EQ(app::dict("m07"), "ก.ค.");
 }
 
-TEST(PhraseTable, FirstRowsAreExactlyThePartsTwentySeven) {
+TEST(PhraseTable, FirstRowsAreTheTwentySevenBasicPhrasesInOrder) {
     const std::vector<std::array<const char*, 3>> expected = {
         {"back", "Back", "ย้อนกลับ"},
         {"username", "Username", "ชื่อผู้ใช้งาน"},
@@ -150,7 +150,7 @@ std::vector<std::string> requiredKeys() {
     return keys;
 }
 
-TEST(PhraseTable, EveryKeyThePartsLookUpHasARowInBothLanguages) {
+TEST(PhraseTable, EveryKeyTheScreensLookUpHasARowInBothLanguages) {
     for (const auto& key : requiredKeys()) {
         const app::Phrase* row = findRow(key);
         ASSERT_NE(row, nullptr) << key;

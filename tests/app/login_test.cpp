@@ -214,6 +214,24 @@ TEST_F(LoginTest, TheBackgroundClosesTheKeyboardAndAResetAnswerIsHandledAfterATa
     EXPECT_EQ(alerts()[0].title, dict("success"));
 }
 
+TEST_F(LoginTest, LeavingWhileASignInIsOutCancelsItAndItsAnswerChangesNothing) {
+    answer("memberlogin", loginSuccess({{"member_id", 7}, {"member_type", 1}, {"member_token", "TOK"}}), 2000);
+    typeCredentials("ploy", "secret1");
+    tapSignIn();
+    runtime->advance(200);
+    ASSERT_EQ(http->outstanding(), 1u);
+    ASSERT_TRUE(tap(dict("back")));
+    runtime->advance(kSceneChangeMs);
+    ASSERT_EQ(scene(), "landing");
+    EXPECT_EQ(http->outstanding(), 0u);  // cancelled when the screen hid, not left to run out
+
+    runtime->advance(3000);  // past the time the answer was due
+    EXPECT_EQ(scene(), "landing");
+    EXPECT_FALSE(db().GET_DATA("member_token"));
+    EXPECT_EQ(myapp.session_token, "");  // as start-up left it
+    EXPECT_TRUE(popupTexts().empty());
+}
+
 TEST_F(LoginTest, BackAndSignUpLeadOnAndTakeTheEntriesAway) {
     ASSERT_TRUE(tap(dict("back")));
     runtime->advance(kSceneChangeMs);

@@ -125,6 +125,13 @@ TEST_F(SceneManagerTest, TouchesAreBlockedWhileTheSceneChanges) {
     rt.queueTouch(TouchPhase::Began, {10, 10});
     rt.advance(17);
     EXPECT_EQ(touches, 0);
+    auto incoming = addRect(0, 0, 300, 300, scene("b").view());
+    incoming->setTouchListener([&](const TouchEvent&) { return ++touches, true; });
+    rt.advance(300);
+    EXPECT_FALSE(scenes().changing());
+    rt.queueTouch(TouchPhase::Began, {10, 10});
+    rt.advance(17);
+    EXPECT_EQ(touches, 1);  // blocked no longer than the change ran
 }
 
 TEST_F(SceneManagerTest, GoingBackShowsThePreviousSceneWithoutCreatingItAgain) {
@@ -175,16 +182,65 @@ TEST_F(SceneManagerTest, RemoveHiddenCalledByTheIncomingSceneKeepsThatScene) {
     EXPECT_NE(scenes().scene("b"), nullptr);  // still going out when the call came
 }
 
-TEST_F(SceneManagerTest, ChangeAskedForDuringAChangeRunsAfterIt) {
+TEST_F(SceneManagerTest, ChangesAskedForDuringAChangeWaitAndOnlyTheLastIsMade) {
     scenes().gotoScene("a");
     scenes().gotoScene("b", {.effect = SceneEffect::Fade, .time = 300});
-    scenes().gotoScene("c", {.effect = SceneEffect::Fade, .time = 300});
+    scenes().gotoScene("c", {.effect = SceneEffect::Fade, .time = 300});  // replaced by the next one
+    scenes().gotoScene("a", {.effect = SceneEffect::Fade, .time = 300});
     rt.advance(300);
     EXPECT_EQ(scenes().currentName(), "b");
     EXPECT_TRUE(scenes().changing());
     rt.advance(300);
-    EXPECT_EQ(scenes().currentName(), "c");
+    EXPECT_EQ(scenes().currentName(), "a");
     EXPECT_EQ(scenes().previousName(), "b");
+    EXPECT_FALSE(scenes().changing());
+    EXPECT_EQ(created.size(), 2u);  // "c" was never made
+}
+
+TEST_F(SceneManagerTest, ACancelledEffectEndsTheChangeAtOnceWithTheNewViewInPlace) {
+    for (auto effect : {SceneEffect::SlideLeft, SceneEffect::CrossFade, SceneEffect::Fade, SceneEffect::ZoomOutInFade}) {
+        SCOPED_TRACE(static_cast<int>(effect));
+        scenes().gotoScene("a");
+        scenes().gotoScene("b", {.effect = effect, .time = 400});
+        rt.advance(100);
+        rt.transitions().cancelAll();
+        EXPECT_FALSE(scenes().changing());
+        EXPECT_EQ(scenes().currentName(), "b");
+        EXPECT_EQ(log.back(), "b:show did");
+        const auto& in = scene("b").view();
+        EXPECT_EQ(in->x(), 0);
+        EXPECT_EQ(in->y(), 0);
+        EXPECT_EQ(in->alpha(), 1);
+        EXPECT_EQ(in->xScale(), 1);
+        EXPECT_FALSE(scene("a").view()->isVisible());
+    }
+}
+
+TEST_F(SceneManagerTest, AViewRemovedDuringTheChangeAbandonsItAndTouchesReachTheOldScene) {
+    scenes().gotoScene("a");
+    auto r = addRect(0, 0, 300, 300, scene("a").view());
+    int touches = 0;
+    r->setTouchListener([&](const TouchEvent&) { return ++touches, true; });
+    scenes().gotoScene("b", {.effect = SceneEffect::ZoomOutInFade, .time = 400});
+    rt.advance(100);
+    rt.console().drain();
+    scene("b").view()->removeSelf();
+    EXPECT_FALSE(scenes().changing());
+    EXPECT_EQ(scenes().currentName(), "a");
+    EXPECT_EQ(rt.console().drain(),
+              std::vector<std::string>{"Scene change to \"b\" abandoned: its view was removed"});
+    const auto& back = scene("a").view();
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_EQ(back->alpha(), 1);
+    EXPECT_EQ(back->xScale(), 1);
+    rt.advance(400);  // the outgoing effect does not go on
+    EXPECT_EQ(back->alpha(), 1);
+    rt.queueTouch(TouchPhase::Began, {10, 10});
+    rt.advance(17);
+    EXPECT_EQ(touches, 1);
+
+    scenes().gotoScene("c");  // the next change is made as usual
+    EXPECT_EQ(scenes().currentName(), "c");
 }
 
 TEST_F(SceneManagerTest, UnknownSceneOrTheCurrentOneChangesNothing) {

@@ -114,6 +114,17 @@ TEST_F(TransitionTest, CancelStopsWhereItIsAndReportsCancelNotCompletion) {
     EXPECT_FALSE(t.active());
 }
 
+TEST_F(TransitionTest, ACancelCallbackThatThrowsReachesTheErrorHookAndTheOthersStillRun) {
+    int cancelled = 0;
+    rt.transitions().to(box, {.x = 100.0, .time = 100, .onCancel = [] { throw std::runtime_error("cancel failed"); }});
+    rt.transitions().to(box, {.y = 100.0, .time = 100, .onCancel = [&] { ++cancelled; }});
+    rt.advance(20);
+    rt.transitions().cancelFor(*box);
+    EXPECT_EQ(errors, std::vector<std::string>{"cancel failed"});
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(rt.transitions().anyRunning());
+}
+
 TEST_F(TransitionTest, CancelForAnObjectLeavesOtherObjectsRunning) {
     auto other = addRect(0, 0, 10, 10);
     rt.transitions().to(box, {.x = 100.0, .time = 100});

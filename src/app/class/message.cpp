@@ -55,7 +55,7 @@ std::shared_ptr<engine::Group> Message::create(double left, double top) {
 
 void Message::reloadData() {
     rt().natives().setActivityIndicator(true);
-    api::messageList(memberIdAndType(), [weak = weak_from_this()](const json& answer) {
+    m_requests.add(api::messageList(memberIdAndType(), [weak = weak_from_this()](const json& answer) {
         rt().natives().setActivityIndicator(false);
         auto self = weak.lock();
         if (!self || !hasStatus(answer, "success")) return;  // the rows shown stay
@@ -64,7 +64,7 @@ void Message::reloadData() {
         if (records == answer.end() || !records->is_array()) return;
         for (const auto& record : *records)
             if (record.is_object()) self->m_list->insertRow({.params = record});
-    });
+    }));
 }
 
 }  // namespace app

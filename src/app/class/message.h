@@ -10,6 +10,7 @@
 #include "class/arranger_page.h"
 #include "class/pull_to_reload.h"
 #include "engine/forward.h"
+#include "requests.h"
 
 namespace app {
 
@@ -24,6 +25,7 @@ public:
     void forceReload(std::optional<int>) override { reloadData(); }
 
 private:
+    Requests m_requests;
     std::shared_ptr<engine::TableView> m_list;
     PullToReload m_pull{60};  // units the finger pulls down from the top
 };

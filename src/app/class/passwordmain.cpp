@@ -132,12 +132,12 @@ void PasswordMain::save() {
     json params = memberIdAndType();
     params["oldpassword"] = current;
     params["newpassword"] = password;
-    api::changePass(params, [weak = weak_from_this()](const json& answer) {
+    m_requests.add(api::changePass(params, [weak = weak_from_this()](const json& answer) {
         rt().natives().setActivityIndicator(false);
         auto self = weak.lock();
         if (!self || !hasStatus(answer, "success")) return;  // a refusal keeps the entries and says nothing
         self->signOutAfterChange();
-    });
+    }));
 }
 
 void PasswordMain::signOutAfterChange() {

@@ -6,6 +6,7 @@
 
 #include "class/arranger_page.h"
 #include "engine/forward.h"
+#include "requests.h"
 
 namespace app {
 
@@ -22,6 +23,7 @@ private:
     // The change is done: the member signs in again with the new password.
     void signOutAfterChange();
 
+    Requests m_requests;
     std::shared_ptr<engine::TextField> m_current, m_password, m_confirm;
 };
 

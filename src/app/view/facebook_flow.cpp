@@ -149,11 +149,11 @@ void FacebookFlow::signIn(const std::string& token) {
                              {"fb_lname", stored("lname")}};
     if (myapp.pushID) params["pushid"] = *myapp.pushID;
     std::weak_ptr<FacebookFlow> weak = shared_from_this();
-    api::memberLogin(params, [weak](const nlohmann::json& answer) {
+    m_requests.add(api::memberLogin(params, [weak](const nlohmann::json& answer) {
         auto self = weak.lock();
         if (!self) return;
         if (!handleFacebookAnswer(answer, self->m_landing)) self->failed();
-    });
+    }));
 }
 
 void FacebookFlow::failed() {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/forward.h"
+#include "requests.h"
 #include "services/forward.h"
 
 namespace app {
@@ -29,6 +30,7 @@ private:
     std::weak_ptr<Landing> m_landing;
     Mode m_mode;
     std::string m_token;
+    Requests m_requests;  // the sign-in; the landing screen lets go of the flow when it hides
 };
 
 // The sign-in answer of a Facebook or other member login that may ask for an update: home on

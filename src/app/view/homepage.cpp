@@ -3,6 +3,7 @@
 
 #include "class/arranger.h"
 #include "class/myapp.h"
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
 #include "lib_api.h"
@@ -22,23 +23,19 @@ json signInField(const char* name) {
 
 }  // namespace
 
-std::weak_ptr<Homepage> Homepage::weakSelf() {
-    return std::static_pointer_cast<Homepage>(shared_from_this());
-}
-
 void Homepage::create(const engine::SceneEvent&) {
     rt().natives().setActivityIndicator(true);
     json params = {{"mem_id", signInField("member_id")},
                    {"mem_token", myapp.session_token ? json(*myapp.session_token) : json()},
                    {"member_type", signInField("member_type")}};
-    api::getMemberInfo(params, [weak = weakSelf()](const json& answer) {
+    m_requests.add(api::getMemberInfo(params, [weak = engine::weakSelf(this)](const json& answer) {
         rt().natives().setActivityIndicator(false);
         auto self = weak.lock();
         const json* member = successRecord(answer);
         if (!self || !member) return;  // nothing is drawn; a network failure was announced
         myapp.MemberInfo = *member;
         self->build();
-    });
+    }));
 }
 
 void Homepage::build() {
@@ -49,7 +46,7 @@ void Homepage::build() {
     background->setFillColor(myapp.dark4);
     v.insert(background);
 
-    m_arranger = std::make_shared<Arranger>([weak = weakSelf()] {
+    m_arranger = std::make_shared<Arranger>([weak = engine::weakSelf(this)] {
         if (auto self = weak.lock()) self->rebuildHeader();
     });
     myapp.arranger = m_arranger;
@@ -80,6 +77,10 @@ void Homepage::applyParams(const json& params) {
 }
 
 void Homepage::hide(const engine::SceneEvent& event) {
+    if (event.phase == engine::ScenePhase::Will && m_requests.active()) {
+        m_requests.cancelAll();
+        rt().natives().setActivityIndicator(false);  // the read's answer would have turned it off
+    }
     if (event.phase != engine::ScenePhase::Did || myapp.session_token) return;
     // The scene manager keeps the screen it is leaving until the change is over.
     rt().defer([name = name()] { rt().scenes().removeScene(name); });

@@ -10,6 +10,7 @@
 
 #include "app/forward.h"
 #include "engine/scene.h"
+#include "requests.h"
 
 namespace app {
 
@@ -32,15 +33,14 @@ public:
     // Will: applies `page`, `reload` and `addfunc` once the screen is built. Did: the activity
     // indicator goes off.
     void show(const engine::SceneEvent& event) override;
-    // Once hidden after a sign-out or a password change, the screen is discarded: the next
-    // sign-in builds it anew for whoever signs in.
+    // Drops a member read still out. Once hidden after a sign-out or a password change, the
+    // screen is discarded: the next sign-in builds it anew for whoever signs in.
     void hide(const engine::SceneEvent& event) override;
     void destroy(const engine::SceneEvent& event) override;
 
     const std::shared_ptr<Arranger>& arranger() const { return m_arranger; }
 
 private:
-    std::weak_ptr<Homepage> weakSelf();
     void build();
     void applyParams(const nlohmann::json& params);
     // homepage_header.cpp
@@ -56,6 +56,7 @@ private:
     // The part of the screen an open menu uncovers.
     static double menuWidth();
 
+    Requests m_requests;
     std::shared_ptr<Arranger> m_arranger;
     std::shared_ptr<engine::Group> m_side;  // the header and the menu, under the page layer
     std::shared_ptr<engine::Group> m_header;

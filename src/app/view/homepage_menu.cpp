@@ -13,6 +13,7 @@
 #include "class/ui_text.h"
 #include "engine/group.h"
 #include "engine/image.h"
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/widgets/table_view.h"
 #include "lib_api.h"
@@ -137,7 +138,7 @@ void Homepage::buildMenu() {
     o.noLines = true;
     o.rowColor = {{0, 0, 0, 0}, {1, 1, 1, 0.1f}};
     o.onRowRender = renderRow;
-    o.onRowTouch = [weak = weakSelf()](const engine::RowTouchEvent& e) {
+    o.onRowTouch = [weak = engine::weakSelf(this)](const engine::RowTouchEvent& e) {
         auto self = weak.lock();
         if (!self || e.phase != engine::RowTouchPhase::Release || !myapp.showMenu) return;
         self->choose(e.row->params().value("name", ""));

@@ -4,6 +4,7 @@
 #include "class/db.h"
 #include "class/myapp.h"
 #include "engine/image.h"
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/text.h"
 #include "lib_api.h"
@@ -63,6 +64,7 @@ void Landing::show(const engine::SceneEvent& event) {
 
 void Landing::hide(const engine::SceneEvent& event) {
     if (event.phase != engine::ScenePhase::Did) return;
+    m_requests.cancelAll();
     view()->removeAll();
     m_facebook.reset();
 }
@@ -76,7 +78,7 @@ void Landing::autoSignIn() {
     myapp.session_token = *token;
     if (db().GET_DATA("facebook_id")) {
         m_facebook = std::make_shared<FacebookFlow>(
-            std::static_pointer_cast<Landing>(shared_from_this()), FacebookFlow::Mode::Automatic);
+            engine::weakSelf(this), FacebookFlow::Mode::Automatic);
         m_facebook->start();
         return;
     }
@@ -90,8 +92,8 @@ void Landing::usernameSignIn() {
                    {"version", myapp.app_version}, {"source", "app"},
                    {"type", db().GET_DATA("member_type").value_or("1")}};
     if (myapp.pushID) params["pushid"] = *myapp.pushID;
-    std::weak_ptr<Landing> weak = std::static_pointer_cast<Landing>(shared_from_this());
-    api::memberLogin(params, [weak, username, password](const json& answer) {
+    auto weak = engine::weakSelf(this);
+    m_requests.add(api::memberLogin(params, [weak, username, password](const json& answer) {
         auto self = weak.lock();
         if (!self) return;  // the screen went away meanwhile
         const json* record = successRecord(answer);
@@ -111,7 +113,7 @@ void Landing::usernameSignIn() {
         forgetAvatar();
         myapp.session_token.reset();
         self->showWelcome();
-    });
+    }));
 }
 
 void Landing::showWelcome() {
@@ -155,7 +157,7 @@ void Landing::buildWelcome() {
 
     auto facebookButton = welcomeButton(v, "assets/btn-bg2.png", "assets/fbIcon.png", "Login with Facebook",
                                   {0, 0, 0, 1}, emailY + h * 0.1);
-    std::weak_ptr<Landing> weak = std::static_pointer_cast<Landing>(shared_from_this());
+    auto weak = engine::weakSelf(this);
     auto facebookFlow = [weak] {
         auto self = weak.lock();
         if (!self || !facebook().isActive()) return;

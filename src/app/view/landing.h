@@ -5,6 +5,7 @@
 
 #include "app/forward.h"
 #include "engine/scene.h"
+#include "requests.h"
 
 namespace app {
 
@@ -22,6 +23,7 @@ private:
     void autoSignIn();
     void usernameSignIn();
     void buildWelcome();
+    Requests m_requests;  // the automatic sign-in
     std::shared_ptr<FacebookFlow> m_facebook;
     bool m_welcomeShown = false;
 };

@@ -77,9 +77,10 @@ void signIn(const std::shared_ptr<LoginEntries>& entries) {
                    {"version", myapp.app_version}, {"source", "app"}, {"type", 1}};
     if (myapp.pushID) params["pushid"] = *myapp.pushID;
     entries->signingIn = true;
-    api::memberLogin(params, [weak = std::weak_ptr(entries), username, password](const json& answer) {
+    auto onAnswer = [weak = std::weak_ptr(entries), username, password](const json& answer) {
         onSignInAnswer(weak, username, password, answer);
-    });
+    };
+    entries->requests.add(api::memberLogin(params, onAnswer));
 }
 
 void forgotPassword(const std::shared_ptr<LoginEntries>& entries) {

@@ -5,14 +5,16 @@
 #include <memory>
 
 #include "engine/forward.h"
+#include "requests.h"
 
 namespace app {
 
-// The entries of one showing of the login screen; the screen lets go of it when it hides, and
-// answers that arrive after that are dropped.
+// The entries of one showing of the login screen; the screen lets go of it when it hides, which
+// cancels its sign-in request.
 struct LoginEntries {
     std::shared_ptr<engine::TextField> username, password;
     bool signingIn = false;  // a sign-in request is out
+    Requests requests;
     void setShown(bool shown);
 };
 

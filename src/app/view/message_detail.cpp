@@ -101,6 +101,7 @@ void MessageDetail::show(const engine::SceneEvent& event) {
 
 void MessageDetail::hide(const engine::SceneEvent& event) {
     if (event.phase != engine::ScenePhase::Did) return;
+    m_requests.cancelAll();
     view()->removeAll();
     m_body.reset();
 }
@@ -142,12 +143,12 @@ void MessageDetail::build() {
     }
     std::weak_ptr<engine::ScrollView> weakBody = m_body;
     std::string line = dateLine(m_message, true);
-    cacheImage(address, file, [weakBody, file, line, below](const DownloadEvent& e) {
+    m_requests.add(cacheImage(address, file, [weakBody, file, line, below](const DownloadEvent& e) {
         if (e.phase != "ended" || e.isError) return;  // a failed download shows nothing more
         auto body = weakBody.lock();
         if (!body || body->removed()) return;  // the screen was left meanwhile
         showPicture(*body, file, line, below);
-    });
+    }));
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 
 #include "engine/forward.h"
 #include "engine/scene.h"
+#include "requests.h"
 
 namespace app {
 
@@ -20,6 +21,7 @@ private:
 
     nlohmann::json m_message;
     std::shared_ptr<engine::ScrollView> m_body;
+    Requests m_requests;  // the picture of this showing
 };
 
 }  // namespace app

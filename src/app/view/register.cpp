@@ -59,6 +59,10 @@ void Register::show(const engine::SceneEvent& event) {
 
 void Register::hide(const engine::SceneEvent& event) {
     if (event.phase != engine::ScenePhase::Will) return;
+    if (m_requests.active()) {
+        m_requests.cancelAll();
+        rt().natives().setActivityIndicator(false);  // the answer would have turned it off
+    }
     view()->removeAll();
     m_form.reset();
     rt().natives().setKeyboardFocus(nullptr);
@@ -115,10 +119,11 @@ void Register::build() {
     scroll->insert(m_form->getObject());
 
     button->setTestName("confirm");
-    button->setTapListener([weak = std::weak_ptr(m_form)](const engine::TapEvent& e) {
+    // The button is in this screen's view, so a tap never outlives the screen.
+    button->setTapListener([this, weak = std::weak_ptr(m_form)](const engine::TapEvent& e) {
         auto form = weak.lock();
         if (!form || e.numTaps != 1) return false;
-        form->verifyForm([weak](const json& values) { sendRegistration(values, weak); });
+        form->verifyForm([this, weak](const json& values) { m_requests.add(sendRegistration(values, weak)); });
         return true;
     });
     scroll->insert(button);

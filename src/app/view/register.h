@@ -5,6 +5,7 @@
 
 #include "app/forward.h"
 #include "engine/scene.h"
+#include "requests.h"
 
 namespace app {
 
@@ -16,6 +17,7 @@ public:
 private:
     void build();
     std::shared_ptr<Form> m_form;
+    Requests m_requests;  // the registration of this showing
 };
 
 }  // namespace app

@@ -43,7 +43,7 @@ void onAnswer(const json& answer, const std::weak_ptr<Form>& form, const std::st
 
 }  // namespace
 
-void sendRegistration(const json& values, std::weak_ptr<Form> form) {
+Request sendRegistration(const json& values, std::weak_ptr<Form> form) {
     json shown = values;
     for (const char* secret : {"password", "confirmpass"})
         if (shown.contains(secret)) shown[secret] = "***";
@@ -59,7 +59,7 @@ void sendRegistration(const json& values, std::weak_ptr<Form> form) {
                    {"deviceid", myapp.deviceID},
                    {"lang", myapp.lang}};
     if (myapp.pushID) params["pushid"] = *myapp.pushID;
-    api::memberRegister(params, [form = std::move(form), username, password](const json& answer) {
+    return api::memberRegister(params, [form = std::move(form), username, password](const json& answer) {
         onAnswer(answer, form, username, password);
     });
 }

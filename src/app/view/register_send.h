@@ -5,11 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/forward.h"
+#include "requests.h"
 
 namespace app {
 
 // `values` by field name, as the form hands them back. An answer that arrives after `form` (the
 // showing that sent it) is gone only hides the activity indicator.
-void sendRegistration(const nlohmann::json& values, std::weak_ptr<Form> form);
+Request sendRegistration(const nlohmann::json& values, std::weak_ptr<Form> form);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
 
@@ -93,10 +94,6 @@ void ScrollView::setOffset(Axis axis, double v) {
 
 double ScrollView::lowest(Axis axis) const {
     return axis == X ? std::min(0.0, width() - scrollWidth()) : std::min(0.0, height() - scrollHeight());
-}
-
-std::weak_ptr<ScrollView> ScrollView::weakSelf() {
-    return std::static_pointer_cast<ScrollView>(shared_from_this());
 }
 
 void ScrollView::scrollToPosition(std::optional<double> x, std::optional<double> y, int64_t timeMs,
@@ -235,7 +232,7 @@ void ScrollView::glide(Axis axis, double speed) {
     // The shorter way to the end takes a share of the glide's time.
     double share = std::abs(stop - at) / std::abs(distance);
     auto timeMs = std::max<int64_t>(kMinGlideMs, std::llround(kGlideMs * share));
-    animate(axis, stop, timeMs, [weak = weakSelf(), axis, towardsStart, end, overshoot] {
+    animate(axis, stop, timeMs, [weak = weakSelf(this), axis, towardsStart, end, overshoot] {
         auto self = weak.lock();
         if (!self || self->removed()) return;
         self->notifyLimit(axis, towardsStart);

@@ -100,7 +100,6 @@ private:
     double velocity(Axis axis) const;
     void notify(ScrollPhase phase, const TouchEvent* e, ScrollDirection direction = ScrollDirection::Up);
     void notifyLimit(Axis axis, bool towardsStart);
-    std::weak_ptr<ScrollView> weakSelf();
 
     Runtime& m_rt;
     ScrollViewOptions m_options;

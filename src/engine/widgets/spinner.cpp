@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
 
@@ -51,7 +52,7 @@ double Spinner::angle() const { return m_wheel->rotation(); }
 
 void Spinner::start() {
     if (m_timer.active()) return;
-    auto weak = std::weak_ptr<Spinner>(std::static_pointer_cast<Spinner>(shared_from_this()));
+    auto weak = weakSelf(this);
     m_timer = m_rt.timers().performWithDelay(
         m_options.incrementEvery,
         [weak](const TimerEvent&) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 
 namespace engine {
@@ -48,16 +49,12 @@ void TableView::build() {
     scroll.isLocked = m_options.isLocked;
     scroll.hideBackground = m_options.hideBackground;
     scroll.backgroundColor = m_options.backgroundColor;
-    scroll.listener = [weak = weakSelf()](const ScrollEvent& e) {
+    scroll.listener = [weak = weakSelf(this)](const ScrollEvent& e) {
         if (auto self = weak.lock()) self->onScroll(e);
     };
     m_scroll = ScrollView::create(m_rt, std::move(scroll));
     m_scroll->setAnchor(0, 0);
     insert(m_scroll);
-}
-
-std::weak_ptr<TableView> TableView::weakSelf() {
-    return std::static_pointer_cast<TableView>(shared_from_this());
 }
 
 std::shared_ptr<TableRow> TableView::insertRow(TableRowOptions options) {
@@ -151,7 +148,7 @@ void TableView::updateRendered() {
 void TableView::render(const std::shared_ptr<TableRow>& row) {
     const auto& view = row->buildView();
     view->setPosition(0, row->m_top);
-    view->setTouchListener([weak = weakSelf(), weakRow = std::weak_ptr<TableRow>(row)](const TouchEvent& e) {
+    view->setTouchListener([weak = weakSelf(this), weakRow = std::weak_ptr<TableRow>(row)](const TouchEvent& e) {
         auto self = weak.lock();
         auto row = weakRow.lock();
         return self && row && self->onRowTouch(row, e);
@@ -183,7 +180,7 @@ void TableView::watchMotion() {
     if (m_motion.active()) return;
     m_motion = m_rt.timers().performWithDelay(
         kMotionTickMs,
-        [weak = weakSelf()](const TimerEvent&) {
+        [weak = weakSelf(this)](const TimerEvent&) {
             if (auto self = weak.lock()) self->onMotionTick();
         },
         0);

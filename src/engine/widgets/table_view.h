@@ -96,7 +96,6 @@ public:
 private:
     TableView(Runtime& rt, TableViewOptions options);
     void build();
-    std::weak_ptr<TableView> weakSelf();
     void onScroll(const ScrollEvent& e);
     void layOutRows();
     // Renders the rows near the visible area and lets go of those far from it.
