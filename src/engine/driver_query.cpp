@@ -100,6 +100,9 @@ void addQueryCommands(Driver& driver, Runtime& rt) {
         const RuntimeOptions& o = rt.options();
         return json{{"contentWidth", rt.stage().contentWidth()},
                     {"contentHeight", rt.stage().contentHeight()},
+                    {"requestedWidth", o.requestedWidth},
+                    {"requestedHeight", o.requestedHeight},
+                    {"density", rt.pixelsPerUnit()},
                     {"pixelWidth", o.pixelWidth},
                     {"pixelHeight", o.pixelHeight},
                     {"scale", rt.pixelsPerUnit()},

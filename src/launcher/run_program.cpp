@@ -68,14 +68,16 @@ int runProgram(int argc, char** argv) {
     options.headless = cl->headless;
     options.pixelWidth = cl->pixelWidth;
     options.pixelHeight = cl->pixelHeight;
-    auto area = app::contentAreaFor(cl->pixelWidth, cl->pixelHeight);
-    options.contentWidth = area.width;
-    options.contentHeight = area.height;
+    auto requested = app::contentAreaFor(cl->pixelWidth, cl->pixelHeight);
+    options.requestedWidth = requested.width;
+    options.requestedHeight = requested.height;
+    auto reported = app::reportedAreaFor(cl->pixelWidth, cl->pixelHeight, cl->density);
+    options.contentWidth = reported.width;
+    options.contentHeight = reported.height;
     options.folders = folders;
     options.device.platform = cl->platform;
     options.device.simulator = true;
-    options.device.statusBarHeight =
-        app::statusBarHeightFor(cl->platform, cl->pixelWidth, cl->pixelHeight, options.contentWidth);
+    options.device.statusBarHeight = app::statusBarHeightFor(cl->platform, cl->pixelWidth, cl->pixelHeight);
     options.device.deviceId = engine::Platform::deviceIdentifier(dataDir);
     engine::Runtime runtime(options);
     // The embedded world runs on the runtime's clock: it stops before the runtime goes.
