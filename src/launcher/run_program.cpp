@@ -97,6 +97,14 @@ int runProgram(int argc, char** argv) {
     }
 
     engine::QtHttpClient httpClient(runtime);
+    if (!worldSettings.empty()) {
+        // The embedded world has nothing left to do for the app when every exchange still out is
+        // a subscribe poll it holds.
+        runtime.setSettledCheck([&httpClient, uuid = options.device.deviceId] {
+            size_t polls = httpClient.longPollCount();
+            return httpClient.pendingCount() == polls && polls <= embeddedWorldHeldPolls(uuid);
+        });
+    }
     auto secure = services::makeKeychainStore(dataDir, runtime.console());
     auto pushUrl = settings->all.find("push.url");
     services::LocalPushService push(runtime, options.device.deviceId, &httpClient,
