@@ -39,6 +39,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             return true;
         };
         std::string v;
+        if (a == "--qt") {
+            c.qtOptions.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
         if (a == "--headless") c.headless = true;
         else if (a == "--drive") c.drive = true;
         else if (a == "--help" || a == "-h") c.help = true;
@@ -90,7 +94,8 @@ std::string usageText() {
            "  --config FILE      settings (INI); without it the app starts its embedded world\n"
            "  --world none       do not start the embedded world (needs --config)\n"
            "  --data DIR         the data folder (documents, cache, device id)\n"
-           "  --platform NAME    android (default) or ios, as the app reports itself\n";
+           "  --platform NAME    android (default) or ios, as the app reports itself\n"
+           "  --qt OPTIONS...    the rest goes to Qt (for example --qt -platform xcb)\n";
 }
 
 }  // namespace app

@@ -16,6 +16,7 @@ struct CommandLine {
     bool embeddedWorld = true;
     std::string platform = "android";
     bool help = false;
+    std::vector<std::string> qtOptions;  // everything after --qt, for Qt's own parser
 };
 
 // Nothing, with `error` saying what is wrong, for an unknown or malformed option.

@@ -59,7 +59,7 @@ int runProgram(int argc, char** argv) {
         if (!settings) return fail(error, 1);
     }
 
-    engine::Platform platform(argc, argv, cl->headless);
+    engine::Platform platform(argc > 0 ? argv[0] : "frothly", cl->qtOptions, cl->headless);
     std::string dataDir = cl->dataDir.empty() ? engine::Platform::defaultDataDir() : cl->dataDir;
     auto folders = engine::Platform::makeFolders(dataDir, engine::Platform::defaultResourceDir(), error);
     if (folders.documents.empty()) return fail(error, 1);

@@ -26,6 +26,10 @@ TEST(CommandLine, DefaultsAndOptions) {
     c = parseCommandLine({"--device", "1080x1920@2.75"}, error);
     ASSERT_TRUE(c) << error;
     EXPECT_EQ(c->density, 2.75);
+    c = parseCommandLine({"--platform", "ios", "--qt", "-platform", "xcb", "--nope"}, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->platform, "ios");
+    EXPECT_EQ(c->qtOptions, (std::vector<std::string>{"-platform", "xcb", "--nope"}));
 }
 
 TEST(CommandLine, RefusesBadInput) {
