@@ -114,6 +114,7 @@ void Landing::usernameSignIn() {
             db().SET_DATA("member_username", username);
             db().SET_DATA("member_pass", password);
             db().SET_DATA("member_token", newToken);
+            followAppLanguage(*record);
             rt().scenes().gotoScene("homepage", slideLeft());
             return;
         }
