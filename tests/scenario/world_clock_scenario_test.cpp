@@ -62,7 +62,7 @@ TEST(WorldClockScenario, TheEmbeddedWorldAnswersAnOutsideCallerBetweenCommands) 
     // No command is sent while the call is out: the app sits waiting for its next line.
     QNetworkAccessManager manager;
     QNetworkRequest request(QUrl(QString::fromStdString(world["world.operator"].get<std::string>() + "payments")));
-    request.setRawHeader("Authorization", QByteArray::fromStdString(world["backend.auth_key"].get<std::string>()));
+    request.setRawHeader("Authorization", QByteArray::fromStdString(world["world.operator_key"].get<std::string>()));
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
