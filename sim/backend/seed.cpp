@@ -119,11 +119,11 @@ constexpr SeedBanner kBanners[] = {
     {"home_video", "prd/video/thumb1.png", "How to start a machine with Frothly",
      "วิธีเริ่มใช้งานเครื่องด้วยแอป Frothly",
      "Scan the QR code, pay from your wallet and watch the countdown.",
-     "สแกนคิวอาร์โค้ด ชำระเงินจากกระเป๋าเงิน แล้วติดตามเวลาที่เหลือได้ทันที", ""},
+     "สแกน QR Code ชำระเงินจากกระเป๋าเงิน แล้วติดตามเวลาที่เหลือได้ทันที", ""},
     {"home_video", "prd/video/thumb2.png", "Top up with PromptPay in 30 seconds",
      "เติมเงินผ่านพร้อมเพย์ภายใน 30 วินาที",
      "Choose an amount, scan the QR code with your banking app, done.",
-     "เลือกจำนวนเงิน สแกนคิวอาร์โค้ดด้วยแอปธนาคาร เสร็จเรียบร้อย", ""},
+     "เลือกจำนวนเงิน สแกน QR Code ด้วยแอปธนาคาร เสร็จเรียบร้อย", ""},
     {"home_video", "prd/video/thumb3.png", "Caring for your clothes in the rainy season",
      "ดูแลเสื้อผ้าอย่างไรในหน้าฝน",
      "Tips from our staff on washing and drying when the air is damp.",
@@ -142,7 +142,7 @@ struct SeedMessage {
 
 constexpr SeedMessage kMessages[] = {
     {2, -1, 13, "Welcome to Frothly! Scan the QR code on any machine to start washing.",
-     "ยินดีต้อนรับสู่ Frothly สแกนคิวอาร์โค้ดที่เครื่องเพื่อเริ่มซักผ้าได้เลย", "", true},
+     "ยินดีต้อนรับสู่ Frothly สแกน QR Code ที่เครื่องเพื่อเริ่มซักผ้าได้เลย", "", true},
     {1, -1, 10, "Frothly Ari is now open 24 hours a day, every day.",
      "Frothly สาขาอารีย์ เปิดให้บริการตลอด 24 ชั่วโมง ทุกวัน", "", true},
     {2, 0, 7, "We have received your top-up of 100 baht. Thank you!",

@@ -52,7 +52,7 @@ Phrase phrase(Text text) {
     case Text::NoBookmarks: return {"You have not added any branch yet.", "คุณยังไม่ได้เพิ่มสาขาที่ใช้บริการประจำ"};
     case Text::BranchNotFound: return {"Branch not found: %1", "ไม่พบสาขา %1"};
     case Text::BookmarkSaved: return {"Added to your branches.", "เพิ่มลงในสาขาของคุณแล้ว"};
-    case Text::QrNotRecognized: return {"This QR code does not belong to any of our machines.", "คิวอาร์โค้ดนี้ไม่ใช่ของเครื่องในระบบ"};
+    case Text::QrNotRecognized: return {"This QR code does not belong to any of our machines.", "QR Code นี้ไม่ใช่ของเครื่องในระบบ"};
     case Text::AmountNotAllowed: return {"Please choose 50, 100, 200, 500 or 1,000 baht.", "กรุณาเลือกจำนวนเงิน 50, 100, 200, 500 หรือ 1,000 บาท"};
     case Text::CardMinimum: return {"Card top-ups start at 100 baht.", "การเติมเงินด้วยบัตรขั้นต่ำ 100 บาท"};
     case Text::UnknownPaymentType: return {"This payment method is not available.", "ไม่มีช่องทางการชำระเงินนี้"};

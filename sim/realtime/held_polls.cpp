@@ -43,6 +43,12 @@ std::optional<std::pair<uint64_t, int64_t>> HeldPolls::oldest() const {
     return std::pair{m_polls.begin()->first, m_polls.begin()->second.deadlineMs};
 }
 
+size_t HeldPolls::heldFor(const std::string& uuid) const {
+    size_t count = 0;
+    for (const auto& [id, poll] : m_polls) count += poll.uuid == uuid ? 1 : 0;
+    return count;
+}
+
 std::vector<uint64_t> HeldPolls::all() const {
     std::vector<uint64_t> ids;
     for (const auto& [id, poll] : m_polls) ids.push_back(id);

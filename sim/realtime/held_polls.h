@@ -16,6 +16,7 @@ namespace sim::realtime {
 
 struct HeldPoll {
     std::vector<std::string> channels;
+    std::string uuid;       // the subscriber, as it named itself
     uint64_t after = 0;     // answer with messages newer than this
     int64_t deadlineMs = 0; // on the world's steady clock
     Reply reply;
@@ -33,6 +34,7 @@ public:
     std::optional<std::pair<uint64_t, int64_t>> oldest() const;  // id and deadline
     std::vector<uint64_t> all() const;
     size_t size() const { return m_polls.size(); }
+    size_t heldFor(const std::string& uuid) const;
 
 private:
     uint64_t m_nextId = 1;

@@ -156,8 +156,8 @@ void RealtimeServer::subscribe(const std::vector<std::string>& segments, const Q
     // The handshake: a cursor and no messages.
     if (*after == 0) return reply.send(200, cursorAnswer(issueTimetoken(), json::array()).dump());
     // A cursor from the future (another run's clock) would never see a message: clamp it.
-    HeldPoll poll{std::move(channels), std::min(*after, m_lastTimetoken), m_clock.steadyMs() + m_options.holdMs,
-                  std::move(reply), {}};
+    HeldPoll poll{std::move(channels), query.value("uuid").value_or(""), std::min(*after, m_lastTimetoken),
+                  m_clock.steadyMs() + m_options.holdMs, std::move(reply), {}};
     if (!m_store.since(poll.channels, poll.after, 1).empty()) return answer(poll);
     if (poll.reply.clientGone()) return;
     if (m_polls.size() >= kMaxHeldPolls) return poll.reply.send(429, failure(429, "Too many waiting subscribers"));

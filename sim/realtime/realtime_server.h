@@ -62,6 +62,8 @@ public:
     [[nodiscard]] std::shared_ptr<const Listener> watch(const std::string& channel, Listener listener);
 
     size_t heldPolls() const { return m_polls.size(); }
+    // The subscribe polls held for one subscriber (the `uuid` it sends).
+    size_t heldPollsOf(const std::string& uuid) const { return m_polls.heldFor(uuid); }
     // Connections that carried a subscribe request and are still open.
     size_t subscribeConnections();
 

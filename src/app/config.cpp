@@ -14,6 +14,17 @@ ContentArea contentAreaFor(int pixelWidth, int pixelHeight) {
     return area;
 }
 
+double densityFor(int pixelWidth) {
+    for (double density : {4.0, 3.0, 2.0, 1.5})
+        if (pixelWidth / density >= 320) return density;
+    return 1;
+}
+
+ReportedArea reportedAreaFor(int pixelWidth, int pixelHeight, double density) {
+    if (density <= 0) density = densityFor(pixelWidth);
+    return {pixelWidth / density, pixelHeight / density, density};
+}
+
 int resoFor(int pw, int ph) {
     // Tall phones of 1440 x 2560 are class 5 although they are 1200 or more pixels wide; only
     // shorter wide screens (tablets such as 1200 x 1920) are class 6.
@@ -27,13 +38,12 @@ int resoFor(int pw, int ph) {
 
 int underSizeFor(double contentWidth) { return contentWidth < 360 ? 1 : 0; }
 
-double statusBarHeightFor(const std::string& platform, int pixelWidth, int pixelHeight, double contentWidth) {
-    // A phone's width is about 360 dp on Android and 375 pt on iOS: content units follow from it.
+double statusBarHeightFor(const std::string& platform, int pixelWidth, int pixelHeight) {
     if (platform == "ios") {
         bool notch = pixelWidth > 0 && static_cast<double>(pixelHeight) / pixelWidth > 2.0;
-        return (notch ? 44.0 : 20.0) * contentWidth / 375.0;
+        return notch ? 44.0 : 20.0;
     }
-    return 24.0 * contentWidth / 360.0;
+    return 24.0;
 }
 
 }  // namespace app

@@ -18,6 +18,22 @@ ImageData::~ImageData() = default;
 int ImageData::pixelWidth() const { return m_pixels->image.width(); }
 int ImageData::pixelHeight() const { return m_pixels->image.height(); }
 
+bool ImageData::opaque() const {
+    if (!m_opaque) {
+        const QImage& image = m_pixels->image;
+        bool all = !image.isNull();
+        if (all && image.hasAlphaChannel()) {
+            QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; all && y < argb.height(); ++y) {
+                auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+                for (int x = 0; all && x < argb.width(); ++x) all = qAlpha(row[x]) == 255;
+            }
+        }
+        m_opaque = all;
+    }
+    return *m_opaque;
+}
+
 Assets::Assets(Folders folders, double pixelsPerUnit, Console& console)
     : m_folders(std::move(folders)), m_pixelsPerUnit(pixelsPerUnit), m_console(console) {}
 Assets::~Assets() = default;

@@ -59,6 +59,13 @@ public:
     // A name for the driver and tests ("tap the thing called X").
     const std::string& testName() const { return m_testName; }
     void setTestName(std::string name) { m_testName = std::move(name); }
+    // Whether it paints every point of its bounds fully (at an alpha of 1 on its chain): what it
+    // lies over is out of a member's sight.
+    virtual bool opaque() const { return false; }
+    // The backdrop of a modal view: what it lies over counts as out of sight (and reach) even
+    // where a dimmed picture of it shows through.
+    bool isModalBackdrop() const { return m_modalBackdrop; }
+    void setModalBackdrop(bool v) { m_modalBackdrop = v; }
 
     // Touch and tap listeners: return true when handled, which stops the event travelling down.
     using TouchListener = std::function<bool(const TouchEvent&)>;
@@ -119,6 +126,7 @@ private:
     bool m_visible = true;
     bool m_hitTestable = false;
     bool m_reachableDuringActivity = false;
+    bool m_modalBackdrop = false;
     bool m_removed = false;
     std::string m_testName;
     std::string m_maskFile;

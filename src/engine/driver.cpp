@@ -2,12 +2,17 @@
 // an error answer so that the driver always goes on.
 #include "engine/driver.h"
 
-#include "engine/widgets/widget_driver_commands.h"
-
+#include <QCoreApplication>
+#include <condition_variable>
 #include <istream>
+#include <mutex>
+#include <optional>
 #include <ostream>
+#include <thread>
 
 #include "engine/driver_commands.h"
+#include "engine/runtime.h"
+#include "engine/widgets/widget_driver_commands.h"
 
 namespace engine {
 
@@ -15,9 +20,74 @@ using nlohmann::json;
 
 namespace {
 json failure(const std::string& message) { return {{"ok", false}, {"error", message}}; }
+
+// Reads the input on a thread of its own, one line when asked for, so that the event thread
+// keeps serving events while a command is awaited. The thread reads only while asked, so it
+// never touches the stream after the driver has stopped asking.
+class LineReader {
+public:
+    explicit LineReader(std::istream& in) : m_thread([this, &in] { read(in); }) {}
+    ~LineReader() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // The next line, or nothing at the end of the input.
+    std::optional<std::string> next(Runtime& rt) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_wanted = true;
+        }
+        m_changed.notify_all();
+        for (;;) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_ready) {
+                    m_ready = false;
+                    if (m_ended) return std::nullopt;
+                    return std::move(m_line);
+                }
+            }
+            rt.awaitIo(1000);
+        }
+    }
+
+private:
+    void read(std::istream& in) {
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_wanted || m_stop; });
+                if (m_stop) return;
+                m_wanted = false;
+            }
+            std::string line;
+            bool got = static_cast<bool>(std::getline(in, line));
+            {
+                std::lock_guard lock(m_mutex);
+                m_line = std::move(line);
+                m_ended = !got;
+                m_ready = true;
+            }
+            // Wakes the event thread's wait.
+            if (auto* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+            if (!got) return;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_line;
+    bool m_wanted = false, m_ready = false, m_ended = false, m_stop = false;
+    std::thread m_thread;  // last: it starts reading the members above
+};
 }  // namespace
 
-Driver::Driver(Runtime& rt) {
+Driver::Driver(Runtime& rt) : m_rt(rt) {
     drive::addWaitCommands(*this, rt);
     drive::addQueryCommands(*this, rt);
     drive::addInputCommands(*this, rt);
@@ -58,10 +128,12 @@ json Driver::execute(const std::string& line) {
 
 int Driver::run(std::istream& in, std::ostream& out) {
     m_quit = false;
-    std::string line;
-    while (!m_quit && std::getline(in, line)) {
+    LineReader reader(in);
+    while (!m_quit) {
+        auto line = reader.next(m_rt);
+        if (!line) break;
         // Shown texts and console lines may hold broken UTF-8; replace it rather than fail.
-        out << execute(line).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+        out << execute(*line).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
         out.flush();
     }
     return 0;

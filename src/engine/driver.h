@@ -26,10 +26,12 @@ public:
     // One input line to one answer object; never throws.
     nlohmann::json execute(const std::string& line);
     // Answers every line of `in` on `out`, flushing after each, until "quit" or the end of the
-    // input. Returns the process exit code (0).
+    // input. While it waits for a line the event loop runs with the clock frozen, so answers
+    // and outside callers of an embedded world are served at once. Returns the exit code (0).
     int run(std::istream& in, std::ostream& out);
 
 private:
+    Runtime& m_rt;
     std::map<std::string, Handler> m_commands;
     bool m_quit = false;
 };

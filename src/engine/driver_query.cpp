@@ -16,34 +16,37 @@ namespace engine::drive {
 using nlohmann::json;
 
 namespace {
-// One object and its children; names, texts and files only where the object has one.
-json treeOf(const DisplayObject& object, bool parentShown) {
-    bool shown = shownUnder(object, parentShown);
+// Entry i of the walk and its children; names, texts and files only where the object has one.
+json treeOf(const std::vector<Sighting>& all, size_t i) {
+    const DisplayObject& object = *all[i].object;
     json node = {{"type", typeName(object)}};
     if (!object.testName().empty()) node["testName"] = object.testName();
     if (std::string text = object.shownText(); !text.empty()) node["text"] = text;
     if (auto image = dynamic_cast<const Image*>(&object)) node["file"] = image->file();
-    node.update(boundsJson(object.contentBounds()));
-    node["visible"] = shown;
+    node.update(boundsJson(all[i].bounds));
+    node["visible"] = all[i].shown;
     node["alpha"] = object.alpha();
+    node["covered"] = covered(all, i);
     if (object.isGroup()) {
         json children = json::array();
-        for (const auto& child : static_cast<const Group&>(object).children())
-            children.push_back(treeOf(*child, shown));
+        for (size_t child = i + 1; child < all[i].end; child = all[child].end)
+            children.push_back(treeOf(all, child));
         node["children"] = std::move(children);
     }
     return node;
 }
 
+// The texts a member can see, bottom to top.
 json texts(const Stage& stage) {
+    auto all = sightings(stage);
     json list = json::array();
-    forEachObject(stage, [&](const std::shared_ptr<DisplayObject>& object, bool shown) {
-        std::string text = shown ? object->shownText() : std::string();
-        if (text.empty()) return;
+    for (size_t i = 0; i < all.size(); ++i) {
+        std::string text = all[i].object->shownText();
+        if (text.empty() || !inSight(all, i)) continue;
         json entry = {{"text", text}};
-        entry.update(boundsJson(object->contentBounds()));
+        entry.update(boundsJson(all[i].bounds));
         list.push_back(std::move(entry));
-    });
+    }
     return list;
 }
 
@@ -82,7 +85,7 @@ void addQueryCommands(Driver& driver, Runtime& rt) {
         return json{{"scene", rt.scenes().currentName()}};
     });
     driver.addCommand("texts", [&rt](const json&) { return json{{"texts", texts(rt.stage())}}; });
-    driver.addCommand("tree", [&rt](const json&) { return json{{"tree", treeOf(*rt.stage().root(), true)}}; });
+    driver.addCommand("tree", [&rt](const json&) { return json{{"tree", treeOf(sightings(rt.stage()), 0)}}; });
     driver.addCommand("fields", [&rt](const json&) { return json{{"fields", fields(rt.natives())}}; });
     driver.addCommand("alerts", [&rt](const json&) { return json{{"alerts", alerts(rt.natives())}}; });
     driver.addCommand("media", [&rt](const json&) {
@@ -100,6 +103,9 @@ void addQueryCommands(Driver& driver, Runtime& rt) {
         const RuntimeOptions& o = rt.options();
         return json{{"contentWidth", rt.stage().contentWidth()},
                     {"contentHeight", rt.stage().contentHeight()},
+                    {"requestedWidth", o.requestedWidth},
+                    {"requestedHeight", o.requestedHeight},
+                    {"density", rt.pixelsPerUnit()},
                     {"pixelWidth", o.pixelWidth},
                     {"pixelHeight", o.pixelHeight},
                     {"scale", rt.pixelsPerUnit()},

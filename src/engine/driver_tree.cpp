@@ -1,6 +1,7 @@
 // Walking the display tree for the driver: visibility, finding by text or name, kinds, bounds.
 #include "engine/driver_tree.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/group.h"
@@ -14,39 +15,79 @@
 namespace engine::drive {
 
 namespace {
-using Visitor = std::function<void(const std::shared_ptr<DisplayObject>&, bool)>;
-
-void visit(const std::shared_ptr<DisplayObject>& object, bool parentShown, const Visitor& fn) {
-    bool shown = shownUnder(*object, parentShown);
-    fn(object, shown);
-    if (!object->isGroup()) return;
-    for (const auto& child : static_cast<const Group&>(*object).children()) visit(child, shown, fn);
+Rect intersected(const Rect& a, const Rect& b) {
+    double l = std::max(a.x, b.x), t = std::max(a.y, b.y);
+    double r = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+    return {l, t, std::max(0.0, r - l), std::max(0.0, bottom - t)};
 }
 
-std::shared_ptr<DisplayObject> topmostShown(
-    const Stage& stage, const std::function<bool(const DisplayObject&)>& match) {
-    std::shared_ptr<DisplayObject> found;
-    forEachObject(stage, [&](const std::shared_ptr<DisplayObject>& object, bool shown) {
-        if (shown && match(*object)) found = object;  // later in drawing order is higher up
-    });
-    return found;
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+void visit(const std::shared_ptr<DisplayObject>& object, bool parentShown, double parentAlpha,
+           const Rect& view, std::vector<Sighting>& out) {
+    size_t index = out.size();
+    Sighting seen;
+    seen.object = object;
+    seen.shown = parentShown && !object->removed() && object->isVisible() && object->alpha() > 0;
+    seen.alpha = parentAlpha * object->alpha();
+    seen.bounds = object->contentBounds();
+    seen.view = view;
+    out.push_back(std::move(seen));
+    if (object->isGroup()) {
+        const auto& group = static_cast<const Group&>(*object);
+        Rect inner = group.clips() ? intersected(view, out[index].bounds) : view;
+        for (const auto& child : group.children())
+            visit(child, out[index].shown, out[index].alpha, inner, out);
+    }
+    out[index].end = out.size();
+}
+
+std::shared_ptr<DisplayObject> topmost(const Stage& stage,
+                                       const std::function<bool(const std::vector<Sighting>&, size_t)>& match) {
+    auto all = sightings(stage);
+    for (size_t i = all.size(); i-- > 0;)
+        if (match(all, i)) return all[i].object;
+    return nullptr;
 }
 
 double rounded(double v) { return std::round(v * 1000) / 1000; }
 }  // namespace
 
-bool shownUnder(const DisplayObject& object, bool parentShown) {
-    return parentShown && !object.removed() && object.isVisible() && object.alpha() > 0;
+std::vector<Sighting> sightings(const Stage& stage) {
+    std::vector<Sighting> all;
+    visit(stage.root(), true, 1, {0, 0, stage.contentWidth(), stage.contentHeight()}, all);
+    return all;
 }
 
-void forEachObject(const Stage& stage, const Visitor& fn) { visit(stage.root(), true, fn); }
+bool covered(const std::vector<Sighting>& all, size_t i) {
+    const Rect& target = all[i].bounds;
+    for (size_t j = all[i].end; j < all.size(); ++j) {
+        const Sighting& above = all[j];
+        if (!above.shown) continue;
+        bool hides = above.object->isModalBackdrop() || (above.alpha >= 1 && above.object->opaque());
+        if (hides && inside(target, intersected(above.bounds, above.view))) return true;
+    }
+    return false;
+}
+
+bool inSight(const std::vector<Sighting>& all, size_t i) {
+    if (!all[i].shown || intersected(all[i].bounds, all[i].view).empty()) return false;
+    return !covered(all, i);
+}
 
 std::shared_ptr<DisplayObject> findShowing(const Stage& stage, const std::string& text) {
-    return topmostShown(stage, [&](const DisplayObject& o) { return o.shownText() == text; });
+    return topmost(stage, [&](const std::vector<Sighting>& all, size_t i) {
+        return all[i].object->shownText() == text && inSight(all, i);
+    });
 }
 
 std::shared_ptr<DisplayObject> findNamed(const Stage& stage, const std::string& name) {
-    return topmostShown(stage, [&](const DisplayObject& o) { return o.testName() == name; });
+    return topmost(stage, [&](const std::vector<Sighting>& all, size_t i) {
+        return all[i].shown && all[i].object->testName() == name;
+    });
 }
 
 std::string typeName(const DisplayObject& object) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,14 +14,25 @@ namespace engine {
 
 namespace drive {
 
-// Whether `object` shows when its parent does: visible and not fully transparent.
-bool shownUnder(const DisplayObject& object, bool parentShown);
-// Calls fn for every object of the stage in drawing order (bottom to top), with whether it is
-// effectively visible.
-void forEachObject(const Stage& stage,
-                   const std::function<void(const std::shared_ptr<DisplayObject>&, bool shown)>& fn);
-// The topmost effectively visible object showing exactly `text` / with that test name; null
-// when there is none.
+// One object as the walk over the stage finds it.
+struct Sighting {
+    std::shared_ptr<DisplayObject> object;
+    bool shown = false;  // visible through its whole parent chain and not fully transparent
+    double alpha = 1;    // the product of the alphas on its chain
+    Rect bounds;         // in content units
+    Rect view;           // what the content area and the clipping containers above it leave
+    size_t end = 0;      // the index after its last descendant
+};
+
+// Every object of the stage in drawing order (bottom to top; a group before its children).
+std::vector<Sighting> sightings(const Stage& stage);
+// Whether an opaque object or a modal backdrop drawn above entry i lies over all of its bounds.
+bool covered(const std::vector<Sighting>& all, size_t i);
+// Shown, at least partly in view, and not covered: a member can see it.
+bool inSight(const std::vector<Sighting>& all, size_t i);
+
+// The topmost object in a member's sight showing exactly `text`; the topmost shown object with
+// that test name; null when there is none.
 std::shared_ptr<DisplayObject> findShowing(const Stage& stage, const std::string& text);
 std::shared_ptr<DisplayObject> findNamed(const Stage& stage, const std::string& name);
 

@@ -1,7 +1,4 @@
 // Moving the virtual clock for the driver: advance by a time, or until a text or a scene shows.
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QTimer>
 #include <optional>
 
 #include "engine/driver.h"
@@ -14,21 +11,11 @@ namespace engine::drive {
 using nlohmann::json;
 
 namespace {
-// Replies from real servers (the simulated world on loopback) take real time, while the virtual
-// clock could race through a whole timeout before the first byte arrives. So between virtual
-// frames of a wait that is not yet met, the network gets up to this much real time: the
-// dispatcher blocks until an event arrives or this timer ends, whichever comes first.
+// Replies from an outside world take real time, while the virtual clock could race through a
+// whole timeout before the first byte arrives. So between virtual frames of a wait that is not
+// yet met, the network gets up to this much real time (the embedded world is waited for before
+// every frame anyway).
 constexpr int kIoWaitMs = 2;
-
-void letIoArrive() {
-    auto* dispatcher = QCoreApplication::eventDispatcher();
-    if (!dispatcher) return;
-    QTimer bound;
-    bound.setSingleShot(true);
-    bound.setTimerType(Qt::PreciseTimer);
-    bound.start(kIoWaitMs);
-    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
-}
 
 // Steps frame by frame until `met` holds; the virtual ms it took, or nothing after `timeoutMs`.
 std::optional<int64_t> waitUntil(Runtime& rt, int64_t timeoutMs, const std::function<bool()>& met) {
@@ -38,7 +25,7 @@ std::optional<int64_t> waitUntil(Runtime& rt, int64_t timeoutMs, const std::func
         int64_t step = std::min(kFrameMs, timeoutMs - waited);
         rt.advance(step);
         waited += step;
-        if (!met()) letIoArrive();
+        if (!met()) rt.awaitIo(kIoWaitMs);
     }
     return waited;
 }

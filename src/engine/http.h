@@ -27,7 +27,8 @@ struct HttpRequest {
     std::string url;
     HttpHeaders headers;    // sent in order; a repeated name keeps its last value
     std::string body;       // bytes
-    int timeoutMs = 90000;  // for the whole exchange; 0: none of our own
+    int timeoutMs = 90000;  // for the whole exchange, on the runtime's clock; 0: none of our own
+    bool longPoll = false;  // the server may hold the answer until it has news
 };
 
 struct HttpResponse {

@@ -2,7 +2,7 @@
 #include "engine/http_qt.h"
 
 #include <QNetworkAccessManager>
-#include <QTimer>
+#include <algorithm>
 #include <map>
 
 #include "engine/qt/http_download_file.h"
@@ -41,15 +41,12 @@ int statusOf(const QNetworkReply& reply) {
 class QtCall final : public HttpCall {
 public:
     QtCall(std::map<const QtCall*, std::shared_ptr<QtCall>>& calls, QNetworkReply* reply,
-           int timeoutMs)
-        : reply(reply), timeoutMs(timeoutMs), m_calls(calls) {
-        deadline = new QTimer(receiver.get());
-        deadline->setSingleShot(true);
-    }
+           int timeoutMs, bool longPoll)
+        : reply(reply), timeoutMs(timeoutMs), longPoll(longPoll), m_calls(calls) {}
     ~QtCall() override {
         // Disconnect first: an abort here must not report.
         QObject::disconnect(reply, nullptr, receiver.get(), nullptr);
-        deadline->stop();
+        deadline.cancel();
         if (reply->isRunning()) reply->abort();
         reply->deleteLater();
     }
@@ -57,9 +54,10 @@ public:
 
     QNetworkReply* const reply;
     const int timeoutMs;
+    const bool longPoll;
     // Every connection of the call ends with this object.
     std::unique_ptr<QObject, DeleteLater> receiver{new QObject};
-    QTimer* deadline = nullptr;  // owned by receiver
+    Timer deadline;  // on the runtime's clock, so a virtual time-out takes no real time
     bool timedOut = false;
     std::unique_ptr<DownloadFile> file;  // downloads: where the bytes go
 
@@ -72,7 +70,7 @@ struct QtHttpClient::Impl {
     ~Impl() { calls.clear(); }  // before the manager, which owns the replies
 
     // Tracks a started reply: its time-out, and `onFinished` once when it ends uncancelled.
-    std::shared_ptr<QtCall> track(QNetworkReply* reply, int timeoutMs,
+    std::shared_ptr<QtCall> track(QNetworkReply* reply, int timeoutMs, bool longPoll,
                                   std::function<void(QtCall&, HttpResponse)> onFinished);
     // Hands the response to onDone through the runtime.
     std::function<void(QtCall&, HttpResponse)> answering(HttpDone onDone);
@@ -86,8 +84,9 @@ struct QtHttpClient::Impl {
 };
 
 std::shared_ptr<QtCall> QtHttpClient::Impl::track(
-    QNetworkReply* reply, int timeoutMs, std::function<void(QtCall&, HttpResponse)> onFinished) {
-    auto call = std::make_shared<QtCall>(calls, reply, timeoutMs);
+    QNetworkReply* reply, int timeoutMs, bool longPoll,
+    std::function<void(QtCall&, HttpResponse)> onFinished) {
+    auto call = std::make_shared<QtCall>(calls, reply, timeoutMs, longPoll);
     calls[call.get()] = call;
     QtCall* raw = call.get();
     QObject::connect(
@@ -99,11 +98,11 @@ std::shared_ptr<QtCall> QtHttpClient::Impl::track(
             onFinished(*ended, responseOf(*ended->reply, ended->timedOut ? ended->timeoutMs : 0));
         });
     if (timeoutMs > 0) {
-        QObject::connect(raw->deadline, &QTimer::timeout, raw->receiver.get(), [raw] {
+        // The call owns its deadline and cancels it when it ends, so raw is alive when it fires.
+        raw->deadline = runtime.timers().performWithDelay(timeoutMs, [raw](const TimerEvent&) {
             raw->timedOut = true;
             raw->reply->abort();  // reports through finished, which ends the call
         });
-        raw->deadline->start(timeoutMs);
     }
     return call;
 }
@@ -133,7 +132,8 @@ HttpHandle QtHttpClient::request(HttpRequest request, HttpDone onDone) {
     QNetworkReply* reply = m_impl->manager.sendCustomRequest(
         networkRequest(request.url, request.headers), QByteArray::fromStdString(request.method),
         QByteArray::fromStdString(request.body));
-    auto call = m_impl->track(reply, request.timeoutMs, m_impl->answering(std::move(onDone)));
+    auto call = m_impl->track(reply, request.timeoutMs, request.longPoll,
+                              m_impl->answering(std::move(onDone)));
     return HttpHandle(call);
 }
 
@@ -145,7 +145,7 @@ HttpHandle QtHttpClient::download(DownloadRequest request, HttpProgress onProgre
         DownloadResult result = finishDownload(*call.file, response, requirePicture);
         if (onDone) m_impl->runtime.guard([&] { onDone(result); });
     };
-    auto call = m_impl->track(reply, request.timeoutMs, std::move(finished));
+    auto call = m_impl->track(reply, request.timeoutMs, false, std::move(finished));
     call->file = std::make_unique<DownloadFile>(request.destination);
     // Bytes go to the file as they come, only those of a successful answer.
     QObject::connect(reply, &QNetworkReply::readyRead, call->receiver.get(), [raw = call.get()] {
@@ -163,9 +163,16 @@ HttpHandle QtHttpClient::upload(UploadRequest request, HttpProgress onProgress, 
     auto body = multipartOf(request.parts);
     QNetworkReply* reply = m_impl->manager.post(networkRequest(request.url, headers), body.get());
     body.release()->setParent(reply);  // the reply reads it until it is deleted
-    auto call = m_impl->track(reply, request.timeoutMs, m_impl->answering(std::move(onDone)));
+    auto call = m_impl->track(reply, request.timeoutMs, false, m_impl->answering(std::move(onDone)));
     m_impl->reportProgress(*call, &QNetworkReply::uploadProgress, std::move(onProgress));
     return HttpHandle(call);
+}
+
+size_t QtHttpClient::pendingCount() const { return m_impl->calls.size(); }
+
+size_t QtHttpClient::longPollCount() const {
+    return static_cast<size_t>(std::count_if(m_impl->calls.begin(), m_impl->calls.end(),
+                                             [](const auto& entry) { return entry.second->longPoll; }));
 }
 
 }  // namespace engine

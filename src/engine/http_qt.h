@@ -22,6 +22,11 @@ public:
                         DownloadDone onDone) override;
     HttpHandle upload(UploadRequest request, HttpProgress onProgress, HttpDone onDone) override;
 
+    // Exchanges still out whose answers the app has not read: all of them, and the long polls
+    // among them.
+    size_t pendingCount() const;
+    size_t longPollCount() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

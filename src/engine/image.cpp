@@ -33,4 +33,6 @@ void Image::paint(PaintContext& ctx) const {
                    static_cast<double>(m_data->pixelHeight())});
 }
 
+bool Image::opaque() const { return m_data && m_data->opaque(); }
+
 }  // namespace engine

@@ -21,6 +21,7 @@ public:
     bool loaded() const { return m_data != nullptr; }
     const std::shared_ptr<ImageData>& data() const { return m_data; }
     void paint(PaintContext& ctx) const override;
+    bool opaque() const override;
 
 protected:
     Image() = default;

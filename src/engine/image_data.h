@@ -1,6 +1,7 @@
 // A decoded picture and the density of the variant file it came from.
 #pragma once
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -15,9 +16,12 @@ public:
     // size divided by this.
     double variantScale() const { return m_variantScale; }
     const Pixels& pixels() const { return *m_pixels; }
+    // No pixel of it lets anything through; found out the first time it is asked.
+    bool opaque() const;
 
 private:
     std::unique_ptr<Pixels> m_pixels;
+    mutable std::optional<bool> m_opaque;
     double m_variantScale;
 };
 

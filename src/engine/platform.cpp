@@ -12,10 +12,20 @@
 namespace engine {
 
 struct Platform::Impl {
+    // Qt keeps argc and argv for the life of the application.
+    std::vector<std::string> args;
+    std::vector<char*> argv;
+    int argc = 0;
     std::unique_ptr<QApplication> app;
 };
 
-Platform::Platform(int& argc, char** argv, bool headless) : m_impl(std::make_unique<Impl>()) {
+Platform::Platform(const std::string& program, const std::vector<std::string>& qtOptions, bool headless)
+    : m_impl(std::make_unique<Impl>()) {
+    m_impl->args.push_back(program);
+    m_impl->args.insert(m_impl->args.end(), qtOptions.begin(), qtOptions.end());
+    for (auto& arg : m_impl->args) m_impl->argv.push_back(arg.data());
+    m_impl->argv.push_back(nullptr);
+    m_impl->argc = static_cast<int>(m_impl->args.size());
     if (headless) qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setApplicationName("Frothly");
     QCoreApplication::setOrganizationName("Frothly");
@@ -23,7 +33,7 @@ Platform::Platform(int& argc, char** argv, bool headless) : m_impl(std::make_uni
     QGuiApplication::setDesktopFileName("com.kelvora.Frothly");
     // The browser view of web pages shares OpenGL contexts with the window.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    m_impl->app = std::make_unique<QApplication>(argc, argv);
+    m_impl->app = std::make_unique<QApplication>(m_impl->argc, m_impl->argv.data());
 }
 
 Platform::~Platform() = default;

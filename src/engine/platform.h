@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/runtime.h"
 
@@ -10,8 +11,9 @@ namespace engine {
 
 class Platform {
 public:
-    // Creates the Qt application; headless uses the offscreen platform and no window.
-    Platform(int& argc, char** argv, bool headless);
+    // Creates the Qt application with the program's name and Qt's own options only (the app's
+    // options never reach Qt's parser); headless uses the offscreen platform and no window.
+    Platform(const std::string& program, const std::vector<std::string>& qtOptions, bool headless);
     ~Platform();
 
     // The app folders under a data folder; empty when it cannot be created or written (the

@@ -1,11 +1,19 @@
 // The runtime and its frame.
 #include "engine/runtime.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
 namespace engine {
+
+namespace {
+// The real time a frame waits at most for the world to settle.
+constexpr int64_t kSettleCapMs = 5000;
+// One wait for events while settling.
+constexpr int kSettleSliceMs = 2;
+}  // namespace
 
 struct Runtime::Live {
     QTimer tick;
@@ -120,12 +128,46 @@ void Runtime::deliverIo() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void Runtime::awaitIo(int maxMs) {
+    auto* dispatcher = QCoreApplication::eventDispatcher();
+    if (!dispatcher) return;
+    QTimer bound;  // wakes the wait when nothing else does
+    bound.setSingleShot(true);
+    bound.setTimerType(Qt::PreciseTimer);
+    bound.start(maxMs);
+    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Runtime::settle() {
+    deliverIo();
+    if (!m_settled) return;
+    if (m_settled()) {
+        m_stuck = false;
+        return;
+    }
+    if (m_stuck) return;
+    QElapsedTimer real;
+    real.start();
+    while (!m_settled()) {
+        if (real.elapsed() >= kSettleCapMs) {
+            m_stuck = true;
+            if (!m_toldStuck)
+                m_console.print("The world has not answered the app for " + std::to_string(kSettleCapMs) +
+                                " ms of real time: the clock goes on without it until it has");
+            m_toldStuck = true;
+            return;
+        }
+        awaitIo(kSettleSliceMs);
+    }
+}
+
 void Runtime::advance(int64_t ms) {
     while (ms > 0) {
         // 16 and 17 ms steps in turn (60 per second on average), the remainder last.
         int64_t step = (m_stepIndex++ % 3 == 2) ? 16 : 17;
         step = std::min(step, ms);
-        deliverIo();
+        settle();
         frame(step);
         ms -= step;
     }

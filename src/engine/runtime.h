@@ -23,7 +23,8 @@ namespace engine {
 
 struct RuntimeOptions {
     bool headless = true;
-    double contentWidth = 320, contentHeight = 480;
+    double contentWidth = 320, contentHeight = 480;  // the reported area screens lay out from
+    double requestedWidth = 320, requestedHeight = 480;  // the area the app asked for
     int pixelWidth = 640, pixelHeight = 960;
     Folders folders;
     DeviceInfo device;
@@ -71,6 +72,12 @@ public:
     void setPaintListener(std::function<void()> l) { m_paint = std::move(l); }
     // Delivers pending Qt events without running a frame (headless I/O).
     void deliverIo();
+    // Delivers Qt events as they come for up to maxMs of real time, returning after the first.
+    void awaitIo(int maxMs);
+    // Headless: before each frame `advance` waits until this holds: the world the app talks to
+    // has nothing left to do for it. A stuck world holds a frame back 5 s of real time at most;
+    // then frames run as they come until it holds again.
+    void setSettledCheck(std::function<bool()> settled) { m_settled = std::move(settled); }
     // Frames run so far, and how many of them had something to paint.
     uint64_t frameCount() const { return m_frames; }
     uint64_t paintedFrames() const { return m_painted; }
@@ -95,7 +102,11 @@ private:
         int id;
     };
     std::vector<QueuedTouch> m_queuedTouches;
+    void settle();
+
     std::function<void()> m_paint;
+    std::function<bool()> m_settled;
+    bool m_stuck = false, m_toldStuck = false;
     std::unique_ptr<Live> m_live;
     uint64_t m_frames = 0, m_painted = 0;
     int m_stepIndex = 0;

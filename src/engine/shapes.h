@@ -31,6 +31,7 @@ class RectShape : public Shape {
 public:
     static std::shared_ptr<RectShape> create(double x, double y, double width, double height);
     void paint(PaintContext& ctx) const override;
+    bool opaque() const override { return fillColor().a >= 1; }
 };
 
 class RoundedRect : public Shape {

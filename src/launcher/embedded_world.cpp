@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine_clock.h"
+#include "sim/realtime/realtime_server.h"
 #include "sim/world/world.h"
 
 namespace launcher {
@@ -25,6 +26,11 @@ Embedded& embedded() {
 void stopEmbeddedWorld() {
     embedded().world.reset();
     embedded().clock.reset();
+}
+
+size_t embeddedWorldHeldPolls(const std::string& uuid) {
+    auto& e = embedded();
+    return e.world ? e.world->realtime().heldPollsOf(uuid) : 0;
 }
 
 std::optional<std::map<std::string, std::string>> startEmbeddedWorld(engine::Runtime& rt,

@@ -18,5 +18,7 @@ extern const char* const kOperatorKeySetting;
 
 // Stops it (before the runtime whose clock it uses goes).
 void stopEmbeddedWorld();
+// The subscribe long-polls it holds for one subscriber; 0 when it is not running.
+size_t embeddedWorldHeldPolls(const std::string& uuid);
 
 }  // namespace launcher

@@ -59,7 +59,7 @@ int runProgram(int argc, char** argv) {
         if (!settings) return fail(error, 1);
     }
 
-    engine::Platform platform(argc, argv, cl->headless);
+    engine::Platform platform(argc > 0 ? argv[0] : "frothly", cl->qtOptions, cl->headless);
     std::string dataDir = cl->dataDir.empty() ? engine::Platform::defaultDataDir() : cl->dataDir;
     auto folders = engine::Platform::makeFolders(dataDir, engine::Platform::defaultResourceDir(), error);
     if (folders.documents.empty()) return fail(error, 1);
@@ -68,14 +68,16 @@ int runProgram(int argc, char** argv) {
     options.headless = cl->headless;
     options.pixelWidth = cl->pixelWidth;
     options.pixelHeight = cl->pixelHeight;
-    auto area = app::contentAreaFor(cl->pixelWidth, cl->pixelHeight);
-    options.contentWidth = area.width;
-    options.contentHeight = area.height;
+    auto requested = app::contentAreaFor(cl->pixelWidth, cl->pixelHeight);
+    options.requestedWidth = requested.width;
+    options.requestedHeight = requested.height;
+    auto reported = app::reportedAreaFor(cl->pixelWidth, cl->pixelHeight, cl->density);
+    options.contentWidth = reported.width;
+    options.contentHeight = reported.height;
     options.folders = folders;
     options.device.platform = cl->platform;
     options.device.simulator = true;
-    options.device.statusBarHeight =
-        app::statusBarHeightFor(cl->platform, cl->pixelWidth, cl->pixelHeight, options.contentWidth);
+    options.device.statusBarHeight = app::statusBarHeightFor(cl->platform, cl->pixelWidth, cl->pixelHeight);
     options.device.deviceId = engine::Platform::deviceIdentifier(dataDir);
     engine::Runtime runtime(options);
     // The embedded world runs on the runtime's clock: it stops before the runtime goes.
@@ -95,6 +97,14 @@ int runProgram(int argc, char** argv) {
     }
 
     engine::QtHttpClient httpClient(runtime);
+    if (!worldSettings.empty()) {
+        // The embedded world has nothing left to do for the app when every exchange still out is
+        // a subscribe poll it holds.
+        runtime.setSettledCheck([&httpClient, uuid = options.device.deviceId] {
+            size_t polls = httpClient.longPollCount();
+            return httpClient.pendingCount() == polls && polls <= embeddedWorldHeldPolls(uuid);
+        });
+    }
     auto secure = services::makeKeychainStore(dataDir, runtime.console());
     auto pushUrl = settings->all.find("push.url");
     services::LocalPushService push(runtime, options.device.deviceId, &httpClient,

@@ -112,7 +112,9 @@ void RealtimeClient::poll() {
     QueryParams params{{"tt", handshake ? "0" : std::to_string(m_cursor)}};
     if (!handshake && m_region != 0) params.emplace_back("tr", std::to_string(m_region));
     const std::string path = "/v2/subscribe/" + percentEncode(m_config.subscribeKey) + "/" + channelList() + "/0";
-    m_poll = m_http.request(get(path, std::move(params), handshake ? kRequestTimeoutMs : kPollTimeoutMs),
+    engine::HttpRequest request = get(path, std::move(params), handshake ? kRequestTimeoutMs : kPollTimeoutMs);
+    request.longPoll = !handshake;
+    m_poll = m_http.request(std::move(request),
                             [weak = weak_from_this(), handshake](const engine::HttpResponse& response) {
                                 if (auto self = weak.lock()) self->onPollAnswer(handshake, response);
                             });

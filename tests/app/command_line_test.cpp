@@ -18,11 +18,24 @@ TEST(CommandLine, DefaultsAndOptions) {
     EXPECT_EQ(c->pixelWidth, 1080);
     EXPECT_EQ(c->pixelHeight, 1920);
     EXPECT_EQ(c->dataDir, "/tmp/x");
+    EXPECT_EQ(c->density, 0);
+    c = parseCommandLine({"--device", "1536x2048@2"}, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->pixelWidth, 1536);
+    EXPECT_EQ(c->density, 2);
+    c = parseCommandLine({"--device", "1080x1920@2.75"}, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->density, 2.75);
+    c = parseCommandLine({"--platform", "ios", "--qt", "-platform", "xcb", "--nope"}, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->platform, "ios");
+    EXPECT_EQ(c->qtOptions, (std::vector<std::string>{"-platform", "xcb", "--nope"}));
 }
 
 TEST(CommandLine, RefusesBadInput) {
     const std::vector<std::vector<std::string>> bad = {
         {"--nope"}, {"--device"}, {"--device", "750"}, {"--device", "axb"}, {"--device", "10x10"},
+        {"--device", "750x1334@"}, {"--device", "750x1334@0.5"}, {"--device", "750x1334@2x"},
         {"--drive"}, {"--world", "none"}, {"--world", "mars"}, {"--config"}, {"--platform", "symbian"},
     };
     for (const auto& args : bad) {

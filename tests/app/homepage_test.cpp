@@ -3,7 +3,10 @@
 // parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "class/mywallet.h"
+#include "class/popup_mod.h"
 #include "engine/group.h"
 #include "engine/shapes.h"
 #include "home_fixture.h"
@@ -262,6 +265,35 @@ TEST_F(HomepageTest, ParametersOfALaterVisitChooseAndReloadThePage) {
     runtime->scenes().gotoScene("homepage", {.params = {{"page", "message"}, {"reload", true}}});
     runtime->advance(100);
     EXPECT_EQ(messagePageLoads(), 4u);
+}
+
+}  // namespace app
+
+namespace app {
+
+// The driver's `texts` list what the member sees: the closed menu lies under the page layer,
+// and a popup's backdrop hides the screen under it.
+TEST_F(HomepageTest, DriverTextsShowTheMenuOnlyWhenOpenAndNothingUnderAPopup) {
+    openHome();
+    auto texts = [this] {
+        std::vector<std::string> list;
+        nlohmann::json answer = drive({{"cmd", "texts"}});
+        for (const auto& entry : answer["texts"]) list.push_back(entry["text"]);
+        return list;
+    };
+    auto has = [](const std::vector<std::string>& list, const std::string& text) {
+        return std::find(list.begin(), list.end(), text) != list.end();
+    };
+    EXPECT_FALSE(has(texts(), "ข้อความ"));  // the "message" row
+    EXPECT_EQ(drive({{"cmd", "tap"}, {"text", "ข้อความ"}})["ok"], false);
+
+    toggleMenu();
+    EXPECT_TRUE(has(texts(), "ข้อความ"));
+
+    pm.create(6, {}, {.title = "FROTHLY", .content = "Hello", .btn = {"ตกลง"}});
+    runtime->advance(500);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"FROTHLY", "Hello", "ตกลง"}));
+    EXPECT_EQ(drive({{"cmd", "tap"}, {"text", "ข้อความ"}})["ok"], false);
 }
 
 }  // namespace app

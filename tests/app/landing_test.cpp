@@ -2,6 +2,8 @@
 // view, Facebook sign-in from its button, the update prompt and the language choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "screen_fixture.h"
 
 namespace app {
@@ -63,6 +65,29 @@ TEST_F(LandingTest, StoredCredentialsSignInAgainWithTheStoredMemberType) {
     EXPECT_EQ(db().GET_DATA("member_token"), "NEWTOKEN");
     EXPECT_EQ(myapp.session_token, "NEWTOKEN");
     EXPECT_EQ(myapp.userInfo["mem_id"], 7);
+}
+
+TEST_F(LandingTest, WithoutAKeptPasswordTheWelcomeViewShowsAndLoginOffersTheUsername) {
+    start();
+    storeSignIn();
+    db().DEL_DATA("member_pass");  // what a store without a reachable secret service keeps
+    toLanding();
+    runtime->advance(50);
+    EXPECT_TRUE(sentTo("memberlogin").empty());
+    EXPECT_TRUE(shows("Login with Email"));
+    EXPECT_TRUE(popupTexts().empty());
+    EXPECT_EQ(db().GET_DATA("member_username"), "ploy");
+    auto lines = runtime->console().drain();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("Automatic sign-in is off") != std::string::npos; }),
+              1);
+
+    ASSERT_TRUE(tap("Login with Email"));
+    runtime->advance(kSceneChangeMs);
+    ASSERT_EQ(scene(), "login");
+    auto username = runtime->natives().fields().front();
+    EXPECT_EQ(username->text(), "ploy");
+    EXPECT_FALSE(shows(dict("username")));  // its placeholder stays hidden under the text
 }
 
 TEST_F(LandingTest, AChangedPasswordGivesOneSorryPopupAndTheNextStartMakesNoCall) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "class/myapp.h"
 #include "engine/console.h"
 #include "lib_console.h"
@@ -39,6 +41,29 @@ TEST_F(DictTest, BahtInEnglishAndThai) {
     app::myapp.lang = "th";
     EXPECT_EQ(app::dict("baht"), "บาท");
     EXPECT_TRUE(console.drain().empty());
+}
+
+// Phrases the screens join with others read as one phrase in each language.
+TEST_F(DictTest, JoinedPhrasesReadNaturally) {
+    struct Case {
+        const char* lang;
+        std::string joined, expected;
+    };
+    auto joined = [](const char* lang, const std::function<std::string()>& join) {
+        app::myapp.lang = lang;
+        return join();
+    };
+    auto scanToPay = [] { return app::dict("scanqr") + " " + app::dict("pay"); };
+    auto clock = [] { return "14:30" + app::dict("time_unit"); };
+    auto fill = [] { return app::dict("please_fill_data") + app::dict("username"); };
+    const Case cases[] = {
+        {"en", joined("en", scanToPay), "Scan to Pay"},
+        {"th", joined("th", scanToPay), "สแกน QR ชำระ"},
+        {"en", joined("en", clock), "14:30"},
+        {"th", joined("th", clock), "14:30 น."},
+        {"th", joined("th", fill), "กรุณากรอกชื่อผู้ใช้งาน"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.joined, c.expected) << c.lang;
 }
 
 TEST_F(DictTest, KeyWithoutRowReturnsItselfAndSaysSo) {

@@ -101,6 +101,28 @@ TEST_F(LoginTest, ASignInKeepsTheCredentialsAndTheNextStartSignsInWithThem) {
     EXPECT_EQ(again[0]["type"], "3");
 }
 
+TEST_F(LoginTest, AMemberWhoseBackEndLanguageDiffersIsToldTheAppsLanguageBeforeHome) {
+    const nlohmann::json record = {{"member_token", "T1"}, {"member_type", 1}, {"mem_id", 7}, {"lang", "en"}};
+    answer("memberlogin", loginSuccess(record));
+    typeCredentials("ploy", "secret1");
+    tapSignIn();
+    runtime->advance(50);
+    auto told = sentTo("inputlanguage");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0]["lang"], "th");
+    EXPECT_EQ(told[0]["mem_id"], "7");
+    EXPECT_EQ(told[0]["mem_token"], "T1");
+}
+
+TEST_F(LoginTest, AMemberOfTheAppsLanguageIsNotToldIt) {
+    answer("memberlogin", loginSuccess({{"member_token", "T1"}, {"member_type", 1}, {"mem_id", 7}, {"lang", "th"}}));
+    typeCredentials("ploy", "secret1");
+    tapSignIn();
+    runtime->advance(kSceneChangeMs);
+    EXPECT_EQ(scene(), "homepage");
+    EXPECT_TRUE(sentTo("inputlanguage").empty());
+}
+
 TEST_F(LoginTest, ARefusalOrNoNetworkShowsASorryPopupOverTheHiddenEntries) {
     struct Case {
         const char* name;

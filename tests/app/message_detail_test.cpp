@@ -126,7 +126,7 @@ TEST_P(MessageDateLines, ShortYearWithoutPictureFullYearUnderTheDownloadedPictur
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MessageDateLines,
-                         ::testing::Values(DateLineCase{"th", "4 ก.ค. 63 (09:05น.)", "4 ก.ค. 2563 (09:05น.)"},
+                         ::testing::Values(DateLineCase{"th", "4 ก.ค. 63 (09:05 น.)", "4 ก.ค. 2563 (09:05 น.)"},
                                            DateLineCase{"en", "4 Jul 2020 (09:05)", "4 Jul 2020 (09:05)"}),
                          [](const auto& info) { return std::string(info.param.lang); });
 
@@ -137,7 +137,7 @@ TEST_F(MessageDetailTest, MalformedMessagesShowWhatTheyCanAndSendNothing) {
     openDetail(message);
     runtime->advance(100);
     EXPECT_EQ(downloads(), 0);
-    EXPECT_TRUE(shows("4 ก.ค. 63 (09:05น.)"));
+    EXPECT_TRUE(shows("4 ก.ค. 63 (09:05 น.)"));
     back();
 
     for (const nlohmann::json& odd : {nlohmann::json("not a record"), nlohmann::json::object(),

@@ -128,6 +128,56 @@ TEST_F(DriverTest, TextsAndTreeShowWhatIsVisibleInDrawingOrder) {
     EXPECT_EQ(tree["children"][0]["children"][0]["children"].back()["type"], "container");
 }
 
+TEST_F(DriverTest, TextsAndTapLeaveOutWhatAMemberCannotSee) {
+    int menuTaps = 0;
+    addButton("Menu row", 0, 0, menuTaps);
+    addText("Under a page", 200, 100);
+    addText("Half under the page", 150, 150);
+    addText("Through glass", 160, 310);
+    auto page = addRect(150, 50, 170, 200);  // opaque, drawn above the texts before it
+    addText("On the page", 230, 150);
+    addRect(0, 280, 320, 60)->setFillColor({1, 1, 1, 0.5f});  // lets what lies under show
+    auto faded = addRect(0, 0, 320, 80);
+    faded->setAlpha(0.99);
+    addText("Off screen", 400, 100);
+    auto clip = Container::create(100, 30);
+    clip->setPosition(50, 400);
+    rt.stage().scenes()->insert(clip);
+    addText("Clipped away", 0, 100, clip);
+    addText("In the box", 0, 0, clip);
+
+    auto textsNow = [&] {
+        std::vector<std::string> list;
+        json answer = exec({{"cmd", "texts"}});
+        for (const auto& entry : answer["texts"]) list.push_back(entry["text"]);
+        return list;
+    };
+    const std::vector<std::string> seen = {"Menu row", "Half under the page", "Through glass", "On the page",
+                                           "In the box"};
+    EXPECT_EQ(textsNow(), seen);
+
+    // A modal backdrop hides all that lies under it, though it is nearly transparent.
+    auto backdrop = addRect(0, 0, 320, 480);
+    backdrop->setAlpha(0.01);
+    backdrop->setModalBackdrop(true);
+    addText("Popup", 160, 240);
+    EXPECT_EQ(textsNow(), std::vector<std::string>{"Popup"});
+    EXPECT_EQ(exec({{"cmd", "tap"}, {"text", "Menu row"}})["ok"], false);
+    json tree = exec({{"cmd", "tree"}})["tree"];
+    const json* row = findNode(tree, "text", "Menu row");
+    ASSERT_NE(row, nullptr) << tree;
+    EXPECT_EQ((*row)["covered"], true);
+    EXPECT_EQ((*row)["visible"], true);
+    EXPECT_EQ((*findNode(tree, "text", "Popup"))["covered"], false);
+
+    backdrop->removeSelf();
+    page->setX(480);  // slid out of view: what it covered shows
+    EXPECT_EQ(exec({{"cmd", "tap"}, {"text", "Menu row"}})["ok"], true);
+    EXPECT_EQ(menuTaps, 1);
+    auto after = textsNow();
+    EXPECT_NE(std::find(after.begin(), after.end(), "Under a page"), after.end());
+}
+
 TEST_F(DriverTest, DragSendsBeganMovesAndEndedOverItsTime) {
     struct Seen {
         TouchPhase phase;

@@ -151,11 +151,16 @@ QStringList filesIn(const QTemporaryDir& dir) {
 
 class HttpTest : public testing::Test {
 protected:
-    // Lets Qt deliver I/O until `done` holds or maxRealMs of real time passed.
+    // Lets Qt deliver I/O until `done` holds or maxRealMs of real time passed, with the
+    // runtime's clock (which runs the time-outs) keeping pace with real time.
     bool pumpUntil(const std::function<bool()>& done, int maxRealMs = 5000) {
         QElapsedTimer elapsed;
         elapsed.start();
-        while (!done() && elapsed.elapsed() < maxRealMs) runtime.deliverIo();
+        while (!done() && elapsed.elapsed() < maxRealMs) {
+            runtime.deliverIo();
+            int64_t behind = sinceStart.elapsed() - runtime.clock().nowMs();
+            if (behind > 0) runtime.frame(behind);
+        }
         return done();
     }
     // Gives a late or second callback its chance to show up.
@@ -176,6 +181,11 @@ protected:
         return answer;
     }
 
+    QElapsedTimer sinceStart = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
     Runtime runtime{RuntimeOptions{}};
     LoopbackServer server;
     std::unique_ptr<QtHttpClient> client = std::make_unique<QtHttpClient>(runtime);
@@ -269,6 +279,25 @@ TEST_F(HttpTest, FailuresBeforeAnAnswerAreTellingAndReportedOnce) {
         EXPECT_EQ(answer.status, 0);
         EXPECT_FALSE(answer.error.empty());
     }
+}
+
+TEST_F(HttpTest, TimeOutRunsOnTheRuntimeClock) {
+    server.reply.kind = Reply::Silent;
+    HttpRequest request;
+    request.url = server.url("/wait");
+    HttpResponse answer;
+    client->request(request, [&](const HttpResponse& r) {
+        answer = r;
+        calls += 1;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return server.received.size() == 1; }));
+    int64_t sent = runtime.clock().nowMs();
+    runtime.advance(sent + 90000 - runtime.clock().nowMs() - 17);
+    EXPECT_EQ(calls, 0);
+    runtime.advance(17);
+    runtime.deliverIo();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(answer.outcome, HttpOutcome::Timeout);
 }
 
 TEST_F(HttpTest, CancelledRequestNeverCallsBack) {

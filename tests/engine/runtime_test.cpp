@@ -1,9 +1,12 @@
 // The runtime's frame: steps of the virtual clock, the order of work inside a frame, painting
-// only when something changed, and errors thrown by callbacks.
+// only when something changed, errors thrown by callbacks, and waiting for the world to settle.
 #include "engine/runtime.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -158,4 +161,33 @@ TEST_F(RuntimeTest, ExceptionFromAGuardedCallbackIsReportedAndTheRuntimeGoesOn) 
 }
 
 }  // namespace
+}  // namespace engine
+
+namespace engine {
+
+TEST_F(RuntimeTest, FramesWaitForTheWorldToSettleAndAStuckWorldHoldsThemBackOnce) {
+    // Settles once an event of the loop has run: the answer the app was waiting for.
+    bool answered = false;
+    rt.setSettledCheck([&] { return answered; });
+    QTimer::singleShot(20, [&] { answered = true; });
+    QElapsedTimer real;
+    real.start();
+    rt.advance(17);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(rt.frameCount(), 1u);
+
+    // A world that never settles: the first frame waits the cap, later ones do not.
+    rt.setSettledCheck([] { return false; });
+    real.restart();
+    rt.advance(17);
+    EXPECT_GE(real.elapsed(), 5000);
+    real.restart();
+    rt.advance(1000);
+    EXPECT_LT(real.elapsed(), 2000);
+    auto lines = rt.console().drain();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("has not answered") != std::string::npos; }),
+              1);
+}
+
 }  // namespace engine

@@ -44,6 +44,18 @@ TEST(DriverScenario, StartsOnTheEmbeddedWorldAndHandsOverToLanding) {
     }
 }
 
+TEST(DriverScenario, StartsAsAnIosPhoneWhoseOptionsNeverReachQt) {
+    QTemporaryDir data;
+    AppProcess app({"--headless", "--drive", "--data", data.path(), "--platform", "ios", "--device", "1242x2688"});
+    auto waited = app.send({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}});
+    ASSERT_EQ(waited["ok"], true) << waited.dump() << app.process().readAllStandardError().toStdString();
+    EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "os"}})["value"], "ios");
+    EXPECT_EQ(app.send({{"cmd", "display"}})["statusBarHeight"], 44);
+    EXPECT_EQ(app.send({{"cmd", "quit"}})["ok"], true);
+    EXPECT_TRUE(app.process().waitForFinished(10000));
+    EXPECT_EQ(app.process().exitCode(), 0);
+}
+
 TEST(DriverScenario, BadStartsStopWithAMessageNamingTheProblem) {
     QTemporaryDir dir;
     QFile ini(dir.path() + "/bad.ini");

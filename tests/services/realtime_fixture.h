@@ -60,7 +60,14 @@ struct Heard {
 
 class RealtimeLoopbackTest : public ::testing::Test {
 protected:
-    RealtimeLoopbackTest() { rt.console().setEcho(false); }
+    RealtimeLoopbackTest() {
+        rt.console().setEcho(false);
+        // Frames wait for the service as they wait for the app's embedded world.
+        rt.setSettledCheck([this] {
+            size_t polls = http.longPollCount();
+            return http.pendingCount() == polls && (!server || polls <= server->heldPollsOf("test-install"));
+        });
+    }
 
     sim::realtime::RealtimeServer& startServer(sim::realtime::RealtimeOptions options = {}) {
         if (options.publishKey.empty()) options.publishKey = "demo-pub";

@@ -30,6 +30,7 @@ std::shared_ptr<engine::Group> openPopup() {
     auto catcher = engine::RectShape::create(w / 2, h / 2, w, h);
     catcher->setFillColor({0, 0, 0, 1});
     catcher->setAlpha(0.01);
+    catcher->setModalBackdrop(true);  // what lies under the popup is out of the member's reach
     swallowEverything(*catcher);
     popup->insert(catcher);
 

@@ -81,6 +81,7 @@ void PopupField::create(const nlohmann::json&, std::function<void(const nlohmann
     dim->setFillColor({0, 0, 0, 1});
     dim->setAlpha(0);
     dim->setHitTestable(true);  // swallows touches from the first frame of its fade
+    dim->setModalBackdrop(true);
     dim->setTouchListener([](const engine::TouchEvent&) { return true; });
     dim->setTapListener([](const engine::TapEvent&) { return true; });
     root->insert(dim);

@@ -60,6 +60,7 @@ bool handleFacebookAnswer(const nlohmann::json& answer, const std::weak_ptr<Land
         db().SET_DATA("member_token", token);
         myapp.session_token = token;
         myapp.userInfo = *record;
+        followAppLanguage(*record);
         rt().scenes().gotoScene("homepage", {.effect = engine::SceneEffect::SlideDown, .time = 400});
         return true;
     }

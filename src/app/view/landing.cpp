@@ -3,11 +3,13 @@
 
 #include "class/db.h"
 #include "class/myapp.h"
+#include "engine/console.h"
 #include "engine/image.h"
 #include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/text.h"
 #include "lib_api.h"
+#include "lib_console.h"
 #include "lib_facebook.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
@@ -87,7 +89,17 @@ void Landing::autoSignIn() {
 
 void Landing::usernameSignIn() {
     std::string username = db().GET_DATA("member_username").value_or("");
-    std::string password = db().GET_DATA("member_pass").value_or("");
+    auto kept = db().GET_DATA("member_pass");
+    if (!kept) {
+        // Without the password (no secure storage reached) a sign-in could only fail and sign the
+        // member out; the login screen offers the kept username instead.
+        static bool told = false;
+        if (!told) console().print("Automatic sign-in is off: the password is not kept (no secure storage could be reached)");
+        told = true;
+        showWelcome();
+        return;
+    }
+    std::string password = *kept;
     json params = {{"username", username},      {"password", password}, {"osmobile", api::osMobile()},
                    {"version", myapp.app_version}, {"source", "app"},
                    {"type", db().GET_DATA("member_type").value_or("1")}};
@@ -104,6 +116,7 @@ void Landing::usernameSignIn() {
             db().SET_DATA("member_username", username);
             db().SET_DATA("member_pass", password);
             db().SET_DATA("member_token", newToken);
+            followAppLanguage(*record);
             rt().scenes().gotoScene("homepage", slideLeft());
             return;
         }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "class/db.h"
 #include "class/myapp.h"
 #include "class/ui_text.h"
 #include "engine/image.h"
@@ -116,7 +117,7 @@ void Login::build() {
     m_entries = std::make_shared<LoginEntries>();
     m_entries->username = addLoginBox(v, W / 2, usernameY, boxW,
                                       {"assets/user.png", dict("username"), false, engine::InputType::Email,
-                                       "login-username"});
+                                       "login-username", db().GET_DATA("member_username").value_or("")});
     m_entries->password = addLoginBox(v, W / 2, passwordY, boxW,
                                       {"assets/padlock.png", dict("password"), true, engine::InputType::Default,
                                        "login-password"});

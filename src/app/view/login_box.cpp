@@ -42,6 +42,7 @@ std::shared_ptr<engine::TextField> addLoginBox(engine::Group& parent, double x, 
     placeholder->setAnchor(0, 0.5);
     placeholder->setPosition(textLeft, y);
     placeholder->setAlpha(0.55);
+    placeholder->setVisible(look.text.empty());
     parent.insert(placeholder);
 
     auto entry = runtime.natives().newTextField(textLeft, y, right - kInset - textLeft, kEntryHeight);
@@ -53,6 +54,7 @@ std::shared_ptr<engine::TextField> addLoginBox(engine::Group& parent, double x, 
     entry->setSecure(look.secure);
     entry->setInputType(look.inputType);
     entry->setTestName(look.testName);
+    entry->setText(look.text);
     entry->setInputListener([weak = std::weak_ptr(placeholder)](const engine::InputEvent& e) {
         auto placeholder = weak.lock();
         if (!placeholder) return;

@@ -16,6 +16,7 @@ struct LoginBoxLook {
     bool secure = false;
     engine::InputType inputType = engine::InputType::Default;
     std::string testName;     // of the entry
+    std::string text;         // what the entry starts with (the placeholder hides then)
 };
 
 // Builds the box centred at (x, y), `width` wide, into `parent`; returns its entry.

@@ -40,6 +40,7 @@ void onSignInAnswer(const std::weak_ptr<LoginEntries>& weak, const std::string& 
     storeCredentials(token, record->value("member_type", json()), username, password);
     myapp.session_token = token;
     myapp.userInfo = *record;
+    followAppLanguage(*record);
     rt().scenes().gotoScene("homepage", {.effect = engine::SceneEffect::SlideLeft, .time = 400});
 }
 

@@ -2,6 +2,8 @@
 #include "view/sign_in_answer.h"
 
 #include "class/db.h"
+#include "class/myapp.h"
+#include "lib_api.h"
 
 namespace app {
 
@@ -37,6 +39,13 @@ void storeCredentials(const std::string& memberToken, const nlohmann::json& memb
     else if (memberType.is_string()) store.SET_DATA("member_type", memberType.get<std::string>());
     store.SET_DATA("member_username", username);
     store.SET_DATA("member_pass", password);
+}
+
+void followAppLanguage(const nlohmann::json& record) {
+    if (!record.is_object()) return;
+    auto lang = record.find("lang");
+    if (lang != record.end() && lang->is_string() && *lang == myapp.lang) return;
+    api::inputLang({{"mem_id", record.value("mem_id", nlohmann::json())}, {"lang", myapp.lang}}, {});
 }
 
 }  // namespace app

@@ -17,6 +17,10 @@ std::string textOf(const nlohmann::json& record, const char* field);
 // The answer's `Message`, "" when it has none.
 std::string messageOf(const nlohmann::json& answer);
 
+// After a successful sign-in: when the record's `lang` differs from the app's `lang`, tells the
+// back-end the app's language (`inputLang`, answer not read), so that its texts follow the app.
+void followAppLanguage(const nlohmann::json& record);
+
 // Stores "member_token", "member_type", "member_username" and "member_pass". A member type that
 // is neither a number nor a text is not written.
 void storeCredentials(const std::string& memberToken, const nlohmann::json& memberType,
