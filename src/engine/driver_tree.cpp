@@ -63,7 +63,9 @@ std::vector<Sighting> sightings(const Stage& stage) {
 }
 
 bool covered(const std::vector<Sighting>& all, size_t i) {
-    const Rect& target = all[i].bounds;
+    // Only the part in view has to be hidden: a text running past the screen's edge is covered
+    // when what shows of it is.
+    const Rect target = intersected(all[i].bounds, all[i].view);
     for (size_t j = all[i].end; j < all.size(); ++j) {
         const Sighting& above = all[j];
         if (!above.shown) continue;
