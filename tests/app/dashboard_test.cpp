@@ -215,6 +215,8 @@ TEST_F(DashboardTest, AScannedCodeOpensThePreviewOrSaysWhyNot) {
         EXPECT_EQ(sentTo("washdetail").back().at("asset_mongoid"), "frothly:ari:W01007");
         if (c.shown.empty()) {
             EXPECT_EQ(linesWith("previewAsset"), (std::vector<std::string>{"previewAsset mode=1 asset=11"}));
+            ASSERT_TRUE(tap("preview-close"));
+            runtime->advance(700);
             continue;
         }
         auto popup = popupTexts();

@@ -307,25 +307,24 @@ TEST_F(PreviewAssetTest, RefusedPaymentShowsWhyAndKeepsTheCard) {
 }
 
 TEST_F(PreviewAssetTest, ScanModePaysOnlyForTheMachinesOwnCode) {
-    std::vector<std::string> scans = {"FROTHLY-ARI00l", "FROTHLY-ARI001"};
-    setPreviewScanner([&scans](std::function<void(std::optional<std::string>)> done) {
-        const std::string text = scans.front();
-        scans.erase(scans.begin());
-        done(text);
-    });
     machineSays(alive(), 300);
     paySucceeds();
     open(machine(), 2);
     tapName("preview-pay");
+    ASSERT_TRUE(scanner.answer("FROTHLY-ARI00l"));  // one character off
     runtime->advance(100);
     EXPECT_TRUE(popupShows("This QR code doesn't match. Please scan the QR code on the machine."));
     EXPECT_TRUE(sentTo("washstart").empty());
     tap("OK");
     runtime->advance(100);
     tapName("preview-pay");
+    ASSERT_TRUE(scanner.cancel());  // a closed scanner pays nothing
+    runtime->advance(100);
+    EXPECT_TRUE(sentTo("washstart").empty());
+    tapName("preview-pay");
+    ASSERT_TRUE(scanner.answer("FROTHLY-ARI001"));
     runtime->advance(100);
     EXPECT_EQ(sentTo("washstart").size(), 1u);
-    setPreviewScanner(nullptr);
 }
 
 }  // namespace

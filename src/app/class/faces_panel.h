@@ -8,8 +8,7 @@ namespace engine { class Group; }
 
 namespace app {
 
-// The panel for the member's machine records at (x, y). Until the machine faces exist it is an
-// empty group.
+// The swipe panel of faces for the member's machine records at (x, y); its group owns it.
 std::shared_ptr<engine::Group> newFacesPanel(const nlohmann::json& records, double x, double y);
 
 }  // namespace app

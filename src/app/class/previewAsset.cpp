@@ -16,6 +16,7 @@
 #include "lib_console.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
+#include "lib_scanner.h"
 #include "lib_util_time.h"
 #include "requests.h"
 
@@ -25,11 +26,6 @@ namespace {
 
 constexpr int64_t kTimeoutMs = 50000;
 constexpr int64_t kCloseAfterAckMs = 3000;
-
-QrScanOpener& scanner() {
-    static QrScanOpener opener;
-    return opener;
-}
 
 void sorry(const std::string& text) {
     pm.create(6, {}, {dict("sorry"), text, engine::TextAlign::Center, {dict("ok")}});
@@ -167,11 +163,7 @@ void Preview::onMessage(const std::optional<json>& message) {
 void Preview::tapPay() {
     if (!m_alive) return;
     if (m_mode != 2) return pay();
-    if (!scanner()) {
-        console().print("previewAsset: no QR scanner installed; start-up installs one with setPreviewScanner");
-        return;
-    }
-    scanner()([weak = weak_from_this()](std::optional<std::string> text) {
+    scanner().scan([weak = weak_from_this()](const std::optional<std::string>& text) {
         if (auto self = weak.lock()) self->scanned(text);
     });
 }
@@ -229,8 +221,6 @@ void Preview::close(std::optional<int> reloadMode) {
 }
 
 }  // namespace
-
-void setPreviewScanner(QrScanOpener opener) { scanner() = std::move(opener); }
 
 std::shared_ptr<engine::Group> previewAsset::create(const json& record, int mode) const {
     if (!record.is_object()) {

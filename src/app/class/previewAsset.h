@@ -3,10 +3,7 @@
 // it answered, publishes the start command and waits for the acknowledgement behind a connecting
 // overlay, then closes itself and reloads the dashboard. One preview is open at a time.
 #pragma once
-#include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -15,12 +12,6 @@ namespace engine { class Group; }
 namespace app {
 
 using json = nlohmann::json;
-
-// Opens the QR scanner; `done` gets the scanned text, or nothing when the member cancelled.
-using QrScanOpener = std::function<void(std::function<void(std::optional<std::string> text)> done)>;
-
-// The scanner the scan mode pays through (nullptr: none).
-void setPreviewScanner(QrScanOpener opener);
 
 class previewAsset {
 public:

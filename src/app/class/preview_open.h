@@ -5,8 +5,7 @@
 
 namespace app {
 
-// Until the preview exists this writes "previewAsset mode=" + mode + " asset=" + `asset_id` to
-// the console and does nothing else.
+// The card closes itself; the caller keeps nothing.
 void openPaymentPreview(const nlohmann::json& record, int mode);
 
 }  // namespace app

@@ -58,10 +58,8 @@ std::shared_ptr<engine::Group> swipePanel2::create(double x, double y, const nlo
     layer->setAlpha(kLayerAlpha);
     layer->setTestName("swipe-layer");
     m_layer = layer;
-    layer->setTouchListener([weak = weak_from_this()](const engine::TouchEvent& e) {
-        auto self = weak.lock();
-        return self ? self->onTouch(e) : false;
-    });
+    // The panel's group owns the panel through its touch layer: it lives as long as it shows.
+    layer->setTouchListener([self = shared_from_this()](const engine::TouchEvent& e) { return self->onTouch(e); });
     panel->insert(layer);
     return panel;
 }
