@@ -38,6 +38,11 @@ public:
         if (m_context) m_context->machineAnswers = std::move(check);
     }
 
+    // Lets the back-end notify a member's device (a credited top-up); after start.
+    void setPushSender(decltype(Context::sendPush) sender) {
+        if (m_context) m_context->sendPush = std::move(sender);
+    }
+
 private:
     Clock& m_clock;
     gateway::Vault& m_vault;

@@ -5,6 +5,7 @@
 #include "sim/util/secrets.h"
 #include <QString>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ struct Context {
     // world knows it; nothing installed counts every machine as reachable.
     std::function<bool(int64_t assetId)> machineAnswers;
     PasswordWork* passwords = nullptr;  // the back-end's, set once it starts
+    // Sends a push notification to a device by its push id; nothing is sent while unset.
+    std::function<void(const std::string& pushId, const std::string& text, const nlohmann::json& data)> sendPush;
 
     int64_t now() const;  // whole seconds of the world's clock
     std::string mediaUrl(const std::string& relativePath) const;  // apiBase + "media/" + path

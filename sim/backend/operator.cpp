@@ -1,5 +1,6 @@
 // The operator's side of the world, for demos and tests: list payments, mark a PromptPay or
-// counter payment paid (as the bank's or counter's notice would), and read the sent e-mails.
+// counter payment paid (as the bank's or counter's notice would: once, and only while it has not
+// expired), and read the sent e-mails.
 // Guarded by the operator's own key: every app carries the API's key, and with it anyone could
 // read the temporary passwords mailed out or mark their own top-up paid.
 #include "sim/backend/database.h"
@@ -22,7 +23,8 @@ http::Reply fail(const std::string& message, int status) {
 
 json paymentRecord(const Payment& p) {
     json record = {{"ref", p.ref}, {"member_id", p.memberId}, {"paymenttype", p.method},
-                   {"amount", baht(p.amount)}, {"state", p.state}, {"created", bangkokTime(p.created)}};
+                   {"amount", baht(p.amount)}, {"state", p.state}, {"created", bangkokTime(p.created)},
+                   {"expires", bangkokTime(paymentExpiry(p))}};
     if (!p.qrPayload.empty()) record["qr_payload"] = p.qrPayload;
     if (!p.barcode.empty()) record["textbarcode"] = p.barcode;
     if (!p.failure.empty()) record["failure"] = p.failure;
@@ -41,11 +43,14 @@ http::Reply markPaid(Context& ctx, const std::string& ref) {
     if (!payment) return fail("Unknown payment " + ref, 404);
     if (payment->method == kCard) return fail("Card payments are settled on their authorization page", 409);
     const bool credited = settlePayment(ctx, ref, "paid");
+    const Payment now = *findPayment(ctx.db, ref);
+    const char* message = credited ? "Payment marked paid; the wallet was credited."
+        : now.failure == "expired" ? "The payment has expired; nothing was credited."
+                                   : "The payment was already settled; nothing was credited.";
     return jsonReply({{"Status", "success"},
-                      {"Message", credited ? "Payment marked paid; the wallet was credited."
-                                           : "The payment was already settled; nothing was credited."},
+                      {"Message", message},
                       {"credited", credited},
-                      {"ResultValues", paymentRecord(*findPayment(ctx.db, ref))}});
+                      {"ResultValues", paymentRecord(now)}});
 }
 
 http::Reply listMail(const Context& ctx) {

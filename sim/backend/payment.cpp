@@ -2,6 +2,7 @@
 #include "sim/backend/payment.h"
 #include "sim/backend/context.h"
 #include "sim/backend/database.h"
+#include "sim/backend/money.h"
 
 namespace sim::backend {
 
@@ -13,12 +14,33 @@ std::optional<Payment> findPayment(Database& db, const std::string& ref) {
                    row.integer(4), row.text(5), row.integer(6), row.text(7), row.text(8), row.text(9)};
 }
 
+namespace {
+
+// A member's device learns of the money as the bank's or counter's notice arrives.
+void notifyCredited(Context& ctx, const Payment& payment) {
+    if (!ctx.sendPush || (payment.method != kPromptPay && payment.method != kCounter)) return;
+    auto row = ctx.db.query("SELECT pushid FROM members WHERE id = ?", {payment.memberId});
+    if (!row.step() || row.text(0).empty()) return;
+    ctx.sendPush(row.text(0), "Your top-up of " + baht(payment.amount).dump() + " THB has arrived.",
+                 {{"update", 3}, {"payment", payment.ref}});
+}
+
+}  // namespace
+
+int64_t paymentExpiry(const Payment& payment) { return payment.created + kPaymentLifetimeSeconds; }
+
 bool settlePayment(Context& ctx, const std::string& ref, const std::string& state,
                    const std::string& failure) {
     Database& db = ctx.db;
     Transaction tx(db);
     const auto payment = findPayment(db, ref);
     if (!payment || payment->state != "pending") return false;
+    if (ctx.now() >= paymentExpiry(*payment)) {
+        db.run("UPDATE payments SET state = 'failed', settled = ?, failure = 'expired' WHERE id = ?",
+               {ctx.now(), payment->id});
+        tx.commit();
+        return false;
+    }
     db.run("UPDATE payments SET state = ?, settled = ?, failure = ? WHERE id = ?",
            {state, ctx.now(), failure, payment->id});
     if (state == "paid") {
@@ -28,6 +50,7 @@ bool settlePayment(Context& ctx, const std::string& ref, const std::string& stat
                {ctx.now(), int64_t{payment->method}, payment->amount, payment->memberId});
     }
     tx.commit();
+    if (state == "paid") notifyCredited(ctx, *payment);
     return true;
 }
 

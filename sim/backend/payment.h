@@ -13,6 +13,10 @@ inline constexpr int kPromptPay = 9;
 inline constexpr int kCard = 2;
 inline constexpr int kCounter = 4;
 
+// A payment still pending this long after it was created can no longer be paid: settling it
+// then ends it as "failed" with the failure "expired".
+inline constexpr int64_t kPaymentLifetimeSeconds = 30 * 60;
+
 struct Payment {
     int64_t id = 0;
     std::string ref;   // random, unguessable: it names the payment's pages
@@ -28,10 +32,14 @@ struct Payment {
 
 std::optional<Payment> findPayment(Database& db, const std::string& ref);
 
-// Ends a pending payment in the given state; "paid" credits the wallet and records the top-up.
-// Returns false, changing nothing, when the payment is unknown or no longer pending.
+// Ends a pending payment in the given state; "paid" credits the wallet, records the top-up and,
+// for PromptPay and counter payments, tells the member's device {"update":3,"payment":ref}.
+// Returns false when the payment is unknown, no longer pending or expired (which it then records).
 bool settlePayment(Context& ctx, const std::string& ref, const std::string& state,
                    const std::string& failure = {});
+
+// When the payment stops accepting settlement (whole seconds of the world's clock).
+int64_t paymentExpiry(const Payment& payment);
 
 // The addresses of a payment's pages.
 std::string paymentPage(const Context& ctx, const Payment& payment, const std::string& page);

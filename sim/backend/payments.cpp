@@ -76,7 +76,7 @@ json requestPayment(Call& call) {
            {ref, memberId, method, satang, call.ctx.now()});
     const BillRefs refs = billRefs(db.lastInsertId(), memberId);
     const std::string& biller = call.ctx.config.billerId;
-    const std::string qr = method == kPromptPay ? billPaymentPayload(biller, refs.ref1, refs.ref2, satang) : "";
+    const std::string qr = method == kPromptPay ? billPaymentPayload(biller, refs.ref1, refs.ref2, satang, ref) : "";
     const std::string barcode = method == kCounter
         ? "|" + biller + "\r" + refs.ref1 + "\r" + refs.ref2 + "\r" + std::to_string(satang) : "";
     db.run("UPDATE payments SET qr_payload = ?, barcode = ? WHERE ref = ?", {qr, barcode, ref});

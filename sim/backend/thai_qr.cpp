@@ -84,13 +84,14 @@ std::string qrAmount(int64_t satang) {
 }
 
 std::string billPaymentPayload(std::string_view billerId, std::string_view ref1, std::string_view ref2,
-                               std::optional<int64_t> satang) {
+                               std::optional<int64_t> satang, std::string_view referenceLabel) {
     EmvFields merchant;
     merchant.add("00", kBillPaymentAid).add("01", billerId).add("02", ref1);
     if (!ref2.empty()) merchant.add("03", ref2);
     EmvFields fields = header(satang.has_value());
     fields.add("30", merchant);
     addAmountAndCountry(fields, satang);
+    if (!referenceLabel.empty()) fields.add("62", EmvFields().add("05", referenceLabel));
     return fields.withCrc();
 }
 

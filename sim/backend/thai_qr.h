@@ -29,9 +29,10 @@ private:
 std::string qrAmount(int64_t satang);
 
 // A one-time bill payment (tag 30): biller ID (tax ID + suffix), Ref1, optional Ref2; with an
-// amount the payload is dynamic (01 = 12), without one static (01 = 11).
+// amount the payload is dynamic (01 = 12), without one static (01 = 11). A reference label, when
+// given, goes in the additional data (tag 62, sub-tag 05) that the payer's bank reports back.
 std::string billPaymentPayload(std::string_view billerId, std::string_view ref1, std::string_view ref2,
-                               std::optional<int64_t> satang);
+                               std::optional<int64_t> satang, std::string_view referenceLabel = {});
 
 // A credit transfer to a PromptPay ID (tag 29): a mobile number, national/tax ID or e-wallet ID.
 std::string promptPayPayload(std::string_view target, std::optional<int64_t> satang);

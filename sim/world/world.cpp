@@ -76,6 +76,9 @@ bool World::start(QString* error) {
         });
     m_machines->start();
     m_backend->setMachineCheck([this](int64_t assetId) { return m_machines->answers(assetId); });
+    m_backend->setPushSender([this](const std::string& pushId, const std::string& text, const nlohmann::json& data) {
+        m_push->send(pushId, text, data);
+    });
     m_backend->setOperatorExtension(
         [this](const http::Request& request, const QString& path) -> std::optional<http::Reply> {
             if (path != "machines" && !path.startsWith("machines/")) return std::nullopt;

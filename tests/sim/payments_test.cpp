@@ -3,8 +3,37 @@
 #include "sim_support.h"
 #include "sim/backend/thai_qr.h"
 #include <QImage>
+#include <ZXing/ReadBarcode.h>
 
 using namespace simtest;
+
+namespace {
+
+// What a scanner reads from a picture, or "" when it finds no code of that format.
+std::string scan(const QByteArray& png, ZXing::BarcodeFormat format) {
+    const QImage gray = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_Grayscale8);
+    ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                          static_cast<int>(gray.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setFormats(format);
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    return result.isValid() ? result.text() : "";
+}
+
+// The top-level tag-length-value fields of an EMVCo payload, as a banking app splits them.
+std::map<std::string, std::string> emvFields(const std::string& payload) {
+    std::map<std::string, std::string> fields;
+    size_t at = 0;
+    while (at + 4 <= payload.size()) {
+        const size_t length = std::stoul(payload.substr(at + 2, 2));
+        fields[payload.substr(at, 2)] = payload.substr(at + 4, length);
+        at += 4 + length;
+    }
+    EXPECT_EQ(at, payload.size()) << payload;
+    return fields;
+}
+
+}  // namespace
 
 class PaymentsTest : public WorldTest {
 protected:
@@ -95,6 +124,78 @@ TEST_F(PaymentsTest, APaidPaymentCreditsOnceAndIsRecordedInTheHistory) {
     EXPECT_EQ(history[0]["mb_account_balancecredit"], 660);
     EXPECT_EQ(history[0]["mb_account_detail"], "Top-up by PromptPay");
     EXPECT_EQ(operatorCall("POST", "payments/nope/paid").status, 404);
+}
+
+TEST_F(PaymentsTest, TheQrPictureScansAsAThaiQrBillForTheAmountAndReference) {
+    const json bill = request(1000, 9)["ResultValues"];
+    const std::string payload = scan(http("GET", bill["link"]).body, ZXing::BarcodeFormat::QRCode);
+    ASSERT_FALSE(payload.empty());
+    EXPECT_TRUE(sim::backend::hasValidCrc(payload));
+    auto fields = emvFields(payload);
+    EXPECT_EQ(fields["00"], "01");
+    EXPECT_EQ(fields["01"], "12");
+    EXPECT_EQ(fields["53"], "764");
+    EXPECT_EQ(fields["54"], "1000.00");
+    EXPECT_EQ(fields["58"], "TH");
+    EXPECT_EQ(fields["63"].size(), 4u);
+    auto merchant = emvFields(fields["30"]);
+    EXPECT_EQ(merchant["00"], "A000000677010112");  // PromptPay bill payment
+    EXPECT_EQ(merchant["02"], bill["ref1"]);
+    EXPECT_EQ(emvFields(fields["62"])["05"], bill["ref"]);
+
+    const std::string broken = payload.substr(0, payload.size() - 1) + (payload.back() == '0' ? "1" : "0");
+    EXPECT_FALSE(sim::backend::hasValidCrc(broken));
+}
+
+TEST_F(PaymentsTest, TheBarcodePictureScansAsTheBillText) {
+    const json bill = request(500, 4)["ResultValues"];
+    const std::string text = bill["textbarcode"];
+    EXPECT_EQ(scan(http("GET", bill["link"]).body, ZXing::BarcodeFormat::Code128), text);
+    EXPECT_EQ(text, "|010556300030100\r" + bill["ref1"].get<std::string>() + "\r" +
+                        bill["ref2"].get<std::string>() + "\r50000");
+}
+
+TEST_F(PaymentsTest, APaymentCanBePaidUntilThirtyMinutesAfterItWasMade) {
+    const std::string early = request(100, 9)["ResultValues"]["ref"];
+    const std::string late = request(200, 4)["ResultValues"]["ref"];
+    clock.advance(30 * 60 - 1);
+    EXPECT_EQ(operatorCall("POST", "payments/" + early + "/paid").asJson()["credited"], true);
+    clock.advance(1);
+    const json expired = operatorCall("POST", "payments/" + late + "/paid").asJson();
+    EXPECT_EQ(expired["credited"], false);
+    EXPECT_EQ(expired["Message"], "The payment has expired; nothing was credited.");
+    EXPECT_EQ(expired["ResultValues"]["state"], "failed");
+    EXPECT_EQ(expired["ResultValues"]["failure"], "expired");
+    EXPECT_EQ(credit(), 660);
+}
+
+TEST_F(PaymentsTest, AnExpiredCardPaymentReturnsWithItsStateNotAsCompleted) {
+    addCard("4242424242424242");
+    const json payment = request(100, 2)["ResultValues"];
+    clock.advance(30 * 60);
+    const HttpResult decided = http("POST", payment["link"], "decision=authorize",
+                                    {{"Content-Type", "application/x-www-form-urlencoded"}});
+    EXPECT_EQ(decided.headers.at("location").toStdString(),
+              payment["linkpostback"].get<std::string>() + "?status=failed");
+    EXPECT_EQ(credit(), 560);
+}
+
+TEST_F(PaymentsTest, ACreditedQrOrCounterPaymentIsPushedToTheMembersDevice) {
+    const json login = api("memberlogin", {{"username", "demo"}, {"password", "demo1234"}, {"type", "1"},
+                                           {"pushid", "local-demo"}});
+    demo.token = login["ResultValues"][0]["member_token"];
+    const std::string qr = request(100, 9)["ResultValues"]["ref"];
+    const std::string counter = request(100, 4)["ResultValues"]["ref"];
+    addCard("4242424242424242");
+    const json card = request(100, 2)["ResultValues"];
+    for (const std::string& ref : {qr, qr, counter}) operatorCall("POST", "payments/" + ref + "/paid");
+    http("POST", card["link"], "decision=authorize", {{"Content-Type", "application/x-www-form-urlencoded"}});
+
+    const json pushed = http("GET", setting("push.url") + "/local-demo?after=0").asJson();
+    ASSERT_EQ(pushed.size(), 2u) << pushed.dump();  // once per credited payment, none for the card
+    EXPECT_EQ(pushed[0]["data"], (json{{"update", 3}, {"payment", qr}}));
+    EXPECT_EQ(pushed[1]["data"], (json{{"update", 3}, {"payment", counter}}));
+    EXPECT_EQ(pushed[0]["message"], "Your top-up of 100 THB has arrived.");
 }
 
 TEST_F(PaymentsTest, OperatorEndpointsNeedTheOperatorKeyAndRefuseTheAppsKey) {
