@@ -1,5 +1,5 @@
 // What the driver can read: scene, texts, the display tree, text fields, alerts, console lines,
-// the display's sizes, and a screenshot.
+// the pictures saved to the photo library, the display's sizes, and a screenshot.
 #include <QImage>
 #include <QString>
 
@@ -71,6 +71,16 @@ json alerts(const Natives& natives) {
     return list;
 }
 
+json saved(const PhotoLibrary& photos) {
+    json list = json::array();
+    for (const auto& picture : photos.saved()) {
+        json entry = {{"source", picture.source}, {"name", picture.name}};
+        if (!picture.path.empty()) entry["path"] = picture.path;
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
 json screenshot(Runtime& rt, const std::string& path) {
     if (path.empty()) throw CommandError("field \"path\" must name a file");
     QImage image = renderStage(rt.stage(), rt.assets(), rt.pixelsPerUnit());
@@ -97,6 +107,7 @@ void addQueryCommands(Driver& driver, Runtime& rt) {
         for (const auto& n : rt.natives().notifications()) shown.push_back({{"title", n.title}, {"text", n.text}});
         return json{{"notifications", shown}};
     });
+    driver.addCommand("saved", [&rt](const json&) { return json{{"saved", saved(rt.natives().photoLibrary())}}; });
     driver.addCommand("console", [&rt](const json&) { return json{{"lines", rt.console().drain()}}; });
     driver.addCommand("screenshot", [&rt](const json& c) { return screenshot(rt, stringField(c, "path")); });
     driver.addCommand("display", [&rt](const json&) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/photo_library.h"
 #include "engine/text_field.h"
 
 namespace engine {
@@ -94,6 +95,9 @@ public:
     void closeVideo();
     const std::optional<std::string>& playingVideo() const { return m_video; }
 
+    // Saving a picture to the phone's photo library; the desktop gives it a folder.
+    PhotoLibrary& photoLibrary() { return m_photos; }
+
     // Called after every change, so a front end can mirror the model.
     void setChangeListener(std::function<void()> l) { m_changed = std::move(l); }
     void notifyChanged();
@@ -111,6 +115,7 @@ private:
     std::optional<PhotoRequest> m_photo;
     std::function<bool(const std::string&)> m_opener;
     std::vector<std::string> m_opened;
+    PhotoLibrary m_photos;
     std::function<void()> m_changed;
     std::optional<std::string> m_video;
 };

@@ -53,6 +53,7 @@ DesktopWindow::DesktopWindow(Runtime& rt) : m_impl(std::make_unique<Impl>(rt)) {
     });
     rt.natives().setChangeListener([impl] { impl->overlay.syncAll(); });
     rt.natives().setUrlOpener(openWithDesktop);
+    rt.natives().photoLibrary().setFolder(PhotoLibrary::desktopFolder());
     impl->overlay.syncAll();
 }
 
@@ -60,6 +61,7 @@ DesktopWindow::~DesktopWindow() {
     m_impl->rt.setPaintListener({});
     m_impl->rt.natives().setChangeListener({});
     m_impl->rt.natives().setUrlOpener({});
+    m_impl->rt.natives().photoLibrary().setFolder({});
 }
 
 void DesktopWindow::show() {
