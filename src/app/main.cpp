@@ -6,6 +6,7 @@
 #include "class/myapp.h"
 #include "class/popup_mod.h"
 #include "class/mywallet.h"
+#include "class/payment_on_view.h"
 #include "codecolor.h"
 #include "config.h"
 #include "engine/image.h"
@@ -60,6 +61,7 @@ void onPushNotification(const services::PushNotification& n) {
     // Only the number 3 reloads; the text "3" does not.
     if (!update.is_number() || update.get<double>() != 3) return;
     if (myapp.Dashboard) myapp.Dashboard->reload(std::nullopt);
+    if (auto payment = data.find("payment"); payment != data.end()) paymentArrived(*payment);
 }
 
 void onSystemEvent(const engine::SystemEvent& e) {

@@ -142,6 +142,8 @@ json fieldOrNull(const json& record, const char* name) {
 
 }  // namespace
 
+std::optional<double> walletBalance(const json& member) { return balanceFigure(member).value; }
+
 void MyWallet::updateAll() {
     json params = {{"mem_id", fieldOrNull(myapp.userInfo, "member_id")},
                    {"mem_token", myapp.session_token ? json(*myapp.session_token) : json()},

@@ -3,7 +3,10 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/forward.h"
 #include "requests.h"
@@ -32,6 +35,10 @@ struct MyWallet {
     // The member reads still out; sign-out cancels them with every other request.
     Requests requests;
 };
+
+// `wallet.credit` + `wallet.bonus` of a member record (numbers or numeric texts); nothing when
+// either is missing.
+std::optional<double> walletBalance(const nlohmann::json& member);
 
 // The one record, alive for the whole process; start-up empties its registries.
 inline MyWallet mywallet;

@@ -8,9 +8,13 @@
 #include "view/homepage.h"
 #include "view/landing.h"
 #include "view/login.h"
+#include "view/main_topup.h"
 #include "view/message_detail.h"
 #include "view/register.h"
 #include "view/temp_scene.h"
+#include "view/topup_counter.h"
+#include "view/topup_promtpay.h"
+#include "view/user_payment_complete.h"
 
 namespace app {
 
@@ -24,6 +28,10 @@ void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene("branchList", [] { return std::make_shared<BranchList>(); });
     scenes.registerScene("historyMenu", [] { return std::make_shared<HistoryMenu>(); });
     scenes.registerScene("confirmPhoto", [] { return std::make_shared<ConfirmPhoto>(); });
+    scenes.registerScene("mainTopup", [] { return std::make_shared<MainTopup>(); });
+    scenes.registerScene("topup_promtpay", [] { return std::make_shared<TopupPromtpay>(); });
+    scenes.registerScene("topup_counter", [] { return std::make_shared<TopupCounter>(); });
+    scenes.registerScene("user_payment_complete", [] { return std::make_shared<UserPaymentComplete>(); });
 }
 
 }  // namespace app
