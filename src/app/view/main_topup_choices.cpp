@@ -25,12 +25,11 @@ constexpr int64_t kChipChangeMs = 300;
 
 void refuseCardFifty() { rt().natives().showAlert(dict("sorry"), dict("topupnotice"), {dict("ok")}); }
 
-// An invisible area over a tile or chip that takes its touches.
+// A clear area over a tile or chip that takes its touches.
 std::shared_ptr<engine::DisplayObject> touchArea(engine::Group& group, double x, double y, double w, double h,
                                                  const std::string& name) {
     auto area = engine::RectShape::create(x, y, w, h);
-    area->setVisible(false);
-    area->setHitTestable(true);
+    area->setFillColor({1, 1, 1, 0});
     area->setTestName(name);
     group.insert(area);
     return area;
