@@ -20,7 +20,7 @@ namespace {
 constexpr double kTileWidth = 88, kTileHeight = 96;
 constexpr double kIconSize = 36;
 constexpr double kChipHeight = 34, kChipGap = 6;
-constexpr double kChosenLabelScale = 1.25;
+constexpr double kChosenLabelScale = 1.15;
 constexpr int64_t kChipChangeMs = 300;
 
 void refuseCardFifty() { rt().natives().showAlert(dict("sorry"), dict("topupnotice"), {dict("ok")}); }
@@ -103,7 +103,7 @@ double MainTopup::addAmounts(double top) {
         Chip chip{amount, engine::RoundedRect::create(x, y, chipWidth, kChipHeight, kChipHeight / 2), nullptr};
         chip.shape->setStrokeWidth(1.5);
         v.insert(chip.shape);
-        chip.label = newText(std::to_string(amount) + " ฿", myapp.numFont2, 13, myapp.dark4);
+        chip.label = newText(std::to_string(amount) + " ฿", myapp.numFont2, 12, myapp.dark4);
         chip.label->setPosition(x, y);
         v.insert(chip.label);
         auto area = touchArea(v, x, y, chipWidth, kChipHeight, "amount-" + std::to_string(amount));

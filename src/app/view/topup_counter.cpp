@@ -15,7 +15,7 @@ namespace app {
 
 namespace {
 constexpr double kGap = 12;
-constexpr double kBarcodeSlotShare = 0.3;  // of the barcode's width, kept for it before it arrives
+constexpr double kBarcodeSlotShare = 0.2;  // of the barcode's width, kept for it before it arrives
 constexpr double kBarcodeTextHeight = 20;
 }  // namespace
 
@@ -52,6 +52,7 @@ void TopupCounter::showPicture(engine::Group& card, const std::string& file) {
     if (!picture || picture->height() <= 0) return;  // no picture: no text either
     if (picture->height() > slot) picture->setSize(picture->width() * slot / picture->height(), slot);
     auto text = newText(m_line, myapp.numFont, 12, myapp.dark4);
+    if (text->width() > w - 32) text->setFontSize(12 * (w - 32) / text->width());  // one line, always
     text->setAnchor(0.5, 0);
     text->setPosition(w / 2, m_barcodeTop + picture->height() + 2);
     card.insert(text);
