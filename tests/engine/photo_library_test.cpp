@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 
 #include "test_dir.h"
@@ -42,6 +43,18 @@ TEST_F(PhotoLibraryTest, EachSaveIntoTheFolderIsANewCopyAndNothingInTheFolderIsO
     EXPECT_EQ(bytes, "picture");
     std::ifstream kept(folder / "PPQR1700000000-2.jpg");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "someone else's");
+}
+
+TEST_F(PhotoLibraryTest, TheDesktopFolderIsFrothlyInTheUsersXdgPicturesFolder) {
+    const auto config = dir / "config";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (dir / "Bilder").string() << "\"\n";
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = old ? old : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::string folder = PhotoLibrary::desktopFolder();
+    if (old) setenv("XDG_CONFIG_HOME", kept.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(folder, (dir / "Bilder" / "Frothly").string());
 }
 
 TEST_F(PhotoLibraryTest, TheModelRecordsSavesWithoutWritingAndRefusesAMissingFile) {
