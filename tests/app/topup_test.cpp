@@ -236,15 +236,18 @@ TEST_F(TopupTest, ThePromptPayBillShowsTheAmountPlainAndANewQrFileEveryVisitSave
 TEST_F(TopupTest, AFailedRequestIsToldAndLeadsBackToTheMenuAndAFailedPictureIsSilent) {
     openHome();
     myapp.topupValue = 100;
-    answer("requestpaymemtcredit", failure());
-    go("topup_promtpay", {{"paymenttype", 9}});
-    ASSERT_EQ(alerts().size(), 1u);
-    EXPECT_EQ(alerts()[0].title, dict("sorry"));
-    EXPECT_EQ(alerts()[0].message, dict("not_connect"));
-    EXPECT_FALSE(runtime->natives().activityIndicator());
-    answerAlert(1);
-    runtime->advance(kSceneChangeMs);
-    EXPECT_EQ(scene(), "mainTopup");
+    for (const auto& bad : {failure(), success(nlohmann::json::array({qrBill()})), nlohmann::json::array()}) {
+        answer("requestpaymemtcredit", bad);
+        go("topup_promtpay", {{"paymenttype", 9}});
+        ASSERT_EQ(alerts().size(), 1u) << bad.dump();
+        EXPECT_EQ(alerts()[0].title, dict("sorry"));
+        EXPECT_EQ(alerts()[0].message, dict("not_connect"));
+        EXPECT_FALSE(runtime->natives().activityIndicator());
+        EXPECT_FALSE(shows(dict("savebtn")));
+        answerAlert(1);
+        runtime->advance(kSceneChangeMs);
+        EXPECT_EQ(scene(), "mainTopup");
+    }
 
     http->answer(kBarcodeUrl, {engine::httpAnswer(404, "gone")});
     openBill(4, {{"ref", "r2"}, {"link", kBarcodeUrl}, {"textbarcode", "12345\r67890\r"}});

@@ -18,6 +18,7 @@
 #include "lib_runtime.h"
 #include "lib_util_format.h"
 #include "view/main_topup_choices.h"
+#include "view/sign_in_answer.h"
 
 namespace app {
 
@@ -122,18 +123,20 @@ void MainTopup::placeFigure(const std::string& text) {
 }
 
 void MainTopup::readMember() {
-    json params = {{"mem_id", myapp.userInfo.value("member_id", json())},
+    auto signIn = [](const char* field) {
+        const json& info = myapp.userInfo;
+        return info.is_object() && info.contains(field) ? info[field] : json();
+    };
+    json params = {{"mem_id", signIn("member_id")},
                    {"mem_token", myapp.session_token ? json(*myapp.session_token) : json()},
-                   {"member_type", myapp.userInfo.value("mem_type", json())}};
+                   {"member_type", signIn("mem_type")}};
     std::weak_ptr<engine::Scene> weak = weak_from_this();
     m_requests.add(api::getMemberInfo(std::move(params), [weak](const json& answer) {
         auto self = std::static_pointer_cast<MainTopup>(weak.lock());
         if (!self || !self->m_figure) return;
-        auto values = answer.find("ResultValues");
-        if (answer.value("Status", json()) != "success" || values == answer.end() || !values->is_array() ||
-            values->empty() || !(*values)[0].is_object())
-            return;  // the first figure stays
-        myapp.MemberInfo = (*values)[0];
+        const json* member = successRecord(answer);
+        if (!member) return;  // the first figure stays
+        myapp.MemberInfo = *member;
         self->placeFigure(format_thousand(walletBalance(myapp.MemberInfo).value_or(0)));
         mywallet.updateEach("balance", kBalanceKey);
     }));

@@ -17,6 +17,7 @@
 #include "lib_util_format.h"
 #include "lib_util_pictures.h"
 #include "lib_util_time.h"
+#include "view/sign_in_answer.h"
 
 namespace app {
 
@@ -100,8 +101,8 @@ void TopupBill::requestBill() {
         auto self = std::static_pointer_cast<TopupBill>(weak.lock());
         if (!self || !self->m_body) return;
         rt().natives().setActivityIndicator(false);
-        auto values = answer.find("ResultValues");
-        if (answer.value("Status", json()) != "success" || values == answer.end() || !values->is_object()) {
+        auto values = answer.is_object() ? answer.find("ResultValues") : answer.end();
+        if (!hasStatus(answer, "success") || values == answer.end() || !values->is_object()) {
             self->refuse();
             return;
         }
