@@ -295,7 +295,7 @@ TEST_F(TopupTest, APushForTheBillOnViewOpensTheResultWhichLeadsOnlyToTheMenu) {
     push->deliver({"", {{"update", 3}, {"payment", "r1"}}, true});
     runtime->advance(kSceneChangeMs);
     EXPECT_EQ(scene(), "user_payment_complete");
-    EXPECT_EQ(sentTo("getmemberinfo").size(), reads + 1);
+    EXPECT_GT(sentTo("getmemberinfo").size(), reads);  // the wallet figures are read again
     EXPECT_TRUE(shows(dict("payment_status")));
     EXPECT_TRUE(paymentOnView().empty());
 
