@@ -71,10 +71,11 @@ protected:
     std::string setting(const char* key) { return world.value(key, std::string()); }
     // A call to the embedded world, which answers while the app runs frames: the clock is moved
     // in small steps until the answer is in (at most 100 steps).
-    simtest::HttpResult worldCall(const QByteArray& method, const std::string& url, const QByteArray& body = {}) {
+    simtest::HttpResult worldCall(const QByteArray& method, const std::string& url, const QByteArray& body = {},
+                                  const char* key = "backend.auth_key") {
         QNetworkReply* reply = simtest::send(method, url, body,
                                              {{"Content-Type", "application/x-www-form-urlencoded"},
-                                              {"Authorization", QByteArray::fromStdString(setting("backend.auth_key"))}});
+                                              {"Authorization", QByteArray::fromStdString(setting(key))}});
         for (int step = 0; step < 100 && !reply->isFinished(); ++step) {
             app->send({{"cmd", "advance"}, {"ms", 20}});
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -82,7 +83,7 @@ protected:
         return simtest::finish(reply, 1000);
     }
     simtest::HttpResult operatorCall(const QByteArray& method, const std::string& path) {
-        return worldCall(method, setting("world.operator") + path);
+        return worldCall(method, setting("world.operator") + path, {}, "world.operator_key");
     }
     // The one picture with this prefix in the app's cache folder.
     QString cached(const QString& prefix) {
