@@ -133,7 +133,7 @@ protected:
 
 TEST_F(TopupScenario, APromptPayTopUpReachesTheWalletAndTheHistory) {
     openBill(9, 100, "topup_promtpay", true);
-    ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"text", "สแกนเพื่อ ชำระ 100 บาท"}, {"timeout_ms", 1000}}));
+    ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"text", "สแกน QR ชำระ 100 บาท"}, {"timeout_ms", 1000}}));
     const std::string payload = scan(cached("PPQR"), ZXing::BarcodeFormat::QRCode);
     ASSERT_NE(payload.find("5406100.00"), std::string::npos) << payload;
     const std::string ref = qrReference(payload);
