@@ -7,6 +7,7 @@
 
 #include "class/connector.h"
 #include "class/previewAsset.h"
+#include "class/ui_text.h"
 #include "lib_util_time.h"
 #include "screen_fixture.h"
 #include "services/realtime_client.h"
@@ -166,6 +167,20 @@ TEST_F(PreviewAssetTest, MachineThatAnswersItsPingCanBePaidAtItsShownPrice) {
         EXPECT_FALSE(myapp.popupShow);
     }
     EXPECT_EQ(dashboard->reloads, (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(PreviewAssetTest, ScreenUnderTheCardIsOutOfAMembersSightAndReach) {
+    auto beneath = newText("Under the card", myapp.mainFontBold, 16, {0, 0, 0, 1});
+    beneath->setPosition(160, 200);
+    runtime->stage().scenes()->insert(beneath);
+    const auto seen = [this] { return drive({{"cmd", "texts"}}).dump().find("Under the card") != std::string::npos; };
+    ASSERT_TRUE(seen());
+    open(machine());
+    EXPECT_FALSE(seen());
+    EXPECT_EQ(drive({{"cmd", "tap"}, {"text", "Under the card"}})["ok"], false);
+    tapName("preview-close");
+    runtime->advance(100);
+    EXPECT_TRUE(seen());
 }
 
 TEST_F(PreviewAssetTest, CardThatCannotBePaidNeverAsksOrOnlyShowsWhyNot) {

@@ -108,6 +108,7 @@ Card buildCard(const nlohmann::json& record, CardActions actions) {
     auto backdrop = engine::RectShape::create(W / 2, H / 2, W, H);
     backdrop->setFillColor({0, 0, 0, 1});
     backdrop->setAlpha(0.8);
+    backdrop->setModalBackdrop(true);  // the screen under the card is out of the member's reach
     swallow(*backdrop);
     card.group->insert(backdrop);
     auto sheet = picture("assets/popup-detail-bg3.png", cardW, cardH);
