@@ -1,6 +1,7 @@
 // Frame cost of the dashboard's machine faces: three faces as the swipe panel places them, each
 // with its drum turning, its countdown ticking and its highlight moving, run and painted at 2x
-// frame by frame. `face_bench DIR [lang]` also writes the last frame to DIR as a PNG.
+// frame by frame; then the same run with the same scene drawn by QGraphicsScene instead of the
+// engine's painter. `face_bench DIR [lang]` also writes the last frame of each to DIR as PNGs.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "class/connector.h"
+#include "graphics_scene_mirror.h"
 #include "class/myapp.h"
 #include "class/washface2.h"
 #include "codecolor.h"
@@ -72,6 +74,9 @@ int main(int argc, char** argv) {
         faces.push_back(face);
     }
 
+    // Built before the drums turn, so that every box is an unrotated one.
+    GraphicsSceneMirror mirror(*rt.stage().scenes(), FROTHLY_RESOURCES);
+
     QImage frame(int(kWidth * kScale), int(kHeight * kScale), QImage::Format_ARGB32_Premultiplied);
     frame.setDotsPerMeterX(engine::kTextDotsPerMeter);
     frame.setDotsPerMeterY(engine::kTextDotsPerMeter);
@@ -91,10 +96,32 @@ int main(int argc, char** argv) {
     std::sort(ms.begin(), ms.end());
     const auto painted = rt.paintedFrames() - paintedBefore;
     if (argc > 1) frame.save(QString("%1/face_bench.png").arg(argv[1]));
+
+    // The same frames, the scene drawn by QGraphicsScene: the engine still runs the faces, the
+    // mirror takes over what changed, and the whole screen is rendered at 2x as above.
+    rt.setPaintListener([&] {
+        mirror.sync();
+        frame.fill(Qt::black);
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        mirror.scene().render(&p, QRectF(0, 0, frame.width(), frame.height()), QRectF(0, 0, kWidth, kHeight));
+    });
+    std::vector<double> sceneMs;
+    for (int i = 0; i < kFrames; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        rt.frame(17);
+        sceneMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(sceneMs.begin(), sceneMs.end());
+    if (argc > 1) frame.save(QString("%1/face_bench_graphics_scene.png").arg(argv[1]));
+
     std::printf("three machine faces, %dx%d pixels, %d frames (drums turning, countdowns ticking)\n",
                 frame.width(), frame.height(), kFrames);
-    std::printf("frame run and painted: median %.3f ms, p90 %.3f ms, max %.3f ms (budget 16.7 ms); painted %llu\n",
+    std::printf("engine painter: median %.3f ms, p90 %.3f ms, max %.3f ms (budget 16.7 ms); painted %llu\n",
                 ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(), static_cast<unsigned long long>(painted));
+    std::printf("QGraphicsScene (%zu items, no masks): median %.3f ms, p90 %.3f ms, max %.3f ms\n", mirror.items(),
+                sceneMs[sceneMs.size() / 2], sceneMs[sceneMs.size() * 9 / 10], sceneMs.back());
     faces.clear();
     app::setWallClock(nullptr);
     app::setConsole(nullptr);

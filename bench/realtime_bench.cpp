@@ -1,8 +1,8 @@
 // Real-time link over loopback: publish-to-handler latency of the app's client (median and 99th
-// percentile over 1000 messages), the connections one client opens for 20 channels, and the
-// messages per second the simulated service delivers to 200 subscribers. Bounded in count and
-// time; prints one line per figure.
-#include <QCoreApplication>
+// percentile over 1000 messages), publish-to-lamp latency of a machine face, the connections one
+// client opens for 20 channels, and the messages per second the simulated service delivers to
+// 200 subscribers. Bounded in count and time; prints one line per figure.
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
@@ -15,8 +15,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "class/connector.h"
+#include "class/washface2.h"
+#include "engine/group.h"
 #include "engine/http_qt.h"
 #include "engine/runtime.h"
+#include "lib_console.h"
+#include "lib_runtime.h"
 #include "services/realtime_client.h"
 #include "sim/realtime/realtime_server.h"
 #include "sim/world/real_clock.h"
@@ -79,6 +84,48 @@ void latency(engine::Runtime& rt, sim::realtime::RealtimeServer& server, service
     reportLatency("latency, service publish -> app handler", inProcess);
     reportLatency("latency, app publish (HTTP) -> app handler", overHttp);
     client.unsubscribe("bench.latency");
+}
+
+const engine::DisplayObject* named(const engine::DisplayObject& root, const std::string& name) {
+    if (root.testName() == name) return &root;
+    if (auto* group = dynamic_cast<const engine::Group*>(&root))
+        for (const auto& child : group->children())
+            if (auto* found = named(*child, name)) return found;
+    return nullptr;
+}
+
+// A state message published by the service, as a machine does, until the machine face on its
+// channel shows the door lamp it says.
+void faceLatency(engine::Runtime& rt, sim::realtime::RealtimeServer& server,
+                 std::shared_ptr<services::RealtimeClient> client) {
+    app::setRuntime(&rt);
+    app::setConsole(&rt.console());
+    app::setMachineLink(client);
+    const json record = {{"asset_name", "ARI005"}, {"asset_type", 1}, {"price", 20}, {"device_brand", "frothly"},
+                         {"device_queencode", "bench"}, {"device_macaddress", "a4cf12010005"}};
+    const std::string channel = *app::channelName(record);
+    auto face = std::make_shared<app::washface2>();
+    auto made = face->create(0, 0, record);
+    rt.stage().root()->insert(made.group);
+    app::connector().addChannel(channel, made.handler);
+    const engine::DisplayObject* doorLit = named(*made.group, "door-lit");
+    std::vector<double> ms;
+    if (doorLit && pump(rt, [&] { return server.heldPolls() == 1; })) {
+        for (int n = 0; n < 500; ++n) {
+            const bool close = n % 2 == 0;
+            const auto start = Clock::now();
+            server.publish(channel, {{"doorstate", close ? "close" : "open"}}, "machine-bench");
+            if (!pump(rt, [&] { return doorLit->isVisible() == close; })) break;
+            ms.push_back(msSince(start));
+        }
+    }
+    if (!ms.empty()) reportLatency("latency, service publish -> face's door lamp", ms);
+    app::connector().unsubscribe(channel);
+    made.group->removeSelf();
+    face.reset();
+    app::setMachineLink(nullptr);
+    app::setConsole(nullptr);
+    app::setRuntime(nullptr);
 }
 
 void connections(engine::Runtime& rt, sim::realtime::RealtimeServer& server, services::RealtimeClient& client) {
@@ -165,7 +212,8 @@ void fanOut(sim::realtime::RealtimeServer& server) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);  // the face's texts need fonts
     sim::RealClock clock;
     sim::realtime::RealtimeServer server(clock, {0, "bench-pub", "bench-sub", std::nullopt, std::nullopt, 280000});
     if (server.listen() == 0) {
@@ -178,6 +226,7 @@ int main(int argc, char** argv) {
         engine::QtHttpClient http(rt);
         auto client = services::RealtimeClient::create(rt, http, configFor(server));
         latency(rt, server, *client);
+        faceLatency(rt, server, client);
         connections(rt, server, *client);
     }
     fanOut(server);

@@ -1,5 +1,6 @@
 // Starting the simulated world inside the app's process, on the app's clock. It lives until the
-// process ends; the app reaches it only through the loopback addresses in its settings.
+// process ends or the driver stops it; the app reaches it only through the loopback addresses in
+// its settings.
 #include "embedded_world.h"
 
 #include <memory>
@@ -27,6 +28,8 @@ void stopEmbeddedWorld() {
     embedded().world.reset();
     embedded().clock.reset();
 }
+
+bool embeddedWorldRunning() { return embedded().world != nullptr; }
 
 size_t embeddedWorldHeldPolls(const std::string& uuid) {
     auto& e = embedded();

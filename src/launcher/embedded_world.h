@@ -16,8 +16,9 @@ std::optional<std::map<std::string, std::string>> startEmbeddedWorld(engine::Run
 // it, the app's own settings never hold it.
 extern const char* const kOperatorKeySetting;
 
-// Stops it (before the runtime whose clock it uses goes).
+// Stops it (before the runtime whose clock it uses goes); it can be started again.
 void stopEmbeddedWorld();
+bool embeddedWorldRunning();
 // The subscribe long-polls it holds for one subscriber; 0 when it is not running.
 size_t embeddedWorldHeldPolls(const std::string& uuid);
 

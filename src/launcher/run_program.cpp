@@ -22,6 +22,7 @@
 #include "services/push.h"
 #include "services/qr_scanner_desktop.h"
 #include "services/secure_store.h"
+#include "world_command.h"
 
 namespace launcher {
 
@@ -121,10 +122,8 @@ int runProgram(int argc, char** argv) {
     if (cl->drive) {
         engine::Driver driver(runtime);
         app::addDriverCommands(driver, push, headlessScanner);
-        driver.addCommand("world", [&worldSettings](const nlohmann::json&) {
-            if (worldSettings.empty())
-                return nlohmann::json{{"ok", false}, {"error", "no embedded world (started with --config)"}};
-            return nlohmann::json{{"ok", true}, {"world", worldSettings}};
+        driver.addCommand("world", [&](const nlohmann::json& cmd) {
+            return worldCommand(cmd, runtime, dataDir + "/world", worldSettings);
         });
         result = driver.run(std::cin, std::cout);
     } else if (cl->headless) {

@@ -1,5 +1,6 @@
 // The swipe panel: one face per record with its channel subscribed and registered, the page
-// positions, the 40-point drag rule with snap back, and taps that pass the touch layer.
+// positions, the 40-point drag rule with snap back, taps that pass the touch layer, and a face
+// whose first state is the stored message of its channel.
 #include "class/swipePanel2.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,28 @@ TEST_F(SwipePanel2Test, TapsPassTheTouchLayerToThePriceTag) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["cmd"], "set_idle");
     EXPECT_EQ(sent[0]["type"], "dryer");
+}
+
+// The channel's stored message alone makes the first state: "Complete" with the timer lamp dark,
+// and what it does not carry as the face was built. A cycle this app never saw running is not
+// announced.
+TEST_F(SwipePanel2Test, FaceWhoseStoredStateIsFinishedShowsCompleteAndTellsNothing) {
+    fake->setHandler([](const engine::FakeHttpClient::Sent& sent) -> engine::FakeHttpClient::Script {
+        const std::string& url = sent.request.url;
+        if (url.find("/v2/subscribe/") != std::string::npos)
+            return {engine::httpAnswer(200, R"({"t":{"t":"100","r":1},"m":[]})"), 10'000'000};
+        if (url.find("/v3/history/") != std::string::npos)
+            return {engine::httpAnswer(200, R"({"status":200,"error":false,"channels":{"frothly.bkk01.a4cf12010005":)"
+                                            R"([{"message":{"machinestate":"finished"},"timetoken":"17000000000000000"}]}})")};
+        return {engine::httpAnswer(200, R"([1,"Sent","15000000000000001"])")};
+    });
+    make(json::array({washer()}));
+    runtime->advance(500);
+    EXPECT_EQ(highlighted(group), "Complete");
+    for (const char* lamp : {"power", "lock", "door", "timer"}) EXPECT_FALSE(lit(group, lamp)) << lamp;
+    EXPECT_EQ(textOf(group, "face-time"), "00:00");
+    EXPECT_TRUE(runtime->natives().notifications().empty());
+    EXPECT_TRUE(runtime->natives().toasts().empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "class/dashcover.h"
 #include "class/myapp.h"
 #include "engine/group.h"
 #include "engine/text.h"
@@ -73,6 +74,33 @@ TEST_F(Washface2Test, ShowsNumberPriceAndTheUserOnlyWhenTheMachineIsTheMembers) 
     EXPECT_FALSE(allNamed(group, "phase-bar").at(0)->isVisible());
     EXPECT_EQ(textOf(group, "row-2"), "Locked");
     EXPECT_EQ(textOf(group, "row-4"), "Cooling");
+}
+
+// On the narrowest phone the face is taller than the room above the dashboard's bottom bar, and
+// the upper panel is crowded: each piece keeps clear of the others and of the screen's edges.
+TEST_F(Washface2Test, PiecesStayInsideTheScreenClearOfEachOtherAndOfTheBottomBar) {
+    json record = washer();
+    record["user_fullname"] = "Abcdefghij Klmnopqrst Uvwxyzab";
+    record["price"] = 1250;
+    auto group = build(record);
+    runtime->advance(20);
+    auto box = [&](const char* name) { return allNamed(group, name).front()->contentBounds(); };
+    const engine::Rect menu = box("face-menu"), avatar = box("face-avatar"), user = box("face-user");
+    const engine::Rect bar = box("phase-bar"), tag = box("price-tag"), time = box("face-time");
+    const double bottomBarTop = H() - kBottomBarGap - kBottomBarHeight;
+    EXPECT_GE(user.x, 0);
+    EXPECT_LE(user.x + user.width, bar.x);
+    EXPECT_GE(avatar.y, menu.y + menu.height);
+    EXPECT_LE(avatar.y + avatar.height, user.y);
+    EXPECT_LE(avatar.x + avatar.width, bar.x);
+    EXPECT_LE(tag.y + tag.height, bottomBarTop);
+    EXPECT_LE(tag.x + tag.width, W());
+    EXPECT_GE(tag.x, time.x + time.width);
+    auto tagGroup = std::dynamic_pointer_cast<engine::Group>(allNamed(group, "price-tag").front());
+    ASSERT_TRUE(tagGroup);
+    const engine::Rect price = tagGroup->children().back()->contentBounds();
+    EXPECT_GE(price.x, tag.x);
+    EXPECT_LE(price.x + price.width, tag.x + tag.width);
 }
 
 TEST_F(Washface2Test, LampsFollowTheirFieldsEachOnItsOwnAndBroadcastKeepsTheHighlight) {

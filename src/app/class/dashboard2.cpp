@@ -36,12 +36,8 @@ std::shared_ptr<engine::Group> Dashboard2::create(double left, double top) {
     shadow->setPosition(w / 2, top + 3);
     page->insert(shadow);
 
-    m_cover = std::make_shared<Dashcover>();
-    m_cover->create(*page, 0, top - 3, [weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->onCoverOpen();
-    });
-
-    // The balance on the home bar, above everything of the page.
+    // The balance on the home bar, under the faces and the cover: only the bottom bar lies above
+    // the faces.
     auto baht = engine::Text::create(assets, "฿", {.font = myapp.mainFontBold, .fontSize = 16, .color = {1, 1, 1, 1}});
     baht->setAnchor(1, 0.5);
     baht->setPosition(w - 8, top - 20);
@@ -53,6 +49,11 @@ std::shared_ptr<engine::Group> Dashboard2::create(double left, double top) {
     page->insert(balance);
     mywallet.balance["my-balance"] = balance;
     mywallet.updateAll();
+
+    m_cover = std::make_shared<Dashcover>();
+    m_cover->create(*page, 0, top - 3, [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->onCoverOpen();
+    });
     return page;
 }
 

@@ -36,7 +36,6 @@ constexpr int64_t kSlideMs = 300;
 constexpr int64_t kAfterReloadMs = 600;
 constexpr int64_t kFirstUseMs = 2000;
 constexpr int kFirstUses = 5;  // "newopen" up to this opens the cover by itself
-constexpr double kBarHeight = 60;
 
 double screenW() { return rt().stage().contentWidth(); }
 double screenH() { return rt().stage().contentHeight(); }
@@ -104,9 +103,9 @@ void Dashcover::buildCover(double top) {
 void Dashcover::buildBottomBar(engine::Group& page) {
     auto& assets = rt().assets();
     double w = screenW(), h = screenH();
-    double barW = w - 16, centreY = h - 8 - kBarHeight / 2;
+    double barW = w - 16, centreY = h - kBottomBarGap - kBottomBarHeight / 2;
     auto bar = engine::Group::create();
-    auto ground = engine::RoundedRect::create(w / 2, centreY, barW, kBarHeight, 12);
+    auto ground = engine::RoundedRect::create(w / 2, centreY, barW, kBottomBarHeight, 12);
     ground->setFillColor({1, 1, 1, 1});
     ground->setHitTestable(true);
     ground->setTouchListener([](const engine::TouchEvent&) { return true; });  // nothing beneath reacts
@@ -133,7 +132,7 @@ void Dashcover::buildBottomBar(engine::Group& page) {
     double left = w / 2 - 0.3 * barW, right = w / 2 + 0.3 * barW;
     bar->insert(picture("assets/icon-topup1.png", 27, 27, left, centreY - 8));
     caption("topup", left);
-    button("topup", left, 80, kBarHeight, centreY, goTo("mainTopup"));
+    button("topup", left, 80, kBottomBarHeight, centreY, goTo("mainTopup"));
 
     auto scan = engine::Image::create(assets, "assets/scan-main.png");
     scan->setScale(1.0 / 3, 1.0 / 3);
@@ -146,7 +145,7 @@ void Dashcover::buildBottomBar(engine::Group& page) {
 
     bar->insert(picture("assets/icon-his1.png", 30, 30, right, centreY - 8));
     caption("history", right);
-    button("history", right, 80, kBarHeight, centreY, goTo("historyMenu"));
+    button("history", right, 80, kBottomBarHeight, centreY, goTo("historyMenu"));
     page.insert(bar);
 }
 

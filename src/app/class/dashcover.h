@@ -24,6 +24,10 @@ namespace app {
 
 class BannerPage3;
 
+// The bottom bar's height and its gap to the screen's bottom edge: the bar stays above the
+// faces, which keep what must be seen clear of it.
+inline constexpr double kBottomBarHeight = 60, kBottomBarGap = 8;
+
 class Dashcover final : public std::enable_shared_from_this<Dashcover> {
 public:
     ~Dashcover();

@@ -1,9 +1,11 @@
 // Building a machine face, top to bottom; every size follows the screen width.
 #include "class/washface2.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "class/aui.h"
+#include "class/dashcover.h"
 #include "class/myapp.h"
 #include "codecolor.h"
 #include "engine/group.h"
@@ -16,7 +18,6 @@
 #include "lib_runtime.h"
 #include "lib_util_pictures.h"
 #include "lib_util_time.h"
-#include "engine/console.h"
 
 namespace app {
 
@@ -27,7 +28,8 @@ constexpr double kDrumShare = 0.9375;  // the drum picture's width before the sc
 constexpr double kRowsLeft = 0.35, kRowGap = 20;
 constexpr double kLampSize = 26, kLampRow = 22;
 constexpr double kMenuLeft = 12, kMenuWidth = 21, kMenuAspect = 0.873015873015873, kMenuHitHeight = 45;
-constexpr double kAvatarScale = 0.6;
+constexpr double kAvatarRing = 104, kAvatarMost = 62;  // the picture's drawn size, and the most shown
+constexpr double kEdge = 4, kGap = 4;  // from the screen's edges, and between neighbours
 
 struct DrumPlace {
     double scale, heightShare;
@@ -56,6 +58,14 @@ std::shared_ptr<engine::Text> label(const std::string& text, const std::string& 
 }
 
 double screenWidth() { return rt().stage().contentWidth(); }
+
+// The menu icon's middle height: where the navigation bar's menu button sits.
+double menuY() { return rt().system().info().statusBarHeight + aui.barHeight() / 2; }
+
+// Shrinks `text` to fit `width`, never grows it.
+void fitWidth(engine::Text& text, double width) {
+    if (text.width() > width) text.setScale(width / text.width(), width / text.width());
+}
 
 }  // namespace
 
@@ -113,19 +123,27 @@ void washface2::buildUpperPanel(engine::Group& face, double top) {
     number->setTestName("face-number");
     face.insert(number);
 
+    // The left column, up to the highlight bar's left end: the name at the panel's foot, the
+    // picture between it and the menu icon, both kept inside the column.
+    const double barLeft = w * kRowsLeft - 8, columnMiddle = (kEdge + barLeft - kGap) / 2;
+    auto name = label(m_machine.userName, myapp.mainFontBold, 13, {1, 1, 1, 1});
+    fitWidth(*name, barLeft - kGap - kEdge);
+    const double nameTop = top + h - kGap - name->height();
+    name->setPosition(columnMiddle, nameTop + name->height() / 2);
+    name->setTestName("face-user");
+    const double menuBottom = menuY() + kMenuWidth * kMenuAspect / 2;
+    const double avatarSize = std::min({kAvatarMost, nameTop - menuBottom - 2 * kGap, barLeft - kGap - kEdge});
     // The picture's file name changes with every build, so a new picture of the user shows.
     const std::string cacheName =
         std::to_string(static_cast<int64_t>(std::floor(wallNow()))) + m_machine.mac + ".jpg";
-    auto avatar = createAvatar(m_machine.userPicture, cacheName, w * 0.15, middle - h * 0.1);
-    avatar->setScale(kAvatarScale, kAvatarScale);
+    auto avatar = createAvatar(m_machine.userPicture, cacheName, columnMiddle, (menuBottom + nameTop) / 2);
+    avatar->setScale(avatarSize / kAvatarRing, avatarSize / kAvatarRing);
+    avatar->setTestName("face-avatar");
     face.insert(avatar);
-    auto name = label(m_machine.userName, myapp.mainFontBold, 13, {1, 1, 1, 1});
-    name->setPosition(w * 0.15, middle + h * 0.36);
-    name->setTestName("face-user");
     face.insert(name);
 
     const double rowsTop = top + h * 0.13;
-    m_bar = engine::RoundedRect::create(w * kRowsLeft + 42, rowsTop + 2, 100, 20, 10);
+    m_bar = engine::RoundedRect::create(barLeft + 50, rowsTop + 2, 100, 20, 10);
     m_bar->setFillColor(myapp.b2);
     m_bar->setVisible(false);
     m_bar->setTestName("phase-bar");
@@ -198,17 +216,25 @@ void washface2::buildLampsAndTag(engine::Group& face, double top) {
     m_time->setPosition(timeLeft, lampY);
     m_time->setTestName("face-time");
     face.insert(m_time);
+    // Under the lamps, clear of the price tag on the right.
     m_fresh = label("", myapp.mainFontBold, 10, codecolor("#8C8C8C"));
     m_fresh->setAnchor(0, 0.5);
-    m_fresh->setPosition(timeLeft, lampY + 22);
+    m_fresh->setPosition(w * 0.08 - kLampSize / 2, lampY + kLampSize / 2 + 9);
     m_fresh->setTestName("face-fresh");
     face.insert(m_fresh);
 
+    // At the right, between the machine's base and the dashboard's bottom bar, which lies above
+    // the faces: smaller where the screen is too short for its full size.
     const double tagW = w * 0.36, tagH = w * 0.31;
+    const double room = rt().stage().contentHeight() - kBottomBarGap - kBottomBarHeight - kGap - top;
+    const double tagScale = std::clamp(room / tagH, 0.4, 1.0);
     auto tag = engine::Group::create();
-    tag->setPosition(w * 0.80, lampY + kLampSize / 2 + tagH / 2 + 4);
+    tag->setScale(tagScale, tagScale);
+    tag->setPosition(w - kEdge - tagW * tagScale / 2, top + std::min(room, tagH) / 2);
     tag->insert(picture("assets/hex-tag3.png", tagW, tagH));
-    tag->insert(label(m_machine.price, myapp.numFont2, 80, {0, 0, 0, 1}));
+    auto price = label(m_machine.price, myapp.numFont2, 80, {0, 0, 0, 1});
+    fitWidth(*price, tagW * 0.72);  // a long price stays inside the hexagon
+    tag->insert(price);
     tag->setTestName("price-tag");
     tag->setHitTestable(true);
     tag->setTapListener([machine = m_machine](const engine::TapEvent&) {
@@ -219,8 +245,7 @@ void washface2::buildLampsAndTag(engine::Group& face, double top) {
 }
 
 void washface2::buildMenuIcon(engine::Group& face) {
-    auto& runtime = rt();
-    const double y = runtime.system().info().statusBarHeight + aui.barHeight() / 2;
+    const double y = menuY();
     auto icon = picture("assets/icon-menu.png", kMenuWidth, kMenuWidth * kMenuAspect);
     icon->setPosition(kMenuLeft + kMenuWidth / 2, y);
     icon->setAlpha(0.4);
