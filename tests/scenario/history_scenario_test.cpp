@@ -1,6 +1,6 @@
 // The account history against the embedded world, after a wash paid through the dashboard (a
-// tile, its QR code, the pay button) and a PromptPay top-up paid at the operator's side in the
-// same run: both are the newest rows, and the balance counts both.
+// tile, its QR code, the pay button) and a PromptPay top-up through the top-up screens, paid at
+// the operator's side, in the same run: both are the newest rows, and the balance counts both.
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -8,8 +8,8 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUrlQuery>
 #include <map>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "demo_member.h"
@@ -18,15 +18,12 @@ using nlohmann::json;
 
 namespace {
 
-// One POST to the world, at most 10 s of real time; the answer's JSON, or null.
-json post(const std::string& url, const std::string& key, const std::map<std::string, std::string>& form) {
+// One call to the world, at most 10 s of real time; the answer's JSON, or null.
+json call(const QByteArray& method, const std::string& url, const std::string& key) {
     QNetworkAccessManager manager;
     QNetworkRequest request(QUrl(QString::fromStdString(url)));
     request.setRawHeader("Authorization", QByteArray::fromStdString(key));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    QUrlQuery body;
-    for (const auto& [name, value] : form) body.addQueryItem(QString::fromStdString(name), QString::fromStdString(value));
-    QNetworkReply* reply = manager.post(request, body.toString(QUrl::FullyEncoded).toUtf8());
+    QNetworkReply* reply = manager.sendCustomRequest(request, method, QByteArray());
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
@@ -73,21 +70,30 @@ std::string washMachineOne(AppProcess& app) {
     return machine;
 }
 
-// A 100 baht PromptPay top-up asked of the back-end as the app asks, then paid by the operator.
+// A 100 baht PromptPay top-up through the top-up screens, paid at the operator's side; the
+// result screen, then back to the dashboard.
 void topUp100(AppProcess& app) {
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"name", "topup"}})["ok"], true);
+    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "mainTopup"}, {"timeout_ms", 2000}})["ok"], true);
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "ยืนยัน"}})["ok"], true);  // the refund policy, once
+    for (const char* name : {"method-9", "amount-100", "confirm"})
+        ASSERT_EQ(app.send({{"cmd", "tap"}, {"name", name}})["ok"], true) << name;
+    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "topup_promtpay"}, {"timeout_ms", 2000}})["ok"], true);
+    app.send({{"cmd", "advance"}, {"ms", 1000}});
+
     json world = app.send({{"cmd", "world"}})["world"];
-    json member = app.send({{"cmd", "state"}, {"field", "MemberInfo"}})["value"];
-    json token = app.send({{"cmd", "state"}, {"field", "session_token"}})["value"];
-    ASSERT_TRUE(token.is_string() && member.contains("mb_mem_id")) << member.dump();
-    json id = member["mb_mem_id"];
-    json asked = post(world["backend.url_pro"].get<std::string>() + "frothlyv1.1/requestpaymemtcredit",
-                      world["backend.auth_key"], {{"mem_id", id.is_string() ? id.get<std::string>() : id.dump()},
-                                                  {"mem_token", token}, {"amount", "100"}, {"paymenttype", "9"}});
-    ASSERT_EQ(asked.value("Status", ""), "success") << asked.dump();
-    std::string ref = asked["ResultValues"].value("ref", "");
-    json paid = post(world["world.operator"].get<std::string>() + "payments/" + ref + "/paid",
-                     world["world.operator_key"], {});
-    ASSERT_EQ(paid.value("Status", ""), "success") << paid.dump();
+    const std::string operatorUrl = world["world.operator"], key = world["world.operator_key"];
+    json pending = call("GET", operatorUrl + "payments", key);
+    ASSERT_TRUE(pending["ResultValues"].is_array() && !pending["ResultValues"].empty()) << pending.dump();
+    std::string ref = pending["ResultValues"][0].value("ref", "");  // the newest
+    json paid = call("POST", operatorUrl + "payments/" + ref + "/paid", key);
+    ASSERT_EQ(paid["credited"], true) << paid.dump();
+    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "user_payment_complete"}, {"timeout_ms", 10000}})["ok"], true);
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "ปิด"}})["ok"], true);  // "Close"
+    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "mainTopup"}, {"timeout_ms", 2000}})["ok"], true);
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"name", "back"}})["ok"], true);
+    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 2000}})["ok"], true);
+    app.send({{"cmd", "advance"}, {"ms", 1500}});
 }
 
 }  // namespace
