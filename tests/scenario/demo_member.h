@@ -67,7 +67,7 @@ inline std::vector<std::string> stripTiles(AppProcess& app) {
     findNode(*strip, [&](const nlohmann::json& n) {
         std::string name = n.value("testName", "");
         if (name.starts_with("tile-") && name != "tile-add") numbers.push_back(name.substr(5));
-        return false;
+        return false;  // every node is seen
     });
     return numbers;
 }
