@@ -1,5 +1,5 @@
 // The branch finder: rows with distances by the 50 km edge or none, ticks, confirming with no
-// tick or with some, pull to reload, and bookmarking by a scanned QR text.
+// tick or with some, pull to reload, and bookmarking by the QR button and the scanner.
 #include <gtest/gtest.h>
 
 #include "engine/image.h"
@@ -151,26 +151,44 @@ TEST_F(BranchListTest, PullingFarEnoughReloadsAndLosesTheTicks) {
     EXPECT_EQ(list()->getNumRows(), 3u);  // a failed load keeps the rows
 }
 
-TEST_F(BranchListTest, BookmarkByQrGoesHomeOrShowsTheBackEndsMessage) {
+TEST_F(BranchListTest, TheQrButtonScansAndBookmarksOrShowsTheBackEndsMessage) {
     openBranches();
+    auto scan = [&](const std::optional<std::string>& text) {
+        ASSERT_TRUE(tap("qrscan"));
+        ASSERT_TRUE(scanner.isOpen());
+        ASSERT_TRUE(text ? scanner.answer(*text) : scanner.cancel());
+        runtime->advance(50);
+    };
+    scan(std::nullopt);  // closed without a code: nothing is asked
+    EXPECT_TRUE(sentTo("bookmarkbyqrcode").empty());
+    EXPECT_TRUE(alerts().empty());
+
     answer("bookmarkbyqrcode", {{"Status", "fail"}, {"Message", "Not a Frothly machine"}});
-    screen()->bookmarkByQr("https://example.com");
-    runtime->advance(50);
+    scan("https://example.com");
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].title, dict("sorry"));
     EXPECT_EQ(alerts()[0].message, "Not a Frothly machine");
     EXPECT_FALSE(runtime->natives().activityIndicator());
     answerAlert(1);
+    EXPECT_EQ(scene(), "branchList");
+
+    answer("bookmarkbyqrcode", {{"Status", "fail"}});  // no message: nothing to show
+    scan("FROTHLY-XXX999");
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_FALSE(runtime->natives().activityIndicator());
 
     answer("bookmarkbyqrcode", success(nlohmann::json::array()));
     consoleLines();
-    screen()->bookmarkByQr("FROTHLY-ARI001");
+    scan("FROTHLY-ARI001");
     runtime->advance(kSceneChangeMs);
     auto sent = sentTo("bookmarkbyqrcode");
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1]["asset_id"], "FROTHLY-ARI001");
-    EXPECT_EQ(sent[1]["mem_type"], "1");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0]["asset_id"], "https://example.com");
+    EXPECT_EQ(sent[2]["asset_id"], "FROTHLY-ARI001");
+    EXPECT_EQ(sent[2]["mem_id"], "7");
+    EXPECT_EQ(sent[2]["mem_type"], "1");
     EXPECT_EQ(scene(), "homepage");
+    EXPECT_EQ(currentPage(), "dashboard");
     EXPECT_EQ(dashboardReloads(), 2u);
 }
 

@@ -7,35 +7,14 @@
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
-#include "app_process.h"
+#include "demo_member.h"
 
 using nlohmann::json;
-
-namespace {
-
-// The demo member through the login screen, in Thai (the language of a first start).
-void signInAsDemo(AppProcess& app) {
-    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}})["ok"], true);
-    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "Login with Email"}})["ok"], true);
-    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "login"}, {"timeout_ms", 2000}})["ok"], true);
-    json fields = app.send({{"cmd", "fields"}})["fields"];
-    ASSERT_EQ(fields.size(), 2u) << fields.dump();
-    for (const auto& field : fields) {
-        const char* text = field["secure"] == true ? "demo1234" : "demo";
-        ASSERT_EQ(app.send({{"cmd", "type"}, {"field", field["id"]}, {"text", text}})["ok"], true);
-    }
-    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}})["ok"], true);
-    auto home = app.send({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 10000}});
-    ASSERT_EQ(home["ok"], true) << home.dump() << app.send({{"cmd", "console"}}).dump();
-    app.send({{"cmd", "advance"}, {"ms", 500}});
-}
-
-}  // namespace
 
 TEST(ProfilePhotoScenario, ANewPhotoIsUploadedAndReachesTheSideMenu) {
     QTemporaryDir data;
     AppProcess app({"--headless", "--drive", "--data", data.path()});
-    signInAsDemo(app);
+    scenario::signInAsDemo(app);
     json before = app.send({{"cmd", "state"}, {"field", "MemberInfo"}})["value"];
     std::string oldAvatar = app.send({{"cmd", "state"}, {"field", "avatar"}})["value"];
 

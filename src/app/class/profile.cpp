@@ -57,7 +57,13 @@ void addRow(engine::Group& page, double w, double y, const char* title, const st
             const char* icon) {
     auto& runtime = rt();
     double middle = y + kRowHeight / 2;
-    auto picture = engine::Image::create(runtime.assets(), icon, engine::Folder::Resource, kIconSize, kIconSize);
+    // The row icons are the side menu's, drawn white for its dark ground: a theme-coloured disc
+    // keeps them visible on the white page.
+    auto disc = engine::Circle::create(kSide + kIconSize / 2, middle, kIconSize * 0.75);
+    disc->setFillColor(myapp.themeColor);
+    page.insert(disc);
+    auto picture = engine::Image::create(runtime.assets(), icon, engine::Folder::Resource, kIconSize * 0.8,
+                                         kIconSize * 0.8);
     picture->setPosition(kSide + kIconSize / 2, middle);
     page.insert(picture);
     auto name = newText(dict(title), myapp.mainFontBold, 14, kInk, engine::TextAlign::Left);

@@ -15,6 +15,7 @@
 #include "lib_console.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
+#include "lib_scanner.h"
 #include "touch_end.h"
 #include "view/sign_in_answer.h"
 
@@ -136,6 +137,9 @@ void BranchList::build() {
     qr->setPosition(w - kBarSide - kQrSize / 2, statusBar + ui.barHeight() / 2);
     qr->setTestName("qrscan");
     v.insert(qr);
+    onTouchEnded(qr, [weak = weakSelf()] {
+        if (auto self = weak.lock()) self->scanToBookmark();
+    });
 
     auto confirmBar = engine::RectShape::create(w / 2, h - kConfirmHeight / 2, w, kConfirmHeight);
     confirmBar->setFillColor(myapp.themeColor);
@@ -187,6 +191,13 @@ void BranchList::confirm() {
         if (!hasStatus(answer, "success")) return;  // the ticks stay as they were
         goHome(engine::SceneEffect::SlideDown, {{"reload", true}, {"page", "dashboard"}, {"addfunc", 1}});
     }));
+}
+
+void BranchList::scanToBookmark() {
+    scanner().scan([weak = weakSelf()](const std::optional<std::string>& text) {
+        auto self = weak.lock();
+        if (self && text) self->bookmarkByQr(*text);  // a closed scanner bookmarks nothing
+    });
 }
 
 void BranchList::bookmarkByQr(const std::string& scanned) {

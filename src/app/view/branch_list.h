@@ -27,6 +27,8 @@ public:
 
     // Confirm: the ticked branches' ids joined by "," go to "bookmark"; none: the warning.
     void confirm();
+    // Opens the QR scanner; a scanned text goes to bookmarkByQr.
+    void scanToBookmark();
     // Bookmarks the branch of the machine whose QR text was scanned.
     void bookmarkByQr(const std::string& scanned);
 

@@ -6,6 +6,7 @@
 #include "engine/desktop/activity_overlay.h"
 #include "engine/desktop/alert_card.h"
 #include "engine/desktop/field_editor.h"
+#include "engine/desktop/photo_picker_dialog.h"
 #include "engine/desktop/stage_view.h"
 #include "engine/desktop/toast_stack.h"
 #include "engine/runtime.h"
@@ -42,7 +43,25 @@ void NativesOverlay::mirrorAll() {
     m_toasts->setToasts(natives.toasts());
     m_tray.show(natives.notifications());
     mirrorAlert();
+    mirrorPhotoPicker();
     mirrorFields();
+}
+
+void NativesOverlay::mirrorPhotoPicker() {
+    const auto& open = m_rt.natives().photoPicker();
+    int id = open ? open->id : 0;
+    if (id == m_photoId) return;
+    // It may be inside its own window's signal.
+    if (m_photo) m_photo->deleteLater();
+    m_photoId = id;
+    if (!open) return;
+    auto done = [&rt = m_rt, id] {
+        rt.guard([&] {
+            const auto& still = rt.natives().photoPicker();
+            if (still && still->id == id) rt.natives().finishPhotoPicker();
+        });
+    };
+    m_photo = new PhotoPickerDialog(*open, m_view, done);
 }
 
 void NativesOverlay::mirrorAlert() {

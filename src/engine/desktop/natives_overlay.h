@@ -1,6 +1,7 @@
 // Private to the desktop front end: mirrors the native-pieces model in widgets over the canvas:
 // the topmost alert, the activity indicator, the toasts, one editor per text field, the
-// keyboard focus, and the local notifications as tray messages. From bottom to top: canvas, field editors, activity indicator, alert, toasts.
+// keyboard focus, the camera and photo-library picker, and the local notifications as tray
+// messages. From bottom to top: canvas, field editors, activity indicator, alert, toasts.
 #pragma once
 #include <map>
 
@@ -13,6 +14,7 @@ namespace engine {
 class ActivityOverlay;
 class AlertCard;
 class FieldEditor;
+class PhotoPickerDialog;
 class Runtime;
 class StageView;
 class ToastStack;
@@ -36,6 +38,7 @@ private:
     void mirrorFields();
     void mirrorAlert();
     void mirrorFocus();
+    void mirrorPhotoPicker();
 
     Runtime& m_rt;
     StageView& m_view;
@@ -45,6 +48,8 @@ private:
     TrayNotifier m_tray;
     QPointer<AlertCard> m_alert;
     int m_alertId = 0;
+    QPointer<PhotoPickerDialog> m_photo;
+    int m_photoId = 0;
     std::map<int, QPointer<FieldEditor>> m_editors;  // by field id
     bool m_running = false, m_again = false;
 };

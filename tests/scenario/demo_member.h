@@ -1,0 +1,75 @@
+// Scenario steps shared by the tests that play the demo member against the embedded world: the
+// sign-in through the login screen, opening the dashboard's cover, and finding objects by test
+// name in the driver's tree.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app_process.h"
+
+namespace scenario {
+
+// The demo member through the login screen, in Thai (the language of a first start), until the
+// home screen shows.
+inline void signInAsDemo(AppProcess& app) {
+    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}})["ok"], true);
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "Login with Email"}})["ok"], true);
+    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "login"}, {"timeout_ms", 2000}})["ok"], true);
+    nlohmann::json fields = app.send({{"cmd", "fields"}})["fields"];
+    ASSERT_EQ(fields.size(), 2u) << fields.dump();
+    for (const auto& field : fields) {
+        const char* text = field["secure"] == true ? "demo1234" : "demo";
+        ASSERT_EQ(app.send({{"cmd", "type"}, {"field", field["id"]}, {"text", text}})["ok"], true);
+    }
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}})["ok"], true);  // "Sign in"
+    auto home = app.send({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 10000}});
+    ASSERT_EQ(home["ok"], true) << home.dump() << app.send({{"cmd", "console"}}).dump();
+    app.send({{"cmd", "advance"}, {"ms", 1000}});
+}
+
+// The first node of the driver's tree, depth first, that `match` accepts; null when none does.
+inline const nlohmann::json* findNode(const nlohmann::json& node,
+                                      const std::function<bool(const nlohmann::json&)>& match) {
+    if (match(node)) return &node;
+    if (!node.contains("children")) return nullptr;
+    for (const auto& child : node["children"])
+        if (auto found = findNode(child, match)) return found;
+    return nullptr;
+}
+
+inline const nlohmann::json* findNamed(const nlohmann::json& node, const std::string& name) {
+    return findNode(node, [&](const nlohmann::json& n) { return n.value("testName", "") == name; });
+}
+
+// Drags the dashboard's cover down by its tab, as a member opens it; the strip is built then.
+inline void openCover(AppProcess& app) {
+    nlohmann::json tree = app.send({{"cmd", "tree"}})["tree"];
+    const nlohmann::json* tab = findNamed(tree, "drag-tab");
+    ASSERT_NE(tab, nullptr) << "no cover on the dashboard";
+    double x = (*tab)["x"].get<double>() + (*tab)["width"].get<double>() / 2;
+    double y = (*tab)["y"].get<double>() + (*tab)["height"].get<double>() / 2;
+    ASSERT_EQ(app.send({{"cmd", "drag"}, {"x1", x}, {"y1", y}, {"x2", x}, {"y2", y + 300}, {"ms", 300}})["ok"], true);
+    app.send({{"cmd", "advance"}, {"ms", 800}});
+}
+
+// The badge numbers of the machine tiles on the dashboard's strip (the add tile left out), in
+// strip order.
+inline std::vector<std::string> stripTiles(AppProcess& app) {
+    nlohmann::json tree = app.send({{"cmd", "tree"}})["tree"];
+    std::vector<std::string> numbers;
+    const nlohmann::json* strip = findNamed(tree, "machine-strip");
+    if (!strip) return numbers;
+    findNode(*strip, [&](const nlohmann::json& n) {
+        std::string name = n.value("testName", "");
+        if (name.starts_with("tile-") && name != "tile-add") numbers.push_back(name.substr(5));
+        return false;  // every node is seen
+    });
+    return numbers;
+}
+
+}  // namespace scenario
