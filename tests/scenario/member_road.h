@@ -39,6 +39,13 @@ inline int64_t waitFor(AppProcess& app, const std::string& text, int64_t timeout
 
 inline void advance(AppProcess& app, int64_t ms) { ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", ms}})["ok"], true); }
 
+// The member's wallet balance (credit plus bonus) as the app last read it.
+inline double walletBalance(AppProcess& app) {
+    const json member = app.send({{"cmd", "state"}, {"field", "MemberInfo"}})["value"];
+    const json wallet = member.is_object() ? member.value("wallet", json::object()) : json::object();
+    return wallet.value("credit", 0.0) + wallet.value("bonus", 0.0);
+}
+
 inline bool popupShow(AppProcess& app) { return app.send({{"cmd", "state"}, {"field", "popupShow"}})["value"] == true; }
 
 // Console lines since the last call that contain `part`.

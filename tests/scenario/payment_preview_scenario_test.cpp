@@ -121,7 +121,8 @@ TEST_F(PaymentPreviewScenario, UnacknowledgedStartTimesOutAt50SecondsAndTheWorld
     advance(app, 200);
     EXPECT_FALSE(popupShow(app));
     EXPECT_EQ(consoleCount(app, "make a reload"), 1);
-    EXPECT_GE(waitFor(app, "560", 3000), 0) << "the wallet does not show the debit";
+    // The pending start shows as a face over the balance, so the wallet is read from the app.
+    EXPECT_EQ(walletBalance(app), 560) << "the wallet does not show the debit";
 
     advance(app, 70000);  // 120 s after the payment the world gives the money back
     ASSERT_EQ(app.send({{"cmd", "event"}, {"name", "resume"}})["ok"], true);  // reloads the dashboard
