@@ -1,31 +1,38 @@
-// The desktop picker: a live camera view when a camera exists, a file dialog otherwise.
+// The desktop picker: the camera module's live view when a camera exists, a file dialog
+// otherwise.
 #include "engine/desktop/photo_picker_dialog.h"
 
-#include <QCamera>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImage>
-#include <QImageCapture>
-#include <QLabel>
-#include <QMediaCaptureSession>
-#include <QCameraDevice>
-#include <QMediaDevices>
 #include <QPainter>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <QVideoWidget>
+
+#include "engine/desktop/camera.h"
+#include "engine/desktop/module_loader.h"
 
 namespace engine {
 
 namespace {
 constexpr int kJpegQuality = 90;
+
+// The camera module's export, loaded with the first camera picker; null without the module.
+OpenCameraFn cameraModule() {
+    static OpenCameraFn open = [] {
+        QString failure;
+        auto found = reinterpret_cast<OpenCameraFn>(
+            resolveModuleSymbol(QStringLiteral(FROTHLY_CAMERA_MODULE), kOpenCameraSymbol, failure));
+        if (!found)
+            qWarning("The camera picker offers files: the camera module %s; build the frothly_camera target",
+                     qPrintable(failure));
+        return found;
+    }();
+    return open;
+}
 }
 
 PhotoPickerDialog::PhotoPickerDialog(const PhotoRequest& request, QWidget& parent, std::function<void()> done)
     : QObject(&parent), m_path(request.path), m_done(std::move(done)) {
-    if (request.source == PhotoSource::Camera && !QMediaDevices::videoInputs().isEmpty()) openCamera(parent);
-    else openFileDialog(parent);
+    if (request.source != PhotoSource::Camera || !openCamera(parent)) openFileDialog(parent);
 }
 
 PhotoPickerDialog::~PhotoPickerDialog() {
@@ -33,45 +40,16 @@ PhotoPickerDialog::~PhotoPickerDialog() {
     delete m_window.data();
 }
 
-void PhotoPickerDialog::openCamera(QWidget& parent) {
-    auto* window = new QDialog(&parent);
-    m_window = window;
-    window->setWindowTitle("Take a photo");
-    auto* layout = new QVBoxLayout(window);
-    auto* preview = new QVideoWidget;
-    preview->setMinimumSize(320, 240);
-    layout->addWidget(preview);
-    auto* status = new QLabel;
-    layout->addWidget(status);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setText("Take");
-    layout->addWidget(buttons);
-
-    // Camera, session and capture live with the window.
-    auto* camera = new QCamera(QMediaDevices::defaultVideoInput(), window);
-    auto* session = new QMediaCaptureSession(window);
-    auto* capture = new QImageCapture(window);
-    session->setCamera(camera);
-    session->setImageCapture(capture);
-    session->setVideoOutput(preview);
-
-    connect(buttons, &QDialogButtonBox::accepted, window, [capture, status] {
-        if (!capture->isReadyForCapture()) return status->setText("The camera is not ready yet.");
-        capture->capture();
-    });
-    connect(capture, &QImageCapture::imageCaptured, window, [this](int, const QImage& picture) {
+bool PhotoPickerDialog::openCamera(QWidget& parent) {
+    OpenCameraFn open = cameraModule();
+    QDialog* window = open ? open(parent, [this](const QImage& picture) {
         store(picture);
         finish();
-    });
-    connect(capture, &QImageCapture::errorOccurred, window,
-            [status](int, QImageCapture::Error, const QString& text) { status->setText(text); });
-    connect(camera, &QCamera::errorOccurred, window,
-            [status](QCamera::Error, const QString& text) { status->setText(text); });
+    }) : nullptr;
+    if (!window) return false;
+    m_window = window;
     connect(window, &QDialog::rejected, this, [this] { finish(); });  // Cancel or the frame's close
-    connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::reject);
-    window->setModal(true);
-    window->show();
-    camera->start();
+    return true;
 }
 
 void PhotoPickerDialog::openFileDialog(QWidget& parent) {

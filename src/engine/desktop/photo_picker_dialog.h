@@ -1,6 +1,6 @@
 // Private to the desktop front end: the camera and photo-library picker. The camera source uses
-// a camera when the machine has one (a live view with Take and Cancel), else a file dialog, as
-// the library source always does. The picture is written as a JPEG where the app asked for it.
+// a camera when the machine has one (the camera module's live view), else a file dialog, as the
+// library source always does. The picture is written as a JPEG where the app asked for it.
 #pragma once
 #include <functional>
 #include <string>
@@ -23,7 +23,8 @@ public:
     ~PhotoPickerDialog() override;  // closes a window still open, without reporting
 
 private:
-    void openCamera(QWidget& parent);
+    // False when there is no camera (or no camera module).
+    bool openCamera(QWidget& parent);
     void openFileDialog(QWidget& parent);
     // Writes the picture at the app's path; a null picture writes nothing.
     void store(const QImage& picture);
