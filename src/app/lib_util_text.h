@@ -26,6 +26,8 @@ std::vector<std::string> textSplit(std::string_view text,
 // Form encoding: "\n" -> "\r\n", every byte but ASCII letters, digits and space -> "%XX", then
 // space -> "+".
 std::string urlEncode(std::string_view text);
+// Standard Base64 with "=" padding.
+std::string base64Encode(std::string_view bytes);
 // The text without its first `bytes` bytes, cut on a whole character: when the cut falls inside
 // a character, that character goes too. "" when the text is no longer than that.
 std::string withoutLeadingBytes(std::string_view text, std::size_t bytes);

@@ -6,6 +6,7 @@
 #include "class/myapp.h"
 #include "class/popup_mod.h"
 #include "class/mywallet.h"
+#include "class/omise.h"
 #include "class/payment_on_view.h"
 #include "codecolor.h"
 #include "config.h"
@@ -132,6 +133,8 @@ void startUp(engine::Runtime& runtime, const Settings& settings, StartServices s
     myapp.ApiURL = settings.buildMode == "dev" ? settings.backendUrlDev : settings.backendUrlPro;
     myapp.OneSignal_ios = settings.oneSignalIos;
     myapp.OneSignal_android = settings.oneSignalAndroid;
+    omise::configure({settings.gatewayTokenHost, settings.gatewayPublicKeyLive, settings.gatewayPublicKeyTest,
+                      settings.gatewayWebsite});
 
     // The machine link: one real-time client for every machine channel.
     std::string realtimeError;
