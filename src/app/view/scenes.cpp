@@ -15,6 +15,7 @@
 #include "view/topup_counter.h"
 #include "view/topup_promtpay.h"
 #include "view/user_payment_complete.h"
+#include "view/topup_creditcard.h"
 
 namespace app {
 
@@ -32,6 +33,7 @@ void registerScenes(engine::SceneManager& scenes) {
     scenes.registerScene("topup_promtpay", [] { return std::make_shared<TopupPromtpay>(); });
     scenes.registerScene("topup_counter", [] { return std::make_shared<TopupCounter>(); });
     scenes.registerScene("user_payment_complete", [] { return std::make_shared<UserPaymentComplete>(); });
+    scenes.registerScene("topup_creditcard", [] { return std::make_shared<TopupCreditcard>(); });
 }
 
 }  // namespace app
