@@ -1,7 +1,7 @@
 // The pages a payment's links lead to: the PromptPay QR picture, the counter barcode, and the
-// card authorization page with "Authorize" and "Decline", which ends at the return address.
-// A declined or failed charge returns with a status query, so an app that waits for the exact
-// return address does not take it for a completed payment.
+// card authorization page with "Confirm" and "Cancel" (and a one-time code box for the cards that
+// ask for one), which leads to the return address only for a paid payment; a cancelled, refused
+// or expired one leads to a result page instead.
 #include "sim/backend/barcode128.h"
 #include "sim/backend/database.h"
 #include "sim/backend/money.h"
@@ -29,56 +29,83 @@ QString bahtText(int64_t satang) {
     return QString::fromStdString(baht(satang).dump()) + " THB";
 }
 
+// The one-time code the simulated bank accepts (shown on its page, as test pages do).
+constexpr const char* kTestOneTimeCode = "123456";
+
 struct CardOnFile {
     QString label;  // "Visa •••• 4242"
     std::string chargeFailure;
+    bool asksForCode = false;
 };
 
+// JCB cards stand for the cards whose bank asks for a one-time code on the page.
 CardOnFile cardOnFile(Database& db, int64_t memberId) {
     auto row = db.query("SELECT brand, last_digits, charge_failure FROM cards WHERE member_id = ?", {memberId});
     if (!row.step()) return {};
-    return {QString::fromStdString(row.text(0) + " \u2022\u2022\u2022\u2022 " + row.text(1)), row.text(2)};
+    return {QString::fromStdString(row.text(0) + " \u2022\u2022\u2022\u2022 " + row.text(1)), row.text(2),
+            row.text(0) == "JCB"};
 }
 
-http::Reply authorizationPage(Context& ctx, const Payment& payment) {
+// A pending page left longer than this expires: it never credits.
+constexpr int64_t kPageLifetimeSeconds = 15 * 60;
+
+bool expire(Context& ctx, const Payment& payment) {
+    if (payment.state != "pending" || ctx.now() - payment.created <= kPageLifetimeSeconds) return false;
+    settlePayment(ctx, payment.ref, "failed", "expired");
+    return true;
+}
+
+http::Reply authorizationPage(Context& ctx, const Payment& payment, const QString& problem = {}) {
     if (payment.state != "pending") {
         return http::Reply::html(page("Payment " + QString::fromStdString(payment.state),
                                       "<p>This payment is no longer waiting for authorization.</p>"));
     }
     const CardOnFile card = cardOnFile(ctx.db, payment.memberId);
-    return http::Reply::html(page(
-        "Authorize payment",
-        QStringLiteral("<p>Frothly wallet top-up: <b>%1</b></p><p>Card: %2</p>"
-                       "<form method=\"post\"><button class=\"ok\" name=\"decision\" value=\"authorize\">"
-                       "Authorize</button><button class=\"no\" name=\"decision\" value=\"decline\">"
-                       "Decline</button></form>")
-            .arg(bahtText(payment.amount), card.label.toHtmlEscaped())));
+    const QString code = card.asksForCode
+        ? QStringLiteral("<p><label>One-time code sent to your phone (test code %1)<br>"
+                         "<input name=\"otp\" inputmode=\"numeric\" autocomplete=\"one-time-code\"></label></p>")
+              .arg(QString::fromLatin1(kTestOneTimeCode))
+        : QString();
+    const QString warning = problem.isEmpty() ? QString() : "<p><b>" + problem.toHtmlEscaped() + "</b></p>";
+    return http::Reply::html(
+        page("Authorize payment",
+             QStringLiteral("<p>Frothly wallet top-up: <b>%1</b></p><p>Card: %2</p>%3"
+                            "<form method=\"post\">%4<button class=\"ok\" name=\"decision\" value=\"confirm\">"
+                            "Confirm</button><button class=\"no\" name=\"decision\" value=\"cancel\">"
+                            "Cancel</button></form>")
+                 .arg(bahtText(payment.amount), card.label.toHtmlEscaped(), warning, code)),
+        problem.isEmpty() ? 200 : 400);
 }
 
-// Back to the return address as the payment now stands: a decision posted after the payment
-// was settled changes nothing and never reads as a success it was not.
-http::Reply returnTo(Context& ctx, const std::string& ref) {
+// Where the page leads as the payment now stands: the return address only for a paid payment,
+// so an app that waits for that exact address never takes a refusal for a success.
+http::Reply leadOn(Context& ctx, const std::string& ref) {
     const Payment payment = *findPayment(ctx.db, ref);
-    const std::string back = paymentPage(ctx, payment, "complete");
-    if (payment.state == "paid") return http::Reply::redirect(QString::fromStdString(back));
-    return http::Reply::redirect(QString::fromStdString(back + "?status=" + payment.state));
+    return http::Reply::redirect(QString::fromStdString(
+        paymentPage(ctx, payment, payment.state == "paid" ? "complete" : "result")));
 }
 
 http::Reply decide(Context& ctx, const Payment& payment, const http::Request& request) {
+    if (payment.state != "pending" || expire(ctx, payment)) return leadOn(ctx, payment.ref);
     const auto form = http::parseForm(request.body);
-    const std::string decision = form && form->count("decision") ? form->at("decision") : "";
-    if (decision != "authorize" && decision != "decline") {
-        return http::Reply::html(page("Authorize payment", "<p>Please choose Authorize or Decline.</p>"), 400);
+    auto value = [&](const char* name) { return form && form->count(name) ? form->at(name) : std::string(); };
+    const std::string decision = value("decision");
+    if (decision != "confirm" && decision != "cancel") {
+        return authorizationPage(ctx, payment, "Please choose Confirm or Cancel.");
     }
-    const std::string failure = cardOnFile(ctx.db, payment.memberId).chargeFailure;
-    if (decision == "decline") settlePayment(ctx, payment.ref, "declined");
-    else if (!failure.empty()) settlePayment(ctx, payment.ref, "failed", failure);
-    else settlePayment(ctx, payment.ref, "paid");
-    return returnTo(ctx, payment.ref);
+    if (decision == "cancel") {
+        settlePayment(ctx, payment.ref, "declined");
+        return leadOn(ctx, payment.ref);
+    }
+    const CardOnFile card = cardOnFile(ctx.db, payment.memberId);
+    if (card.asksForCode && value("otp") != kTestOneTimeCode) {
+        return authorizationPage(ctx, payment, "The one-time code is not right. Please try again.");
+    }
+    settlePayment(ctx, payment.ref, card.chargeFailure.empty() ? "paid" : "failed", card.chargeFailure);
+    return leadOn(ctx, payment.ref);
 }
 
-http::Reply returnPage(Context& ctx, const std::string& ref) {
-    const Payment payment = *findPayment(ctx.db, ref);
+http::Reply resultPage(Context& ctx, const Payment& payment) {
     if (payment.state == "paid") {
         return http::Reply::html(page("Payment complete", "<p>" + bahtText(payment.amount) +
                                                               " has been added to your wallet.</p>"));
@@ -93,6 +120,20 @@ http::Reply returnPage(Context& ctx, const std::string& ref) {
                                       ". Nothing was charged. Please close this page.</p>"));
 }
 
+http::Reply cardPage(Context& ctx, const Payment& payment, const QString& what, const http::Request& request) {
+    const bool post = request.method == "POST";
+    if (what == "authorize") {
+        if (post) return decide(ctx, payment, request);
+        if (expire(ctx, payment)) return leadOn(ctx, payment.ref);
+        return authorizationPage(ctx, payment);
+    }
+    if (post) return http::Reply::plain("Only GET is accepted here.", 405);
+    // The return address shows only a paid payment; any other state is led to its result.
+    if (what == "complete") return payment.state == "paid" ? resultPage(ctx, payment) : leadOn(ctx, payment.ref);
+    if (what == "result") return resultPage(ctx, payment);
+    return http::Reply::plain("Not found", 404);
+}
+
 }  // namespace
 
 http::Reply servePaymentPage(Context& ctx, const http::Request& request, const QString& path) {
@@ -100,16 +141,12 @@ http::Reply servePaymentPage(Context& ctx, const http::Request& request, const Q
     const auto payment = parts.size() == 2 ? findPayment(ctx.db, parts[0].toStdString()) : std::nullopt;
     if (!payment) return http::Reply::plain("Not found", 404);
     const QString& what = parts[1];
-    const bool post = request.method == "POST";
-    if (post && what != "authorize") return http::Reply::plain("Only GET is accepted here.", 405);
+    if (request.method == "POST" && payment->method != kCard) return http::Reply::plain("Only GET is accepted here.", 405);
     if (what == "qr.png" && payment->method == kPromptPay) return http::Reply::png(qrPng(payment->qrPayload));
     if (what == "barcode.png" && payment->method == kCounter) {
         return http::Reply::png(code128Png(payment->barcode));
     }
-    if (payment->method == kCard) {
-        if (what == "authorize") return post ? decide(ctx, *payment, request) : authorizationPage(ctx, *payment);
-        if (what == "complete") return returnPage(ctx, payment->ref);
-    }
+    if (payment->method == kCard) return cardPage(ctx, *payment, what, request);
     return http::Reply::plain("Not found", 404);
 }
 

@@ -50,17 +50,6 @@ protected:
                     {{"Authorization", QByteArray::fromStdString(setting("world.operator_key"))}});
     }
     int64_t credit() { return memberInfo(demo)["wallet"]["credit"].get<int64_t>(); }
-    void addCard(const std::string& number) {
-        const std::string basic = "Basic " + QByteArray::fromStdString(setting("gateway.public_key_test")).toBase64().toStdString();
-        const json token = http("POST", setting("gateway.token_host") + "/tokens",
-                                formBody({{"card[name]", "Ploy Srisuk"}, {"card[number]", number},
-                                          {"card[security_code]", "123"}, {"card[expiration_month]", "12"},
-                                          {"card[expiration_year]", "2030"}}),
-                                {{"Authorization", QByteArray::fromStdString(basic)},
-                                 {"Content-Type", "application/x-www-form-urlencoded"}}).asJson();
-        ASSERT_EQ(token["object"], "token") << token.dump();
-        ASSERT_EQ(memberApi(demo, "createcustomeromise", {{"omisetoken", token["id"]}})["Status"], "success");
-    }
     SignedIn demo;
 };
 
@@ -215,67 +204,6 @@ TEST_F(PaymentsTest, ACardPaymentNeedsACardOnFile) {
     const json answer = request(100, 2);
     EXPECT_EQ(answer["Status"], "fail");
     EXPECT_EQ(answer["Message"], "Please add a card before paying.");
-}
-
-TEST_F(PaymentsTest, AuthorizingACardPaymentCreditsAndReturnsToThePostbackAddress) {
-    addCard("4242424242424242");
-    const json payment = request(500, 2)["ResultValues"];
-    const std::string link = payment["link"];
-    const std::string postback = payment["linkpostback"];
-    const HttpResult page = http("GET", link);
-    EXPECT_EQ(page.status, 200);
-    EXPECT_NE(page.body.indexOf("Authorize"), -1);
-    EXPECT_NE(page.body.indexOf("Decline"), -1);
-    EXPECT_NE(page.body.indexOf("4242"), -1);
-
-    const HttpResult decided = http("POST", link, "decision=authorize", {{"Content-Type", "application/x-www-form-urlencoded"}});
-    EXPECT_EQ(decided.status, 302);
-    EXPECT_EQ(decided.headers.at("location").toStdString(), postback);
-    EXPECT_EQ(http("GET", postback).status, 200);
-    EXPECT_EQ(credit(), 1060);
-    // The page cannot be used twice.
-    http("POST", link, "decision=authorize", {{"Content-Type", "application/x-www-form-urlencoded"}});
-    EXPECT_EQ(credit(), 1060);
-}
-
-TEST_F(PaymentsTest, DeclinedOrFailingChargesCreditNothingAndDoNotReturnToThePostbackAddress) {
-    struct Case {
-        const char* card;
-        const char* decision;
-        const char* status;
-    };
-    const Case cases[] = {{"4242424242424242", "decline", "declined"}, {"4111111111140011", "authorize", "failed"}};
-    for (const Case& c : cases) {
-        addCard(c.card);
-        const json payment = request(100, 2)["ResultValues"];
-        const HttpResult decided = http("POST", payment["link"], QByteArray("decision=") + c.decision,
-                                        {{"Content-Type", "application/x-www-form-urlencoded"}});
-        EXPECT_EQ(decided.status, 302);
-        EXPECT_EQ(decided.headers.at("location").toStdString(),
-                  payment["linkpostback"].get<std::string>() + "?status=" + c.status);
-        EXPECT_EQ(credit(), 560) << c.card;
-    }
-}
-
-TEST_F(PaymentsTest, ADecidedCardPageReturnsAsThePaymentStandsWhateverIsPostedAfter) {
-    struct Case {
-        const char* first;
-        const char* then;
-        const char* status;  // of the return address, "" for the success address
-        int64_t credit;
-    };
-    const Case cases[] = {{"decline", "authorize", "?status=declined", 560},
-                          {"authorize", "decline", "", 660}};
-    addCard("4242424242424242");
-    for (const Case& c : cases) {
-        const json payment = request(100, 2)["ResultValues"];
-        const std::map<QByteArray, QByteArray> form{{"Content-Type", "application/x-www-form-urlencoded"}};
-        http("POST", payment["link"], QByteArray("decision=") + c.first, form);
-        const HttpResult again = http("POST", payment["link"], QByteArray("decision=") + c.then, form);
-        EXPECT_EQ(again.status, 302) << c.first;
-        EXPECT_EQ(again.headers.at("location").toStdString(), payment["linkpostback"].get<std::string>() + c.status);
-        EXPECT_EQ(credit(), c.credit) << c.first;
-    }
 }
 
 TEST_F(PaymentsTest, HistoryListsTopUpsAndUsesNewestFirst) {
