@@ -234,6 +234,9 @@ TEST_F(HttpTest, EveryStatusIsAnAnswerWithItsBody) {
         {"POST", 502, "<html><body><h1>502 Bad Gateway</h1></body></html>"},
         {"GET", 404, "not here"},
         {"PATCH", 204, ""},
+        {"POST", 400, "{\"object\":\"error\"}"},  // Qt calls these protocol errors
+        {"POST", 422, "unprocessable"},
+        {"POST", 429, "slow down"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method + " " + std::to_string(c.status));

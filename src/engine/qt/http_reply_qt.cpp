@@ -47,9 +47,13 @@ HttpOutcome outcomeOf(QNetworkReply::NetworkError error) {
 
 HttpResponse responseOf(QNetworkReply& reply, int timedOutAfterMs) {
     HttpResponse response;
-    response.outcome = timedOutAfterMs > 0 ? HttpOutcome::Timeout : outcomeOf(reply.error());
-    if (response.outcome == HttpOutcome::Answered)
-        response.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Qt names a 400 answer with a protocol error; with a status the server did answer it.
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool badRequest = reply.error() == QNetworkReply::ProtocolInvalidOperationError && status > 0;
+    response.outcome = timedOutAfterMs > 0 ? HttpOutcome::Timeout
+                       : badRequest        ? HttpOutcome::Answered
+                                           : outcomeOf(reply.error());
+    if (response.outcome == HttpOutcome::Answered) response.status = status;
     for (const auto& [name, value] : reply.rawHeaderPairs())
         response.headers.push_back({name.toStdString(), value.toStdString()});
     QByteArray body = reply.isOpen() ? reply.readAll() : QByteArray();  // closed when aborted
