@@ -53,7 +53,7 @@ json texts(const Stage& stage) {
 json fields(const Natives& natives) {
     json list = json::array();
     for (const auto& field : natives.fields()) {
-        json entry = {{"id", field->id()}};
+        json entry = {{"id", field->id()}, {"name", field->testName()}};
         entry.update(boundsJson(field->contentBounds()));
         entry.update({{"text", field->text()},
                       {"placeholder", field->placeholder()},

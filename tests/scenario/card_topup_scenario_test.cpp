@@ -1,0 +1,165 @@
+// The demo member tops up by card on the embedded world: a new card, the world's authorization
+// page confirmed, the wallet up by the amount; the saved card paid again and removed; a refused
+// charge and a card refused at tokenization credit nothing.
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <nlohmann/json.hpp>
+
+#include "app_process.h"
+
+using nlohmann::json;
+
+namespace {
+
+class CardTopupScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = std::make_unique<AppProcess>(QStringList{"--headless", "--drive", "--data", data.path()});
+        ASSERT_EQ(app->send({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}})["ok"], true);
+        ASSERT_EQ(app->send({{"cmd", "tap"}, {"text", "Login with Email"}})["ok"], true);
+        ASSERT_EQ(app->send({{"cmd", "waitFor"}, {"scene", "login"}, {"timeout_ms", 2000}})["ok"], true);
+        const json fields = app->send({{"cmd", "fields"}})["fields"];
+        for (const auto& field : fields) {
+            const char* text = field["secure"] == true ? "demo1234" : "demo";
+            ASSERT_EQ(app->send({{"cmd", "type"}, {"field", field["id"]}, {"text", text}})["ok"], true);
+        }
+        ASSERT_EQ(app->send({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}})["ok"], true);
+        ASSERT_EQ(app->send({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 10000}})["ok"], true);
+    }
+    void TearDown() override {
+        EXPECT_EQ(app->send({{"cmd", "quit"}})["ok"], true);
+        EXPECT_TRUE(app->process().waitForFinished(10000));
+    }
+    // The card screen for an amount, as the top-up menu's confirm opens it.
+    void openCardScreen(int amount) {
+        app->send({{"cmd", "goto"}, {"scene", "homepage"}});
+        app->send({{"cmd", "advance"}, {"ms", 500}});
+        ASSERT_EQ(app->send({{"cmd", "goto"}, {"scene", "topup_creditcard"}, {"topupValue", amount},
+                             {"params", {{"paymenttype", 2}}}})["ok"], true);
+        ASSERT_EQ(app->send({{"cmd", "waitFor"}, {"scene", "topup_creditcard"}, {"timeout_ms", 2000}})["ok"], true);
+        app->send({{"cmd", "advance"}, {"ms", 500}});
+    }
+    void fillCard(const std::string& number) {
+        const std::map<std::string, std::string> values = {{"card_holder_name", "Ploy & Co"}, {"card_number", number},
+                                                           {"expire_month", "12"}, {"expire_year", "2031"},
+                                                           {"cvc", "123"}};
+        int typed = 0;
+        const json fields = app->send({{"cmd", "fields"}})["fields"];
+        for (const auto& field : fields) {
+            auto it = values.find(field.value("name", ""));
+            if (it == values.end()) continue;
+            ASSERT_EQ(app->send({{"cmd", "type"}, {"field", field["id"]}, {"text", it->second}})["ok"], true);
+            ++typed;
+        }
+        ASSERT_EQ(typed, 5);
+    }
+    // Pays and waits for the authorization page in the popup; its address.
+    std::string payAndOpenPage() {
+        EXPECT_EQ(app->send({{"cmd", "tap"}, {"name", "pay"}})["ok"], true);
+        for (int i = 0; i < 50; ++i) {
+            app->send({{"cmd", "advance"}, {"ms", 100}});
+            auto views = app->send({{"cmd", "webViews"}})["webViews"];
+            if (!views.empty()) return views[0]["requested"];
+        }
+        return {};
+    }
+    // Presses a button of the world's page as its form does; the address it leads to.
+    static std::string submitPage(const std::string& link, const std::string& decision) {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(QString::fromStdString(link)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        QNetworkReply* reply = manager.post(request, QByteArray::fromStdString("decision=" + decision));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const std::string landed = reply->url().toString().toStdString();
+        reply->deleteLater();
+        return landed;
+    }
+    // The web view follows the page to where it led and finishes loading it.
+    void pageArrivesAt(const std::string& url) {
+        ASSERT_EQ(app->send({{"cmd", "webNavigate"}, {"url", url}})["ok"], true);
+        ASSERT_EQ(app->send({{"cmd", "webLoad"}, {"ok", true}})["ok"], true);
+        app->send({{"cmd", "advance"}, {"ms", 1500}});
+    }
+    double credit() {
+        auto member = app->send({{"cmd", "state"}, {"field", "MemberInfo"}})["value"];
+        return member["wallet"]["credit"].get<double>();
+    }
+    bool webViewOpen() { return !app->send({{"cmd", "webViews"}})["webViews"].empty(); }
+
+    QTemporaryDir data;
+    std::unique_ptr<AppProcess> app;
+};
+
+TEST_F(CardTopupScenario, NewCardPaysThenTheSavedCardPaysAgainAndIsRemoved) {
+    const double before = credit();
+    openCardScreen(100);
+    fillCard("4242424242424242");
+    const std::string link = payAndOpenPage();
+    ASSERT_FALSE(link.empty());
+    const std::string back = submitPage(link, "confirm");
+    EXPECT_TRUE(back.ends_with("/complete")) << back;
+    pageArrivesAt(back);
+    EXPECT_FALSE(webViewOpen());
+    EXPECT_EQ(credit(), before + 100);
+
+    openCardScreen(200);
+    EXPECT_EQ(app->send({{"cmd", "waitFor"}, {"text", "XXXX-XXXX-XXXX-4242"}, {"timeout_ms", 2000}})["ok"], true);
+    EXPECT_EQ(app->send({{"cmd", "waitFor"}, {"text", "ชำระ 200 บาท"}, {"timeout_ms", 100}})["ok"], true);
+    const std::string again = payAndOpenPage();
+    ASSERT_FALSE(again.empty());
+    pageArrivesAt(submitPage(again, "confirm"));
+    EXPECT_EQ(credit(), before + 300);
+
+    openCardScreen(100);
+    ASSERT_EQ(app->send({{"cmd", "tap"}, {"text", "ลบบัตรนี้"}})["ok"], true);
+    ASSERT_EQ(app->send({{"cmd", "answer"}, {"button", 1}})["ok"], true);  // yes
+    app->send({{"cmd", "advance"}, {"ms", 1000}});
+    auto alerts = app->send({{"cmd", "alerts"}})["alerts"];
+    ASSERT_EQ(alerts.size(), 1u) << alerts.dump();
+    EXPECT_EQ(alerts[0]["message"], "ลบบัตรเรียบร้อยแล้ว");
+    app->send({{"cmd", "answer"}, {"button", 1}});
+    EXPECT_EQ(app->send({{"cmd", "waitFor"}, {"text", "MM"}, {"timeout_ms", 2000}})["ok"], true);
+}
+
+TEST_F(CardTopupScenario, RefusedChargeAndRefusedCardCreditNothing) {
+    const double before = credit();
+    openCardScreen(100);
+    fillCard("4111111111140011");  // insufficient funds
+    const std::string link = payAndOpenPage();
+    ASSERT_FALSE(link.empty());
+    const std::string landed = submitPage(link, "confirm");
+    EXPECT_TRUE(landed.ends_with("/result")) << landed;
+    pageArrivesAt(landed);
+    EXPECT_TRUE(webViewOpen());  // not the return address: only the close picture ends it
+    ASSERT_EQ(app->send({{"cmd", "tap"}, {"name", "authorization-close"}})["ok"], true);
+    app->send({{"cmd", "advance"}, {"ms", 1000}});
+    EXPECT_FALSE(webViewOpen());
+    EXPECT_EQ(credit(), before);
+
+    ASSERT_EQ(app->send({{"cmd", "tap"}, {"text", "ลบบัตรนี้"}})["ok"], true);
+    app->send({{"cmd", "answer"}, {"button", 1}});
+    app->send({{"cmd", "advance"}, {"ms", 1000}});
+    app->send({{"cmd", "answer"}, {"button", 1}});
+    app->send({{"cmd", "advance"}, {"ms", 1000}});
+    fillCard("4111111111190016");  // refused by the gateway's fraud check
+    ASSERT_EQ(app->send({{"cmd", "tap"}, {"name", "pay"}})["ok"], true);
+    json alerts;
+    for (int i = 0; i < 30 && alerts.empty(); ++i) {
+        app->send({{"cmd", "advance"}, {"ms", 100}});
+        alerts = app->send({{"cmd", "alerts"}})["alerts"];
+    }
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]["title"], "ไม่สำเร็จ") << app->send({{"cmd", "console"}}).dump();
+    EXPECT_EQ(alerts[0]["message"], "card was marked as fraudulent");
+    EXPECT_EQ(credit(), before);
+}
+
+}  // namespace
