@@ -121,6 +121,7 @@ std::shared_ptr<engine::Group> CreditCard::create(double centerX, double top, co
 
     auto secure = newText(dict("secure_transaction_by_omise"), myapp.mainFont, 12, kHintGrey);
     secure->setPosition(centerX, y + 10);
+    m_bottom = y + 20;
     secure->setTapListener([](const engine::TapEvent&) {
         rt().natives().openURL(omise::settings().website);
         return true;

@@ -34,6 +34,8 @@ public:
     void checkExistingCard(std::function<void(int)> callback);
     // The block, centred on `centerX` from `top` down; after `checkExistingCard` has answered.
     std::shared_ptr<engine::Group> create(double centerX, double top, const PaymentData& data);
+    // The lower edge of the block built last.
+    double bottom() const { return m_bottom; }
 
     bool new_card = false;
     bool update = false;
@@ -62,6 +64,7 @@ private:
     ReloadCallback m_reload;
     PaidCallback m_paid;
     PaymentData m_data;
+    double m_bottom = 0;
     std::vector<Entry> m_entries;
     std::weak_ptr<engine::Group> m_block;
     std::shared_ptr<CardAuthorization> m_authorization;

@@ -2,6 +2,8 @@
 // follows the authorization popup.
 #include "view/topup_creditcard.h"
 
+#include <algorithm>
+
 #include "class/creditcard.h"
 #include "class/member_fields.h"
 #include "class/myapp.h"
@@ -139,7 +141,6 @@ void TopupCreditcard::placeBlock(int form) {
         else bodyH = kFormBodyHeight / 2;
     }
     m_body->setSize(m_billWidth, bodyH);
-    m_note->setPosition(m_note->x(), m_bodyTop + bodyH + 10);
     int typeId = 2;  // the card method
     if (m_params.is_object()) {
         if (auto t = m_params.find("paymenttype"); t != m_params.end() && t->is_number()) typeId = t->get<int>();
@@ -147,7 +148,10 @@ void TopupCreditcard::placeBlock(int form) {
     auto block = m_card->create(rt().stage().contentWidth() / 2, m_bodyTop + 12,
                                 {.price = myapp.topupValue, .typeId = typeId});
     m_scroll->insert(block);
-    m_scroll->setScrollHeight(m_bodyTop + bodyH + 10 + m_note->height() + 20);
+    // Under the body, or under the block where it runs past the body's picture.
+    const double noteTop = std::max(m_bodyTop + bodyH, m_card->bottom()) + 10;
+    m_note->setPosition(m_note->x(), noteTop);
+    m_scroll->setScrollHeight(noteTop + m_note->height() + 20);
 }
 
 void TopupCreditcard::restart(bool fromRight) {
