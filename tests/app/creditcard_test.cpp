@@ -6,6 +6,7 @@
 #include "class/creditcard.h"
 #include "class/omise.h"
 #include "engine/image.h"
+#include "engine/scene.h"
 #include "engine/web_view.h"
 #include "lib_util_text.h"
 #include "home_fixture.h"
@@ -16,6 +17,18 @@ namespace app {
 namespace {
 
 constexpr const char* kGateway = "https://vault.example";
+
+// Stands for the payment result screen: keeps the parameters it was shown with.
+class ResultStandIn final : public engine::Scene {
+public:
+    explicit ResultStandIn(nlohmann::json& shownWith) : m_shownWith(shownWith) {}
+    void show(const engine::SceneEvent& e) override {
+        if (e.phase == engine::ScenePhase::Will) m_shownWith = e.params;
+    }
+
+private:
+    nlohmann::json& m_shownWith;
+};
 
 class CreditCardTest : public HomeFixture {
 protected:
@@ -317,6 +330,9 @@ TEST_F(CreditCardTest, ReturnAddressLoadedEndsThePopupAsSuccessAndReadsTheWallet
     EXPECT_EQ(alerts()[0].message, "host not found");
     answerAlert(1);
 
+    nlohmann::json resultParams;
+    runtime->scenes().registerScene("user_payment_complete",
+                                    [&] { return std::make_shared<ResultStandIn>(resultParams); });
     answerMembersWith({{"mb_mem_id", 7}, {"member_type", 1}, {"name", "Ploy Chaiyo"},
                        {"wallet", {{"credit", 660}, {"bonus", 40}, {"point", 120}}}});
     web->finishLoad("https://pay.example/back", true);
@@ -325,9 +341,10 @@ TEST_F(CreditCardTest, ReturnAddressLoadedEndsThePopupAsSuccessAndReadsTheWallet
     EXPECT_EQ(myapp.MemberInfo["wallet"]["credit"], 560);
     runtime->advance(20 + 250);
     EXPECT_FALSE(webView());
-    runtime->advance(100);
+    runtime->advance(kSceneChangeMs);
     EXPECT_EQ(myapp.MemberInfo["wallet"]["credit"], 660);
-    EXPECT_EQ(myapp.MemberInfo["name"], "Ploy Chaiyo");
+    EXPECT_EQ(scene(), "user_payment_complete");
+    EXPECT_EQ(resultParams, nlohmann::json({{"credit", true}}));
 }
 
 TEST_F(CreditCardTest, WithoutReturnAddressOnlyTheClosePictureEndsThePopupAsFailure) {
