@@ -46,12 +46,10 @@ CardOnFile cardOnFile(Database& db, int64_t memberId) {
             row.text(0) == "JCB"};
 }
 
-// A pending page left longer than this expires: it never credits.
-constexpr int64_t kPageLifetimeSeconds = 15 * 60;
-
+// A page left pending past the payment's lifetime expires: it never credits.
 bool expire(Context& ctx, const Payment& payment) {
-    if (payment.state != "pending" || ctx.now() - payment.created <= kPageLifetimeSeconds) return false;
-    settlePayment(ctx, payment.ref, "failed", "expired");
+    if (payment.state != "pending" || ctx.now() < paymentExpiry(payment)) return false;
+    settlePayment(ctx, payment.ref, "failed", "expired");  // recorded as expired, nothing credited
     return true;
 }
 

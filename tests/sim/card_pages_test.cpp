@@ -102,7 +102,7 @@ TEST_F(CardPagesTest, RefusalsCancelsAndExpiredPagesNeverCreditNorReturn) {
     for (const Case& c : {Case{"4242424242424242", "cancel", 0, "declined"},
                           Case{"4111111111140011", "confirm", 0, "failed"},
                           Case{"5555551111100012", "confirm", 0, "failed"},
-                          Case{"4242424242424242", "confirm", 16 * 60, "expired"}}) {
+                          Case{"4242424242424242", "confirm", 30 * 60, "expired"}}) {
         SCOPED_TRACE(std::string(c.card) + " " + c.state);
         addCard(c.card);
         const json payment = charge(100)["ResultValues"];

@@ -50,6 +50,17 @@ protected:
                     {{"Authorization", QByteArray::fromStdString(setting("world.operator_key"))}});
     }
     int64_t credit() { return memberInfo(demo)["wallet"]["credit"].get<int64_t>(); }
+    void addCard(const std::string& number) {
+        const std::string basic = "Basic " + QByteArray::fromStdString(setting("gateway.public_key_test")).toBase64().toStdString();
+        const json token = http("POST", setting("gateway.token_host") + "/tokens",
+                                formBody({{"card[name]", "Ploy Srisuk"}, {"card[number]", number},
+                                          {"card[security_code]", "123"}, {"card[expiration_month]", "12"},
+                                          {"card[expiration_year]", "2030"}}),
+                                {{"Authorization", QByteArray::fromStdString(basic)},
+                                 {"Content-Type", "application/x-www-form-urlencoded"}}).asJson();
+        ASSERT_EQ(token["object"], "token") << token.dump();
+        ASSERT_EQ(memberApi(demo, "createcustomeromise", {{"omisetoken", token["id"]}})["Status"], "success");
+    }
     SignedIn demo;
 };
 
@@ -162,10 +173,11 @@ TEST_F(PaymentsTest, AnExpiredCardPaymentReturnsWithItsStateNotAsCompleted) {
     addCard("4242424242424242");
     const json payment = request(100, 2)["ResultValues"];
     clock.advance(30 * 60);
-    const HttpResult decided = http("POST", payment["link"], "decision=authorize",
+    const HttpResult decided = http("POST", payment["link"], "decision=confirm",
                                     {{"Content-Type", "application/x-www-form-urlencoded"}});
-    EXPECT_EQ(decided.headers.at("location").toStdString(),
-              payment["linkpostback"].get<std::string>() + "?status=failed");
+    const std::string to = decided.headers.at("location").toStdString();
+    EXPECT_TRUE(to.ends_with("/result")) << to;
+    EXPECT_NE(http("GET", to).body.indexOf("expired"), -1);
     EXPECT_EQ(credit(), 560);
 }
 
@@ -178,7 +190,7 @@ TEST_F(PaymentsTest, ACreditedQrOrCounterPaymentIsPushedToTheMembersDevice) {
     addCard("4242424242424242");
     const json card = request(100, 2)["ResultValues"];
     for (const std::string& ref : {qr, qr, counter}) operatorCall("POST", "payments/" + ref + "/paid");
-    http("POST", card["link"], "decision=authorize", {{"Content-Type", "application/x-www-form-urlencoded"}});
+    http("POST", card["link"], "decision=confirm", {{"Content-Type", "application/x-www-form-urlencoded"}});
 
     const json pushed = http("GET", setting("push.url") + "/local-demo?after=0").asJson();
     ASSERT_EQ(pushed.size(), 2u) << pushed.dump();  // once per credited payment, none for the card

@@ -13,9 +13,9 @@
 #include "view/register.h"
 #include "view/temp_scene.h"
 #include "view/topup_counter.h"
+#include "view/topup_creditcard.h"
 #include "view/topup_promtpay.h"
 #include "view/user_payment_complete.h"
-#include "view/topup_creditcard.h"
 
 namespace app {
 
