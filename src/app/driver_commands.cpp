@@ -1,11 +1,7 @@
 // state, push and scan for the driver.
 #include "driver_commands.h"
 
-#include "class/myapp.h"
 #include "class/myapp_state.h"
-#include "engine/runtime.h"
-#include "engine/scene_manager.h"
-#include "lib_runtime.h"
 #include "engine/driver.h"
 #include "services/push.h"
 #include "services/qr_scanner.h"
@@ -22,21 +18,6 @@ void addDriverCommands(engine::Driver& driver, services::LocalPushService& push,
         auto value = myappField(cmd["field"].get<std::string>());
         if (!value) return json{{"ok", false}, {"error", "no app-state field " + cmd["field"].dump()}};
         return json{{"ok", true}, {"value", *value}};
-    });
-    // Opens a screen by name with its parameters, as a scene change of the app does; with
-    // "topupValue" it first sets the amount the top-up menu leaves for the payment screens.
-    driver.addCommand("goto", [](const json& cmd) {
-        if (!cmd.contains("scene") || !cmd["scene"].is_string())
-            return json{{"ok", false}, {"error", "goto needs \"scene\": the name of a screen"}};
-        if (cmd.contains("topupValue")) {
-            if (!cmd["topupValue"].is_number())
-                return json{{"ok", false}, {"error", "\"topupValue\" must be a number of baht"}};
-            myapp.topupValue = cmd["topupValue"].get<double>();
-        }
-        rt().scenes().gotoScene(cmd["scene"].get<std::string>(),
-                                {.effect = engine::SceneEffect::SlideLeft, .time = 400,
-                                 .params = cmd.contains("params") ? cmd["params"] : json()});
-        return json{{"ok", true}};
     });
     driver.addCommand("push", [&push](const json& cmd) {
         services::PushNotification n;

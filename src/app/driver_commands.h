@@ -1,5 +1,5 @@
-// The app's own driver commands: state (an app-state field), goto (a screen by name), push (a
-// notification) and scan (an answer to the open QR scanner).
+// The app's own driver commands: state (an app-state field), push (a notification) and scan (an
+// answer to the open QR scanner).
 #pragma once
 #include "engine/forward.h"
 #include "services/forward.h"

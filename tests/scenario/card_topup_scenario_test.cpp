@@ -1,5 +1,6 @@
-// The demo member tops up by card on the embedded world: a new card, the world's authorization
-// page confirmed, the wallet up by the amount; the saved card paid again and removed; a refused
+// The demo member tops up by card on the embedded world, from the dashboard through the top-up
+// menu: a new card, the world's authorization page confirmed, the result and the wallet up by the
+// amount; the saved card paid again and removed; a refused
 // charge and a card refused at tokenization credit nothing.
 #include <gtest/gtest.h>
 
@@ -35,13 +36,26 @@ protected:
         EXPECT_EQ(app->send({{"cmd", "quit"}})["ok"], true);
         EXPECT_TRUE(app->process().waitForFinished(10000));
     }
-    // The card screen for an amount, as the top-up menu's confirm opens it.
+    bool ok(const json& command) { return app->send(command)["ok"] == true; }
+    // The top-up menu from the dashboard, the card screen's back arrow or the result's close
+    // button; then the card method, the amount and confirm open the card screen.
     void openCardScreen(int amount) {
-        app->send({{"cmd", "goto"}, {"scene", "homepage"}});
+        const std::string current = app->send({{"cmd", "scene"}}).value("scene", "");
+        if (current == "homepage") {
+            ASSERT_TRUE(ok({{"cmd", "tap"}, {"name", "topup"}}));
+        } else if (current == "topup_creditcard") {
+            ASSERT_TRUE(ok({{"cmd", "tap"}, {"name", "back"}}));
+        } else {
+            ASSERT_TRUE(ok({{"cmd", "tap"}, {"text", "ปิด"}})) << current;
+        }
+        ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"scene", "mainTopup"}, {"timeout_ms", 2000}}));
         app->send({{"cmd", "advance"}, {"ms", 500}});
-        ASSERT_EQ(app->send({{"cmd", "goto"}, {"scene", "topup_creditcard"}, {"topupValue", amount},
-                             {"params", {{"paymenttype", 2}}}})["ok"], true);
-        ASSERT_EQ(app->send({{"cmd", "waitFor"}, {"scene", "topup_creditcard"}, {"timeout_ms", 2000}})["ok"], true);
+        if (!policyAccepted) ASSERT_TRUE(ok({{"cmd", "tap"}, {"text", "ยืนยัน"}}));
+        policyAccepted = true;
+        ASSERT_TRUE(ok({{"cmd", "tap"}, {"name", "method-2"}}));
+        ASSERT_TRUE(ok({{"cmd", "tap"}, {"name", "amount-" + std::to_string(amount)}}));
+        ASSERT_TRUE(ok({{"cmd", "tap"}, {"name", "confirm"}}));
+        ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"scene", "topup_creditcard"}, {"timeout_ms", 2000}}));
         app->send({{"cmd", "advance"}, {"ms", 500}});
     }
     void fillCard(const std::string& number) {
@@ -96,6 +110,7 @@ protected:
 
     QTemporaryDir data;
     std::unique_ptr<AppProcess> app;
+    bool policyAccepted = false;
 };
 
 TEST_F(CardTopupScenario, NewCardPaysThenTheSavedCardPaysAgainAndIsRemoved) {
@@ -108,6 +123,7 @@ TEST_F(CardTopupScenario, NewCardPaysThenTheSavedCardPaysAgainAndIsRemoved) {
     EXPECT_TRUE(back.ends_with("/complete")) << back;
     pageArrivesAt(back);
     EXPECT_FALSE(webViewOpen());
+    ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"scene", "user_payment_complete"}, {"timeout_ms", 2000}}));
     EXPECT_EQ(credit(), before + 100);
 
     openCardScreen(200);
@@ -116,6 +132,7 @@ TEST_F(CardTopupScenario, NewCardPaysThenTheSavedCardPaysAgainAndIsRemoved) {
     const std::string again = payAndOpenPage();
     ASSERT_FALSE(again.empty());
     pageArrivesAt(submitPage(again, "confirm"));
+    ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"scene", "user_payment_complete"}, {"timeout_ms", 2000}}));
     EXPECT_EQ(credit(), before + 300);
 
     openCardScreen(100);
