@@ -279,6 +279,12 @@ TEST_F(CreditCardTest, PayButtonReadsThePlainAmount) {
     }
 }
 
+TEST_F(CreditCardTest, SecureLineOpensTheGatewaysWebSite) {
+    openCard(success(nlohmann::json::array({cardRecord("card_1")})));
+    ASSERT_TRUE(tap("Payments secured by Omise"));
+    EXPECT_EQ(runtime->natives().openedUrls(), std::vector<std::string>{"https://vault.example/"});
+}
+
 TEST_F(CreditCardTest, DeleteAsksFirstThenRemovesAndShowsTheFormAgain) {
     openCard(success(nlohmann::json::array({cardRecord("card_1")})));
     ASSERT_TRUE(tap("Remove card"));
