@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_process.h"
+#include "demo_member.h"
 
 using nlohmann::json;
 
@@ -21,16 +22,7 @@ class CardTopupScenario : public ::testing::Test {
 protected:
     void SetUp() override {
         app = std::make_unique<AppProcess>(QStringList{"--headless", "--drive", "--data", data.path()});
-        ASSERT_EQ(app->send({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}})["ok"], true);
-        ASSERT_EQ(app->send({{"cmd", "tap"}, {"text", "Login with Email"}})["ok"], true);
-        ASSERT_EQ(app->send({{"cmd", "waitFor"}, {"scene", "login"}, {"timeout_ms", 2000}})["ok"], true);
-        const json fields = app->send({{"cmd", "fields"}})["fields"];
-        for (const auto& field : fields) {
-            const char* text = field["secure"] == true ? "demo1234" : "demo";
-            ASSERT_EQ(app->send({{"cmd", "type"}, {"field", field["id"]}, {"text", text}})["ok"], true);
-        }
-        ASSERT_EQ(app->send({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}})["ok"], true);
-        ASSERT_EQ(app->send({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 10000}})["ok"], true);
+        scenario::signInAsDemo(*app);
     }
     void TearDown() override {
         EXPECT_EQ(app->send({{"cmd", "quit"}})["ok"], true);
