@@ -151,6 +151,7 @@ TEST(WorldRestartScenario, FaceShowsNoSignalWhileTheWorldIsGoneAndTheRightPhaseW
     ASSERT_GT(leftBefore, 1800) << face.time;
 
     ASSERT_EQ(app.send({{"cmd", "world"}, {"stop", true}})["ok"], true);
+    EXPECT_EQ(app.send({{"cmd", "world"}})["ok"], false);  // no settings of a world that is gone
     ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 360000}})["ok"], true);
     face = readFace(app);
     EXPECT_TRUE(face.noSignal);
@@ -159,6 +160,7 @@ TEST(WorldRestartScenario, FaceShowsNoSignalWhileTheWorldIsGoneAndTheRightPhaseW
 
     auto started = app.send({{"cmd", "world"}, {"start", true}});
     ASSERT_EQ(started["ok"], true) << started.dump();
+    EXPECT_EQ(app.send({{"cmd", "world"}, {"start", true}})["ok"], false);  // one world at a time
     app.send({{"cmd", "console"}});
     // The link retries at most a minute apart; the controller takes its cycle up again.
     ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 65000}})["ok"], true);
