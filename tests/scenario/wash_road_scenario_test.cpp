@@ -12,9 +12,13 @@
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
-#include "member_app.h"
+#include "face_view.h"
+#include "member_road.h"
 
 using nlohmann::json;
+using road::consoleCount;
+using road::signIn;
+using road::walletBalance;
 
 namespace {
 
@@ -97,9 +101,9 @@ TEST_P(WashRoadScenario, PaidCycleRunsToCompleteAndCostsThePrice) {
     // The acknowledgement comes within a second and the card closes 3 s after it, long before
     // the 50 s time-out.
     ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 2500}})["ok"], true);
-    EXPECT_FALSE(consoleHas(app, "make a reload"));
+    EXPECT_EQ(consoleCount(app, "make a reload"), 0);
     ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 1500}})["ok"], true);
-    EXPECT_TRUE(consoleHas(app, "make a reload"));
+    EXPECT_EQ(consoleCount(app, "make a reload"), 1);
 
     FaceView face;
     for (int step = 0; step < 50 && !face.timerLit; ++step) {
@@ -126,7 +130,7 @@ TEST_P(WashRoadScenario, PaidCycleRunsToCompleteAndCostsThePrice) {
     // The push at the end reloads the dashboard: the rebuilt face starts from the stored
     // "finished" and tells nothing again.
     ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 3000}})["ok"], true);
-    EXPECT_TRUE(consoleHas(app, "make a reload"));
+    EXPECT_GE(consoleCount(app, "make a reload"), 1);
     face = readFace(app);
     EXPECT_EQ(face.phase, "Complete");
     EXPECT_FALSE(face.timerLit);
@@ -151,6 +155,7 @@ TEST(WorldRestartScenario, FaceShowsNoSignalWhileTheWorldIsGoneAndTheRightPhaseW
     ASSERT_GT(leftBefore, 1800) << face.time;
 
     ASSERT_EQ(app.send({{"cmd", "world"}, {"stop", true}})["ok"], true);
+    EXPECT_EQ(app.send({{"cmd", "world"}})["ok"], false);  // no settings of a world that is gone
     ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 360000}})["ok"], true);
     face = readFace(app);
     EXPECT_TRUE(face.noSignal);
@@ -159,10 +164,11 @@ TEST(WorldRestartScenario, FaceShowsNoSignalWhileTheWorldIsGoneAndTheRightPhaseW
 
     auto started = app.send({{"cmd", "world"}, {"start", true}});
     ASSERT_EQ(started["ok"], true) << started.dump();
+    EXPECT_EQ(app.send({{"cmd", "world"}, {"start", true}})["ok"], false);  // one world at a time
     app.send({{"cmd", "console"}});
     // The link retries at most a minute apart; the controller takes its cycle up again.
     ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 65000}})["ok"], true);
-    EXPECT_TRUE(consoleHas(app, "The Internet connection come back."));
+    EXPECT_GE(consoleCount(app, "The Internet connection come back."), 1);
     face = readFace(app);
     EXPECT_FALSE(face.noSignal);
     EXPECT_EQ(face.fresh, "");
