@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_process.h"
+#include "member_road.h"
 
 using nlohmann::json;
 
@@ -23,16 +24,7 @@ bool consoleHas(AppProcess& app, const std::string& line) {
 TEST(DashboardScenario, TheCoverShowsTheStripAndAnUnknownCodeIsRefused) {
     QTemporaryDir data;
     AppProcess app({"--headless", "--drive", "--data", data.path()});
-    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}})["ok"], true);
-    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "Login with Email"}})["ok"], true);
-    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "login"}, {"timeout_ms", 2000}})["ok"], true);
-    auto fields = app.send({{"cmd", "fields"}})["fields"];
-    for (const auto& field : fields) {
-        const char* text = field["secure"] == true ? "demo1234" : "demo";
-        ASSERT_EQ(app.send({{"cmd", "type"}, {"field", field["id"]}, {"text", text}})["ok"], true);
-    }
-    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}})["ok"], true);
-    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 10000}})["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(road::signIn(app, "demo", "demo1234"));
     app.send({{"cmd", "advance"}, {"ms", 1000}});
     auto lines = app.send({{"cmd", "console"}})["lines"];
     auto has = [&](const std::string& part) {

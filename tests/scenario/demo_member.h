@@ -11,24 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app_process.h"
+#include "member_road.h"
 
 namespace scenario {
 
 // The demo member through the login screen, in Thai (the language of a first start), until the
 // home screen shows.
 inline void signInAsDemo(AppProcess& app) {
-    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}})["ok"], true);
-    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "Login with Email"}})["ok"], true);
-    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "login"}, {"timeout_ms", 2000}})["ok"], true);
-    nlohmann::json fields = app.send({{"cmd", "fields"}})["fields"];
-    ASSERT_EQ(fields.size(), 2u) << fields.dump();
-    for (const auto& field : fields) {
-        const char* text = field["secure"] == true ? "demo1234" : "demo";
-        ASSERT_EQ(app.send({{"cmd", "type"}, {"field", field["id"]}, {"text", text}})["ok"], true);
-    }
-    ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}})["ok"], true);  // "Sign in"
-    auto home = app.send({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 10000}});
-    ASSERT_EQ(home["ok"], true) << home.dump() << app.send({{"cmd", "console"}}).dump();
+    road::signIn(app, "demo", "demo1234");
     app.send({{"cmd", "advance"}, {"ms", 1000}});
 }
 

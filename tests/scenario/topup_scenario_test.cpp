@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_process.h"
+#include "member_road.h"
 #include "sim/sim_support.h"
 
 using nlohmann::json;
@@ -46,16 +47,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(data.isValid());
         app = std::make_unique<AppProcess>(QStringList{"--headless", "--drive", "--data", data.path()});
-        ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}}));
-        ASSERT_TRUE(ok({{"cmd", "tap"}, {"text", "Login with Email"}}));
-        ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"scene", "login"}, {"timeout_ms", 2000}}));
-        const json fields = app->send({{"cmd", "fields"}})["fields"];
-        for (const auto& field : fields) {
-            const char* text = field["secure"] == true ? "demo1234" : "demo";
-            ASSERT_TRUE(ok({{"cmd", "type"}, {"field", field["id"]}, {"text", text}}));
-        }
-        ASSERT_TRUE(ok({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}}));
-        ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 10000}}));
+        ASSERT_NO_FATAL_FAILURE(road::signIn(*app, "demo", "demo1234"));
         world = app->send({{"cmd", "world"}})["world"];
     }
     void TearDown() override {
