@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime.h"
@@ -14,7 +15,7 @@ namespace engine {
 
 class RuntimeTest : public ::testing::Test {
 protected:
-    RuntimeTest() {
+    explicit RuntimeTest(RuntimeOptions options = {}) : rt(std::move(options)) {
         rt.console().setEcho(false);
         rt.system().setErrorListener([this](const std::string& message) {
             errors.push_back(message);
@@ -33,7 +34,7 @@ protected:
 
     int64_t now() { return rt.clock().nowMs(); }
 
-    Runtime rt{RuntimeOptions{}};
+    Runtime rt;
     std::vector<std::string> errors;
 };
 

@@ -11,6 +11,8 @@ namespace engine {
 
 class WidgetTest : public RuntimeTest {
 protected:
+    using RuntimeTest::RuntimeTest;
+
     // One touch phase at (x, y), dispatched by the next frame.
     void touch(TouchPhase phase, double x, double y) {
         rt.queueTouch(phase, {x, y});
