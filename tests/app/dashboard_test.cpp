@@ -8,6 +8,7 @@
 #include "class/dashcover.h"
 #include "class/popup_mod.h"
 #include "class/washlist.h"
+#include "engine/widgets/image_slider.h"
 #include "engine/widgets/scroll_view.h"
 
 namespace app {
@@ -249,6 +250,7 @@ TEST_F(DashboardTest, VideoTitlesAreCutByScreenClassAndAFailedFeedMovesTheAnnoun
     }
     launch();
     db().SET_DATA("newopen", "6");
+    answer("getbannerfeed", success(json::array()));  // the image banners ask first
     answer("getbannerfeed", success(videos));
     answer("messagelist", success(seven));
     comeHome();
@@ -259,6 +261,62 @@ TEST_F(DashboardTest, VideoTitlesAreCutByScreenClassAndAFailedFeedMovesTheAnnoun
     // An empty address plays nothing.
     ASSERT_TRUE(tap("video-0"));
     EXPECT_FALSE(runtime->natives().playingVideo().has_value());
+}
+
+TEST_F(DashboardTest, ImageBannersMakeTheSliderOverItsFrameAndOtherAnswersMakeNone) {
+    struct Case {
+        const char* name;
+        json answer;
+        size_t images;  // 0: no slider
+    };
+    json two = json::array({{{"banner_thumb", "http://127.0.0.1:1/a.png"}}, {{"banner_thumb", "http://127.0.0.1:1/b.png"}}});
+    for (const auto& c : {Case{"two banners", success(two), 2}, Case{"no records", success(json::array()), 0},
+                          Case{"fail", json{{"Status", "fail"}}, 0}, Case{"not a list", success(json::object()), 0}}) {
+        SCOPED_TRACE(c.name);
+        launch();
+        db().SET_DATA("newopen", "6");
+        answer("getbannerfeed", c.answer);
+        comeHome();
+        runtime->advance(200);
+        auto feeds = sentTo("getbannerfeed");
+        ASSERT_FALSE(feeds.empty());
+        EXPECT_EQ(feeds[0]["position"], "home_image");
+        auto slider = std::dynamic_pointer_cast<engine::ImageSlider>(myapp.slider.lock());
+        EXPECT_EQ(slider ? slider->count() : 0, c.images);
+        if (!slider) continue;
+        EXPECT_EQ(slider->current(), 0u);
+        double w = runtime->stage().contentWidth();
+        EXPECT_DOUBLE_EQ(slider->width(), 0.875 * w);
+        EXPECT_DOUBLE_EQ(slider->height(), 0.875 * w / 2);
+        runtime->advance(10000);
+        EXPECT_EQ(slider->current(), 1u);
+        runtime->advance(10000);
+        EXPECT_EQ(slider->current(), 0u);  // after the last, back to the first
+    }
+}
+
+TEST_F(DashboardTest, AVerticalDragOnTheBannersScrollsThePageAndASidewaysOneMovesTheSlider) {
+    json two = json::array({{{"banner_thumb", "http://127.0.0.1:1/a.png"}}, {{"banner_thumb", "http://127.0.0.1:1/b.png"}}});
+    launch();
+    db().SET_DATA("newopen", "6");
+    answer("getbannerfeed", success(two));
+    comeHome();
+    runtime->advance(200);
+    auto slider = std::dynamic_pointer_cast<engine::ImageSlider>(myapp.slider.lock());
+    ASSERT_TRUE(slider);
+    auto page = std::dynamic_pointer_cast<engine::ScrollView>(myapp.dashScroll.lock());
+    ASSERT_TRUE(page);
+    auto centre = slider->contentBounds();
+    double x = centre.x + centre.width / 2, y = centre.y + centre.height / 2;
+    auto drag = [&](double x1, double y1, double x2, double y2) {
+        return drive({{"cmd", "drag"}, {"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}, {"ms", 200}})["ok"] == true;
+    };
+    ASSERT_TRUE(drag(x + 60, y, x - 60, y));
+    runtime->advance(1300);
+    EXPECT_EQ(slider->current(), 1u);
+    ASSERT_TRUE(drag(x, y + 40, x, y - 60));
+    EXPECT_EQ(slider->current(), 1u);
+    EXPECT_LT(page->contentPosition().y, 0);
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "engine/runtime.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
+#include "engine/widgets/image_slider.h"
 #include "engine/widgets/scroll_view.h"
 #include "lib_api.h"
 #include "lib_console.h"
@@ -97,6 +98,7 @@ std::shared_ptr<engine::Group> BannerPage3::create(double x, double top) {
         m_scroll->insert(box);
     }
     m_sliderBottom = 2 + sliderH + 16 + kGap;
+    m_sliderCentre = {w / 2, frameY};
 
     m_channelTitle = sectionTitle("Frothly Channel", m_sliderBottom);
     m_scroll->insert(m_channelTitle);
@@ -108,6 +110,12 @@ std::shared_ptr<engine::Group> BannerPage3::create(double x, double top) {
     m_scroll->setScrollHeight(h * 2);
 
     auto member = memberIdAndType();
+    json images = member;
+    images["position"] = "home_image";
+    m_requests.add(api::bannerFeed(images, [weak = weak_from_this()](const json& answer) {
+        auto self = weak.lock();
+        if (self && hasStatus(answer, "success")) self->showSlider(answer.value("ResultValues", json::array()));
+    }));
     json video = member;
     video["position"] = "home_video";
     m_requests.add(api::bannerFeed(video, [weak = weak_from_this()](const json& answer) {
@@ -125,6 +133,41 @@ std::shared_ptr<engine::Group> BannerPage3::create(double x, double top) {
         if (self && hasStatus(answer, "success")) self->showAnnouncements(answer.value("ResultValues", json::array()));
     }));
     return group;
+}
+
+void BannerPage3::showSlider(const json& records) {
+    std::vector<std::string> images;
+    for (const auto& record : records.is_array() ? records : json::array()) {
+        if (record.is_object()) images.push_back(recordText(record, "banner_thumb"));
+    }
+    if (images.empty()) return;
+    double w = rt().stage().contentWidth();
+    double sliderW = 0.875 * w;
+    auto slider = engine::ImageSlider::create(rt(), http(),
+                                              {.width = sliderW,
+                                               .height = sliderW / 2,
+                                               .images = std::move(images),
+                                               .firstImage = 1,
+                                               .loadingText = "...",
+                                               .easing = engine::easing::outExpo,
+                                               .autoMoveMs = 10000,
+                                               .animationTime = 1200,
+                                               .dragTolerance = 10});
+    slider->setPosition(m_sliderCentre.x, m_sliderCentre.y);
+    slider->setTestName("banner-slider");
+    m_scroll->insert(slider);
+    myapp.slider = slider;
+    // Takes the touch's beginning and lets sideways moves through to the slider; a vertical
+    // drag scrolls the page. Taps on a banner do nothing.
+    auto area = engine::RectShape::create(m_sliderCentre.x, m_sliderCentre.y, sliderW, sliderW / 2);
+    area->setAlpha(0);
+    area->setHitTestable(true);
+    area->setTouchListener([weak = std::weak_ptr(m_scroll)](const engine::TouchEvent& e) {
+        auto page = weak.lock();
+        if (page && handOnVerticalDrag(page, e)) return true;
+        return e.phase == engine::TouchPhase::Began;
+    });
+    m_scroll->insert(area);
 }
 
 void BannerPage3::showVideos(const json& records) {

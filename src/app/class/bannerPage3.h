@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/geometry.h"
 #include "requests.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ public:
     std::shared_ptr<engine::Group> create(double x, double top);
 
 private:
+    void showSlider(const nlohmann::json& records);
     void showVideos(const nlohmann::json& records);
     void placeAnnouncements(double y);
     void showAnnouncements(const nlohmann::json& records);
@@ -28,6 +30,7 @@ private:
     std::shared_ptr<engine::ScrollView> m_scroll;
     std::shared_ptr<engine::Group> m_channelTitle, m_announcements;
     double m_sliderBottom = 0;
+    engine::Point m_sliderCentre;
     Requests m_requests;
 };
 
