@@ -16,6 +16,8 @@ PACKAGES=(
   fonts-thai-tlwg fonts-noto-core fonts-noto-ui-extra fonts-roboto fonts-roboto-unhinted
   # run-time pieces Qt loads by itself: Thai line breaking (dlopen), media backend plugins
   libthai0 gstreamer1.0-plugins-base
+  # the video player: HTTP sources, the AVI demuxer and JPEG decoder of the sample videos
+  gstreamer1.0-plugins-good
   # tests and headless runs: a secret service on a private D-Bus, a virtual display
   gnome-keyring libsecret-tools dbus xvfb xauth
 )

@@ -12,6 +12,7 @@ QByteArray contentTypeFor(const QString& path) {
     if (suffix == "html") return "text/html; charset=utf-8";
     if (suffix == "png") return "image/png";
     if (suffix == "jpg" || suffix == "jpeg") return "image/jpeg";
+    if (suffix == "avi") return "video/x-msvideo";
     if (suffix == "css") return "text/css; charset=utf-8";
     return "application/octet-stream";
 }

@@ -109,7 +109,7 @@ struct SeedBanner {
     const char* titleTh;
     const char* detailEn;
     const char* detailTh;
-    const char* url;  // the world ships no video files yet: "" plays nothing
+    const char* url;  // under the media folder; "" plays nothing
 };
 
 constexpr SeedBanner kBanners[] = {
@@ -119,11 +119,11 @@ constexpr SeedBanner kBanners[] = {
     {"home_video", "prd/video/thumb1.png", "How to start a machine with Frothly",
      "วิธีเริ่มใช้งานเครื่องด้วยแอป Frothly",
      "Scan the QR code, pay from your wallet and watch the countdown.",
-     "สแกน QR Code ชำระเงินจากกระเป๋าเงิน แล้วติดตามเวลาที่เหลือได้ทันที", ""},
+     "สแกน QR Code ชำระเงินจากกระเป๋าเงิน แล้วติดตามเวลาที่เหลือได้ทันที", kSeedVideoStart},
     {"home_video", "prd/video/thumb2.png", "Top up with PromptPay in 30 seconds",
      "เติมเงินผ่านพร้อมเพย์ภายใน 30 วินาที",
      "Choose an amount, scan the QR code with your banking app, done.",
-     "เลือกจำนวนเงิน สแกน QR Code ด้วยแอปธนาคาร เสร็จเรียบร้อย", ""},
+     "เลือกจำนวนเงิน สแกน QR Code ด้วยแอปธนาคาร เสร็จเรียบร้อย", kSeedVideoTopup},
     {"home_video", "prd/video/thumb3.png", "Caring for your clothes in the rainy season",
      "ดูแลเสื้อผ้าอย่างไรในหน้าฝน",
      "Tips from our staff on washing and drying when the air is damp.",
@@ -267,6 +267,7 @@ void seedFeed(Context& ctx, const std::vector<int64_t>& memberIds) {
 void seedWorld(Context& ctx) {
     writeSeedPictures(ctx.mediaDir());
     writeRefundPages(ctx.mediaDir());
+    writeSeedVideos(ctx.mediaDir());
     Transaction tx(ctx.db);
     std::vector<int64_t> memberIds;
     std::vector<int64_t> machineIds;

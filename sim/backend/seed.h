@@ -23,5 +23,9 @@ inline constexpr FacebookIdentity kSeedFacebookMember = {"10158000000000001", "K
 // Media files written at seed time (paths under the media folder).
 void writeSeedPictures(const QString& mediaDir);
 void writeRefundPages(const QString& mediaDir);
+void writeSeedVideos(const QString& mediaDir);
+// The sample videos it writes.
+inline constexpr const char* kSeedVideoStart = "prd/video/start.avi";
+inline constexpr const char* kSeedVideoTopup = "prd/video/topup.avi";
 
 }  // namespace sim::backend

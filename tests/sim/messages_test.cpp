@@ -1,6 +1,9 @@
-// Operator messages with read marks, and the banner and video feed.
+// Operator messages with read marks, and the banner and video feed with videos that play.
 #include "sim_support.h"
 #include <QImage>
+#include <QMediaPlayer>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 using namespace simtest;
 
@@ -82,6 +85,31 @@ TEST_F(MessagesTest, BannerFeedGivesImagesAndVideosWithLoadableThumbnails) {
         }
     }
     EXPECT_EQ(api("getbannerfeed", {{"position", "sidebar"}})["Status"], "fail");
+}
+
+TEST_F(MessagesTest, VideosPlayInQtMultimediaFromTheMediaFolder) {
+    const json videos = api("getbannerfeed", {{"mem_id", demo.id}, {"position", "home_video"}})["ResultValues"];
+    int playable = 0;
+    for (const json& v : videos) {
+        const std::string url = v["banner_url"];
+        if (url.empty()) continue;
+        ++playable;
+        QMediaPlayer player;
+        QVideoSink sink;
+        player.setVideoSink(&sink);
+        QImage first;
+        QObject::connect(&sink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame& frame) {
+            if (first.isNull()) first = frame.toImage();
+        });
+        player.setSource(QUrl(QString::fromStdString(url)));
+        player.play();
+        ASSERT_TRUE(eventually([&] { return !first.isNull() || player.error() != QMediaPlayer::NoError; }, 20000))
+            << url;
+        EXPECT_EQ(player.error(), QMediaPlayer::NoError) << player.errorString().toStdString();
+        EXPECT_EQ(first.size(), QSize(320, 180)) << url;
+        EXPECT_NEAR(player.duration(), 3000, 200) << url;
+    }
+    EXPECT_GE(playable, 2);
 }
 
 TEST_F(MessagesTest, VideoTitlesFollowTheMembersLanguage) {
