@@ -1,5 +1,5 @@
 // The native pieces on the desktop: alerts, the activity indicator, toasts, text-field editors
-// and keyboard focus, and opening an address, each mirrored from the model and back.
+// and keyboard focus, opening an address and the video player, each mirrored from the model and back.
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +14,8 @@
 
 #include "desktop_fixture.h"
 #include "engine/text_field.h"
+
+#include <QMediaPlayer>
 
 namespace engine {
 namespace {
@@ -254,3 +256,44 @@ TEST_F(DesktopNativesTest, OpeningAnAddressGoesToTheDesktopAndABadOneFails) {
 }  // namespace engine
 
 #include "desktop_natives_test.moc"
+
+namespace engine {
+namespace {
+
+using DesktopVideoTest = DesktopNativesTest;
+
+TEST_F(DesktopVideoTest, PlayerCoversTheAppWhileTheModelPlaysAndItsCloseButtonEndsIt) {
+    auto players = [&] {
+        std::vector<QWidget*> found;
+        for (auto* w : shown<QWidget>())
+            if (w->objectName() == "videoPlayer") found.push_back(w);
+        return found;
+    };
+    auto source = [](QWidget* player) { return player->findChild<QMediaPlayer*>()->source(); };
+    EXPECT_TRUE(players().empty());
+    rt.natives().playVideo("file:///nonexistent/none.avi");
+    ASSERT_EQ(players().size(), 1u);
+    EXPECT_EQ(players()[0]->geometry(), view().rect());
+    EXPECT_EQ(source(players()[0]), QUrl("file:///nonexistent/none.avi"));
+
+    // Another address replaces the player; closing it in the model removes it.
+    rt.natives().playVideo("file:///nonexistent/other.avi");
+    QApplication::processEvents();
+    ASSERT_EQ(players().size(), 1u);
+    EXPECT_EQ(source(players()[0]), QUrl("file:///nonexistent/other.avi"));
+    rt.natives().closeVideo();
+    EXPECT_TRUE(players().empty());
+
+    rt.natives().playVideo("file:///nonexistent/none.avi");
+    QPushButton* close = nullptr;
+    for (auto* b : shown<QPushButton>())
+        if (b->objectName() == "videoClose") close = b;
+    ASSERT_TRUE(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    frame();
+    EXPECT_FALSE(rt.natives().playingVideo().has_value());
+    EXPECT_TRUE(players().empty());
+}
+
+}  // namespace
+}  // namespace engine

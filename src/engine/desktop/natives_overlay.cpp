@@ -3,15 +3,37 @@
 
 #include <algorithm>
 
+#include <QUrl>
+
 #include "engine/desktop/activity_overlay.h"
 #include "engine/desktop/alert_card.h"
 #include "engine/desktop/field_editor.h"
+#include "engine/desktop/module_loader.h"
 #include "engine/desktop/photo_picker_dialog.h"
 #include "engine/desktop/stage_view.h"
 #include "engine/desktop/toast_stack.h"
+#include "engine/desktop/video_player.h"
 #include "engine/runtime.h"
 
 namespace engine {
+
+namespace {
+
+// The camera module's video player export, loaded with the first video; null without the module.
+OpenVideoPlayerFn videoModule() {
+    static OpenVideoPlayerFn open = [] {
+        QString failure;
+        auto found = reinterpret_cast<OpenVideoPlayerFn>(
+            resolveModuleSymbol(QStringLiteral(FROTHLY_CAMERA_MODULE), kOpenVideoPlayerSymbol, failure));
+        if (!found)
+            qWarning("Videos do not play: the camera module %s; build the frothly_camera target",
+                     qPrintable(failure));
+        return found;
+    }();
+    return open;
+}
+
+}  // namespace
 
 NativesOverlay::NativesOverlay(Runtime& rt, StageView& view)
     : m_rt(rt),
@@ -45,6 +67,23 @@ void NativesOverlay::mirrorAll() {
     mirrorAlert();
     mirrorPhotoPicker();
     mirrorFields();
+    mirrorVideo();
+}
+
+void NativesOverlay::mirrorVideo() {
+    const auto& video = m_rt.natives().playingVideo();
+    if (video == m_playerUrl) return;
+    if (m_player) {
+        // It may be inside its own close button's click.
+        m_player->hide();
+        m_player->deleteLater();
+    }
+    m_playerUrl = video;
+    if (!video) return;
+    auto close = [&rt = m_rt] { rt.guard([&] { rt.natives().closeVideo(); }); };
+    OpenVideoPlayerFn open = videoModule();
+    if (!open) return close();  // nothing can show it: the member would have no way to close it
+    m_player = open(QUrl(QString::fromStdString(*video)), m_view.unit(), m_view, close);
 }
 
 void NativesOverlay::mirrorPhotoPicker() {

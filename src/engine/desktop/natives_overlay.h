@@ -1,9 +1,12 @@
 // Private to the desktop front end: mirrors the native-pieces model in widgets over the canvas:
 // the topmost alert, the activity indicator, the toasts, one editor per text field, the
-// keyboard focus, the camera and photo-library picker, and the local notifications as tray
-// messages. From bottom to top: canvas, field editors, activity indicator, alert, toasts.
+// keyboard focus, the camera and photo-library picker, the local notifications as tray messages
+// and the video player. From bottom to top: canvas, field editors, activity indicator, alert,
+// toasts, video player.
 #pragma once
 #include <map>
+#include <optional>
+#include <string>
 
 #include <QPointer>
 
@@ -39,6 +42,7 @@ private:
     void mirrorAlert();
     void mirrorFocus();
     void mirrorPhotoPicker();
+    void mirrorVideo();
 
     Runtime& m_rt;
     StageView& m_view;
@@ -51,6 +55,8 @@ private:
     QPointer<PhotoPickerDialog> m_photo;
     int m_photoId = 0;
     std::map<int, QPointer<FieldEditor>> m_editors;  // by field id
+    QPointer<QWidget> m_player;
+    std::optional<std::string> m_playerUrl;
     bool m_running = false, m_again = false;
 };
 
