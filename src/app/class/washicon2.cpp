@@ -26,6 +26,9 @@ constexpr double kAnimation = 34;  // drum and fan, in the icon's porthole
 constexpr double kPortholeY = -6;
 constexpr double kBadgeY = 38;
 constexpr int kDrumFrames = 139;
+// The drum sheet's frame side: a little above the drum's size on screen, so each density's
+// sheet stays sharp without holding pictures far larger than they show.
+constexpr int kDrumFrame = 40;
 
 std::shared_ptr<engine::Image> picture(const std::string& file, double w, double h, double x, double y) {
     auto image = engine::Image::create(rt().assets(), file, engine::Folder::Resource, w, h);
@@ -67,11 +70,12 @@ std::shared_ptr<engine::Group> Washicon2::create(double x, double y) {
     m_group->insert(picture(m_f.type == 4 ? "assets/icon-topload.png" : "assets/icon-wash4.png", kIcon, kIcon, 0, 0));
 
     if (m_f.type == 1 || m_f.type == 3) {
-        auto sheet = engine::ImageSheet::create(rt().assets(), "assets/wash-sprite2.png", 128, 128, kDrumFrames);
+        auto sheet = engine::ImageSheet::create(rt().assets(), "assets/wash-sprite2.png", kDrumFrame, kDrumFrame,
+                                                 kDrumFrames);
         m_drum = engine::Sprite::create(sheet, {{.name = "normalRun", .start = 1, .count = kDrumFrames, .time = 4500,
                                                  .loopCount = 0}});
         m_drum->setSequence("normalRun");
-        m_drum->setScale(kAnimation / 128, kAnimation / 128);
+        m_drum->setScale(kAnimation / kDrumFrame, kAnimation / kDrumFrame);
         m_drum->setPosition(0, kPortholeY);
         m_group->insert(m_drum);
     } else if (m_f.type == 2) {
