@@ -1,6 +1,8 @@
 // The machine strip and its loading.
 #include "class/assetList.h"
 
+#include <algorithm>
+
 #include "class/member_fields.h"
 #include "class/myapp.h"
 #include "engine/group.h"
@@ -112,8 +114,11 @@ void AssetList::buildRow(const json& records, const char* source) {
     auto row = m_row->create(0, 0, records, source);
     double step = rt().stage().contentWidth() / 5;
     row->setScale(kRowScale, kRowScale);
-    // The tiles hang from their centres: the row moves down by what lies above its origin.
-    row->setPosition(0, -row->ownBounds().y * kRowScale + 2);
+    // The tiles hang from their centres: the row moves down by what lies above its origin, and
+    // by up to 2 more where the strip is high enough, so the badges are never cut at its foot.
+    auto bounds = row->ownBounds();
+    double room = m_scroll->height() - bounds.height * kRowScale;
+    row->setPosition(0, -bounds.y * kRowScale + std::clamp(room / 2, 0.0, 2.0));
     m_scroll->setScrollWidth(step * static_cast<double>(m_row->tiles().size() + 1) * kRowScale + 25);
     m_scroll->insert(row);
     m_row->update(records);

@@ -115,7 +115,7 @@ void Dashcover::buildBottomBar(engine::Group& page) {
         auto text = engine::Text::create(assets, dict(key),
                                          {.font = myapp.mainFontBold, .fontSize = 12, .color = {0, 0, 0, 0.7f},
                                           .align = engine::TextAlign::Center});
-        text->setPosition(x, centreY + 16);
+        text->setPosition(x, centreY + 18);
         bar->insert(text);
     };
     auto button = [&](const char* name, double x, double width, double height, double y, std::function<void()> act) {
@@ -136,7 +136,8 @@ void Dashcover::buildBottomBar(engine::Group& page) {
 
     auto scan = engine::Image::create(assets, "assets/scan-main.png");
     scan->setScale(1.0 / 3, 1.0 / 3);
-    scan->setPosition(w / 2, centreY - 14);
+    // Raised clear of its caption: the round button stands out over the bar's top edge.
+    scan->setPosition(w / 2, centreY - 20);
     bar->insert(scan);
     caption("scan", w / 2);
     button("scan", w / 2, scan->width() / 3 + 16, 100, centreY - 20, [weak = weak_from_this()] {
