@@ -1,5 +1,6 @@
 // The demo member's dashboard on the embedded world: the cover opens by itself on a first
-// dashboard and shows the machine strip, and a scanned code the world does not know says so.
+// dashboard and shows the machine strip, a scanned code the world does not know says so, and
+// the banner page shows the world's banners and plays its videos.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -44,6 +45,20 @@ TEST(DashboardScenario, TheCoverShowsTheStripAndAnUnknownCodeIsRefused) {
     EXPECT_EQ(refused["ok"], true) << refused.dump();
     EXPECT_EQ(app.send({{"cmd", "scan"}, {"cancel", true}})["ok"], false);  // the scanner closed
     EXPECT_EQ(app.send({{"cmd", "media"}})["playing"], nullptr);
+    EXPECT_EQ(app.send({{"cmd", "quit"}})["ok"], true);
+    EXPECT_TRUE(app.process().waitForFinished(10000));
+}
+
+TEST(DashboardScenario, TheWorldsBannersMakeTheSliderAndAVideoCardPlaysItsVideo) {
+    QTemporaryDir data;
+    AppProcess app({"--headless", "--drive", "--data", data.path()});
+    ASSERT_NO_FATAL_FAILURE(road::signIn(app, "demo", "demo1234"));
+    app.send({{"cmd", "advance"}, {"ms", 3000}});  // the first-use opening of the cover is over
+    EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "slider"}})["value"], true);
+    ASSERT_EQ(app.send({{"cmd", "tap"}, {"name", "video-0"}})["ok"], true);
+    auto playing = app.send({{"cmd", "media"}})["playing"];
+    ASSERT_TRUE(playing.is_string()) << playing.dump();
+    EXPECT_NE(playing.get<std::string>().find("/prd/video/start.avi"), std::string::npos) << playing;
     EXPECT_EQ(app.send({{"cmd", "quit"}})["ok"], true);
     EXPECT_TRUE(app.process().waitForFinished(10000));
 }
