@@ -1,6 +1,7 @@
 // The messages page: the list, loading it, pull to refresh and opening a message.
 #include "class/message.h"
 
+#include "class/list_records.h"
 #include "class/member_fields.h"
 #include "class/myapp.h"
 #include "class/page_ground.h"
@@ -59,11 +60,7 @@ void Message::reloadData() {
         rt().natives().setActivityIndicator(false);
         auto self = weak.lock();
         if (!self || !hasStatus(answer, "success")) return;  // the rows shown stay
-        self->m_list->deleteAllRows();
-        auto records = answer.find("ResultValues");
-        if (records == answer.end() || !records->is_array()) return;
-        for (const auto& record : *records)
-            if (record.is_object()) self->m_list->insertRow({.params = record});
+        showRecords(*self->m_list, answer);
     }));
 }
 

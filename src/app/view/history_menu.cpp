@@ -2,6 +2,7 @@
 // member read and the history load.
 #include "view/history_menu.h"
 
+#include "class/list_records.h"
 #include "class/member_fields.h"
 #include "class/myapp.h"
 #include "class/ui.h"
@@ -146,11 +147,7 @@ void HistoryMenu::loadHistory() {
             return;
         }
         self->m_empty->setVisible(false);
-        self->m_list->deleteAllRows();
-        auto records = answer.find("ResultValues");
-        if (records == answer.end() || !records->is_array()) return;
-        for (const auto& record : *records)
-            if (record.is_object()) self->m_list->insertRow({.params = record});
+        showRecords(*self->m_list, answer);
     }));
 }
 
