@@ -38,7 +38,9 @@ inline constexpr const char* kNetworkError = "เชื่อมต่อไม�
 
 class FaultedApp {
 public:
-    FaultedApp() : m_app({"--headless", "--drive", "--data", m_data.path()}) {
+    // On a data folder of its own, or on one that an earlier run left (a stored sign-in).
+    explicit FaultedApp(const QString& dataDir = {})
+        : m_app({"--headless", "--drive", "--data", dataDir.isEmpty() ? m_data.path() : dataDir}) {
         m_world = m_app.send({{"cmd", "world"}})["world"];
     }
 
@@ -124,7 +126,11 @@ public:
         ASSERT_TRUE(ok({{"cmd", "advance"}, {"ms", 3000}}));
     }
 
-    QTemporaryDir& data() { return m_data; }
+    // Ends the app as a member closing it would, so that what it stored is on disk.
+    void quit() {
+        ASSERT_TRUE(ok({{"cmd", "quit"}}));
+        ASSERT_TRUE(m_app.process().waitForFinished(10000));
+    }
 
 private:
     static bool showsNamedIn(const nlohmann::json& node, const std::string& name) {
