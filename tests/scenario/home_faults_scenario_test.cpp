@@ -33,3 +33,31 @@ TEST(HomeFaultsScenario, DashboardShowsTheBannerPageWhenTheMachinesInUseCannotBe
         EXPECT_FALSE(app.showsNamed("banner-page")) << app.console();
     }
 }
+
+TEST(HomeFaultsScenario, MessagesKeepTheRowsShownBeforeWhenTheListCannotBeRead) {
+    FaultedApp app;
+    app.signIn("demo", "demo1234");
+    auto openMessages = [&](int64_t waitMs) {
+        ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "menu"}}));
+        ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 1000}}));
+        ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "menu-message"}}));
+        ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", waitMs}}));
+    };
+    openMessages(3000);
+    const json rows = app.send({{"cmd", "texts"}})["texts"];
+    ASSERT_GT(rows.size(), 7u) << rows.dump();  // the bar and the seven messages
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("messagelist", fault.name);
+        openMessages(fault.waitMs);
+        ASSERT_TRUE(app.alive());
+        app.expectNetworkAlertIf(fault.network);
+        EXPECT_FALSE(app.showsText(kSorry));
+        EXPECT_FALSE(app.activityOn());
+        // A success whose records are not a list may replace the rows; it only must not crash.
+        if (std::string(fault.name) != "wrong-types") EXPECT_EQ(app.send({{"cmd", "texts"}})["texts"], rows);
+        app.clearFault("messagelist");
+        openMessages(3000);
+        EXPECT_EQ(app.send({{"cmd", "texts"}})["texts"], rows);
+    }
+}
