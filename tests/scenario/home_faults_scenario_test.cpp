@@ -61,3 +61,36 @@ TEST(HomeFaultsScenario, MessagesKeepTheRowsShownBeforeWhenTheListCannotBeRead) 
         EXPECT_EQ(app.send({{"cmd", "texts"}})["texts"], rows);
     }
 }
+
+TEST(HomeFaultsScenario, HistoryShowsItsEmptyStateWhenTheListCannotBeRead) {
+    FaultedApp app;
+    app.signIn("demo", "demo1234");
+    auto openHistory = [&](int64_t waitMs) {
+        ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "history"}}));
+        ASSERT_TRUE(app.ok({{"cmd", "waitFor"}, {"scene", "historyMenu"}, {"timeout_ms", 2000}}));
+        ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", waitMs}}));
+    };
+    auto goHome = [&] {
+        ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "back"}}));
+        ASSERT_TRUE(app.ok({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 2000}}));
+        ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 3000}}));
+    };
+    const std::string noRecords = "ยังไม่มีรายการ";
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("accountlist", fault.name);
+        openHistory(fault.waitMs);
+        ASSERT_TRUE(app.alive());
+        app.expectNetworkAlertIf(fault.network);
+        EXPECT_FALSE(app.showsText(kSorry));
+        EXPECT_FALSE(app.activityOn());
+        // A success, even one whose records are not a list, hides the empty state.
+        EXPECT_EQ(app.showsText(noRecords), std::string(fault.name) != "wrong-types");
+        goHome();
+        app.clearFault("accountlist");
+        openHistory(3000);
+        EXPECT_FALSE(app.showsText(noRecords));
+        EXPECT_TRUE(app.showsNamed("amount")) << "no history rows";
+        goHome();
+    }
+}
