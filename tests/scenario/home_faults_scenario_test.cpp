@@ -94,3 +94,33 @@ TEST(HomeFaultsScenario, HistoryShowsItsEmptyStateWhenTheListCannotBeRead) {
         goHome();
     }
 }
+
+TEST(HomeFaultsScenario, BranchFinderShowsNoBranchesWhenTheListCannotBeRead) {
+    FaultedApp app;
+    app.signIn("demo", "demo1234");
+    auto openBranches = [&](int64_t waitMs) {
+        ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "tile-add"}}));
+        ASSERT_TRUE(app.ok({{"cmd", "waitFor"}, {"scene", "branchList"}, {"timeout_ms", 2000}}));
+        ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", waitMs}}));
+    };
+    auto goHome = [&] {
+        ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "back"}}));
+        ASSERT_TRUE(app.ok({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 2000}}));
+        ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 3000}}));
+    };
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("branchlist", fault.name);
+        openBranches(fault.waitMs);
+        ASSERT_TRUE(app.alive());
+        app.expectNetworkAlertIf(fault.network);
+        EXPECT_FALSE(app.showsText(kSorry));
+        EXPECT_FALSE(app.activityOn());
+        EXPECT_FALSE(app.showsText("Frothly Ari"));
+        goHome();
+        app.clearFault("branchlist");
+        openBranches(3000);
+        EXPECT_TRUE(app.showsText("Frothly Ari")) << app.send({{"cmd", "texts"}}).dump();
+        goHome();
+    }
+}
