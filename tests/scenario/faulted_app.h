@@ -48,7 +48,11 @@ public:
     bool ok(const nlohmann::json& command) { return m_app.send(command).value("ok", false); }
 
     // The operator's call; its HTTP status (0 when no answer came in 10 s).
-    int operatorCall(const QByteArray& method, const std::string& path) {
+    int operatorCall(const QByteArray& method, const std::string& path) { return operatorExchange(method, path).first; }
+    nlohmann::json operatorGet(const std::string& path) {
+        return nlohmann::json::parse(operatorExchange("GET", path).second, nullptr, false);
+    }
+    std::pair<int, std::string> operatorExchange(const QByteArray& method, const std::string& path) {
         QNetworkRequest request(QUrl(QString::fromStdString(m_world.value("world.operator", "") + path)));
         request.setRawHeader("Authorization", QByteArray::fromStdString(m_world.value("world.operator_key", "")));
         QNetworkReply* reply = m_network.sendCustomRequest(request, method);
@@ -57,12 +61,20 @@ public:
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const std::string body = reply->readAll().toStdString();
         reply->abort();
         reply->deleteLater();
-        return status;
+        return {status, body};
     }
     void setFault(const std::string& endpoint, const std::string& fault) {
         ASSERT_EQ(operatorCall("POST", "faults/backend/" + endpoint + "/" + fault), 200) << endpoint << " " << fault;
+    }
+    // The asset id of a machine by its name, from the operator's list ("" when unknown).
+    std::string assetIdOf(const std::string& name) {
+        const nlohmann::json list = operatorGet("machines");
+        for (const auto& machine : list.value("ResultValues", nlohmann::json::array()))
+            if (machine.value("asset_name", "") == name) return std::to_string(machine.value("asset_id", 0));
+        return {};
     }
     void clearFault(const std::string& endpoint) {
         ASSERT_EQ(operatorCall("DELETE", "faults/backend/" + endpoint), 200) << endpoint;

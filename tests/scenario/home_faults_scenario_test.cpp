@@ -1,5 +1,7 @@
 // The home screen's pages under every back-end fault: what a member sees, that the app lives on
 // with touches free, and that the page shows its data again once the fault is cleared.
+#include <cctype>
+
 #include "faulted_app.h"
 
 using nlohmann::json;
@@ -123,4 +125,44 @@ TEST(HomeFaultsScenario, BranchFinderShowsNoBranchesWhenTheListCannotBeRead) {
         EXPECT_TRUE(app.showsText("Frothly Ari")) << app.send({{"cmd", "texts"}}).dump();
         goHome();
     }
+}
+
+namespace {
+
+// The texts that look like a countdown ("12:34").
+std::vector<std::string> countdowns(FaultedApp& app) {
+    std::vector<std::string> found;
+    const json shown = app.send({{"cmd", "texts"}});
+    for (const auto& entry : shown["texts"]) {
+        const std::string text = entry.value("text", "");
+        if (text.size() == 5 && text[2] == ':' && std::isdigit(static_cast<unsigned char>(text[0])) && std::isdigit(static_cast<unsigned char>(text[4]))) found.push_back(text);
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(HomeFaultsScenario, FaceCatchesUpWithItsMachineAfterSubscribeRefusalsAndARestart) {
+    FaultedApp app;
+    app.signIn("somchai", "somchai1234");  // using ARI004, whose face counts down
+    const auto running = countdowns(app);
+    ASSERT_EQ(running.size(), 1u) << app.send({{"cmd", "texts"}}).dump();
+
+    ASSERT_EQ(app.operatorCall("POST", "faults/realtime/subscribe/status-403"), 200);
+    ASSERT_EQ(app.operatorCall("POST", "faults/realtime/restart"), 200);
+    ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 5000}}));
+    // The machine pauses while the app cannot hear it.
+    ASSERT_EQ(app.operatorCall("POST", "machines/" + app.assetIdOf("ARI004") + "/faults/pause"), 200);
+    ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 5000}}));
+    ASSERT_TRUE(app.alive());
+    EXPECT_TRUE(app.alerts().empty());
+    EXPECT_FALSE(app.showsText(kSorry));
+    EXPECT_NE(countdowns(app), running) << "the face's own clock stopped while the link was down";
+
+    ASSERT_EQ(app.operatorCall("DELETE", "faults/realtime/subscribe"), 200);
+    ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 60000}}));
+    const auto paused = countdowns(app);
+    ASSERT_EQ(paused.size(), 1u);
+    ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 5000}}));
+    EXPECT_EQ(countdowns(app), paused) << "the stored pause did not reach the face: " << app.console();
 }
