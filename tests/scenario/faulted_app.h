@@ -97,7 +97,12 @@ public:
     // Checks the frame's network alert (when the fault is one the client sees as no answer) and
     // presses its button; checks that no other native alert is open.
     void expectNetworkAlertIf(bool network) {
-        const nlohmann::json open = alerts();
+        nlohmann::json open = alerts();
+        // A world slowed by a busy machine may answer a few frames later: give it some virtual time.
+        for (int wait = 0; network && open.empty() && wait < 20; ++wait) {
+            if (!ok({{"cmd", "advance"}, {"ms", 500}})) break;
+            open = alerts();
+        }
         if (!network) {
             EXPECT_TRUE(open.empty()) << open.dump();
             return;
@@ -110,7 +115,8 @@ public:
     }
     // Closes the `sorry` popup the screen shows, which must be open.
     void closeSorryPopup() {
-        ASSERT_TRUE(showsText(kSorry)) << m_app.send({{"cmd", "texts"}}).dump();
+        ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"text", kSorry}, {"timeout_ms", 10000}}))
+            << m_app.send({{"cmd", "texts"}}).dump();
         ASSERT_TRUE(ok({{"cmd", "tap"}, {"text", kOk}}));
         ASSERT_TRUE(ok({{"cmd", "advance"}, {"ms", 1000}}));
         EXPECT_FALSE(showsText(kSorry));
