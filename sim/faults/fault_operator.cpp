@@ -37,6 +37,9 @@ http::Reply serveFaultOperator(FaultSwitch& faults, const http::Request& request
     const auto service = serviceNamed(parts[0].toStdString());
     if (!service) return fail("Unknown service " + parts[0].toStdString() + ": use backend, gateway or realtime", 404);
     const std::string endpoint = parts[1].toStdString();
+    // The gateway and the real-time service meet faults at one endpoint each.
+    const char* only = *service == Service::Gateway ? "tokens" : *service == Service::Realtime ? "subscribe" : nullptr;
+    if (only && endpoint != only) return fail("The " + parts[0].toStdString() + " takes faults only at " + only, 404);
     if (clearing) {
         faults.clear(*service, endpoint);
         return answer({{"Status", "success"}, {"ResultValues", faultList(faults)}});

@@ -156,6 +156,8 @@ TEST_F(FaultSwitchTest, TheSwitchTakesOnlyTheOperatorKeyAndFaultsThatFitTheServi
     EXPECT_EQ(setFault("backend/washlist/status-403").status, 400);
     EXPECT_EQ(setFault("realtime/subscribe/hang").status, 400);
     EXPECT_EQ(setFault("moon/washlist/hang").status, 404);
+    EXPECT_EQ(setFault("realtime/history/status-403").status, 404);
+    EXPECT_EQ(setFault("gateway/charges/hang").status, 404);
     EXPECT_TRUE(world->faults().all().empty());
 
     ASSERT_EQ(setFault("backend/washlist/empty").status, 200);
