@@ -1,19 +1,37 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything into build/ and runs every test.
+# With --sanitize: builds the unit suites (engine, services, app, simulated world; not the scenario
+# tests, which start whole app processes, nor the benchmarks) into build-sanitize/ with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them; any report fails its test.
 # The tests get a private D-Bus session with an unlocked secret service in a fresh HOME, and the
 # offscreen Qt platform. Exit code: ctest's.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+build=build
+options=()
+targets=(all)
+skip='^$'
+if [ "${1:-}" = "--sanitize" ]; then
+  build=build-sanitize
+  options=(-DFROTHLY_SANITIZE=ON -DFROTHLY_BUILD_BENCH=OFF)
+  targets=(engine_tests services_tests app_tests sim_tests)
+  skip='_NOT_BUILT$|^resources_complete$'   # the suites left unbuilt; the build check ran before
+  # Reports end the program with a failure. Leak checks are off: Qt's network stack leaves
+  # allocations of its own behind at exit now and then, which would fail tests at random.
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+fi
+
 bash scripts/install-deps.sh </dev/null
 
 # A build folder made by another generator cannot be reused by Ninja: start it again.
-if [ -f build/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' build/CMakeCache.txt; then
-  rm -rf build
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
+  rm -rf "$build"
 fi
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$jobs"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
+cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 
 test_home=$(mktemp -d)
 trap 'rm -rf "$test_home"' EXIT
@@ -33,6 +51,6 @@ dbus-run-session -- bash -c '
       org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true && break
     sleep 0.1
   done
-  cd build && ctest --output-on-failure --parallel "$1"
-' bash "$jobs" </dev/null || status=$?
+  cd "$2" && ctest --output-on-failure --parallel "$1" -E "$3"
+' bash "$jobs" "$build" "$skip" </dev/null || status=$?
 exit "$status"

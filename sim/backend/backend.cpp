@@ -5,6 +5,7 @@
 #include "sim/backend/routes.h"
 #include "sim/backend/schema.h"
 #include "sim/backend/seed.h"
+#include "sim/faults/fault_switch.h"
 #include "sim/http/http_server.h"
 #include "sim/util/private_files.h"
 #include <QDir>
@@ -35,7 +36,12 @@ http::Reply routeNow(Context& ctx, const http::Request& request) {
 
 void route(Context& ctx, const http::Request& request, http::Responder responder) {
     static const QString api = "/apis/frothlyv1.1/";
-    if (request.path.startsWith(api)) return serveApi(ctx, request, request.path.mid(api.size()), std::move(responder));
+    if (request.path.startsWith(api)) {
+        const QString endpoint = request.path.mid(api.size());
+        auto serve = [&](http::Responder r) { serveApi(ctx, request, endpoint, std::move(r)); };
+        if (!ctx.faults) return serve(std::move(responder));
+        return ctx.faults->serve(faults::Service::Backend, endpoint.toStdString(), std::move(responder), serve);
+    }
     responder.send(routeNow(ctx, request));
 }
 

@@ -33,6 +33,11 @@ public:
         if (m_context) m_context->operatorExtension = std::move(extension);
     }
 
+    // The faults its API requests meet (after start).
+    void setFaults(faults::FaultSwitch* faults) {
+        if (m_context) m_context->faults = faults;
+    }
+
     // Tells "washstart" whether a machine's controller answers (after start).
     void setMachineCheck(decltype(Context::machineAnswers) check) {
         if (m_context) m_context->machineAnswers = std::move(check);

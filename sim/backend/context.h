@@ -15,6 +15,9 @@ class Clock;
 namespace gateway {
 class Vault;
 }
+namespace faults {
+class FaultSwitch;
+}
 }  // namespace sim
 
 namespace sim::backend {
@@ -52,6 +55,7 @@ struct Context {
     PasswordWork* passwords = nullptr;  // the back-end's, set once it starts
     // Sends a push notification to a device by its push id; nothing is sent while unset.
     std::function<void(const std::string& pushId, const std::string& text, const nlohmann::json& data)> sendPush;
+    faults::FaultSwitch* faults = nullptr;  // the faults its API requests meet; nothing: none
 
     int64_t now() const;  // whole seconds of the world's clock
     std::string mediaUrl(const std::string& relativePath) const;  // apiBase + "media/" + path

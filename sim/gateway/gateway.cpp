@@ -1,6 +1,7 @@
 // Token requests in, token or error objects out, with the gateway's HTTP statuses: 401 for a
 // wrong key, 400 for a refused card or an unreadable request, 404 for an unknown token.
 #include "sim/gateway/gateway.h"
+#include "sim/faults/fault_switch.h"
 #include "sim/gateway/card_check.h"
 #include "sim/http/form.h"
 #include "sim/http/http_server.h"
@@ -120,7 +121,11 @@ http::Reply Gateway::handle(const http::Request& request) {
 }
 
 bool Gateway::start(quint16 port, QString* errorText) {
-    m_server = std::make_unique<http::Server>([this](const http::Request& request) { return handle(request); });
+    m_server = std::make_unique<http::Server>([this](const http::Request& request, http::Responder responder) {
+        auto answer = [&](http::Responder r) { r.send(handle(request)); };
+        if (!m_faults || request.path != "/tokens") return answer(std::move(responder));
+        m_faults->serve(faults::Service::Gateway, "tokens", std::move(responder), answer);
+    });
     if (!m_server->listenLoopback(port)) {
         if (errorText) *errorText = QString("the gateway cannot listen on port %1").arg(port);
         m_server.reset();

@@ -7,6 +7,9 @@
 
 namespace sim {
 class Clock;
+namespace faults {
+class FaultSwitch;
+}
 namespace http {
 class Server;
 struct Request;
@@ -31,6 +34,8 @@ public:
     std::string tokenHost() const;  // "http://127.0.0.1:PORT", the app adds "/tokens"
     std::string website() const;    // the gateway's public home page
     Vault& vault() { return m_vault; }
+    // The faults its token requests meet (nothing: none).
+    void setFaults(faults::FaultSwitch* faults) { m_faults = faults; }
 
 private:
     http::Reply handle(const http::Request& request);
@@ -39,6 +44,7 @@ private:
     GatewayKeys m_keys;
     Vault m_vault;
     std::unique_ptr<http::Server> m_server;
+    faults::FaultSwitch* m_faults = nullptr;
 };
 
 }  // namespace sim::gateway

@@ -5,6 +5,7 @@
 #include "sim/http/http_types.h"
 #include <QPointer>
 #include <QTcpSocket>
+#include <functional>
 #include <memory>
 
 class QHttpServerResponder;
@@ -19,9 +20,19 @@ public:
     bool clientGone() const;
     QTcpSocket* socket() const { return m_socket; }
 
+    // The fault switch's hooks: a change made to the reply before it goes out, and a send that
+    // writes the head and half the body, then drops the connection.
+    void setTamper(std::function<void(Reply&)> tamper);
+    void setCutMidBody();
+
 private:
+    struct Pending {
+        std::unique_ptr<QHttpServerResponder> responder;
+        std::function<void(Reply&)> tamper;
+        bool cut = false;
+    };
     QPointer<QTcpSocket> m_socket;  // taken before the responder, which does not notice a close
-    std::shared_ptr<std::unique_ptr<QHttpServerResponder>> m_pending;
+    std::shared_ptr<Pending> m_pending;
 };
 
 }  // namespace sim::http

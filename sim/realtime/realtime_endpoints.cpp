@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <algorithm>
 
+#include "sim/faults/fault_switch.h"
 #include "sim/realtime/realtime_server.h"
 #include "sim/world/clock.h"
 
@@ -114,6 +115,8 @@ void RealtimeServer::route(const HttpRequest& request, Reply reply) {
     }
 
     if (isPublish) return publishRequest(request, segments, *query, std::move(reply));
+    if (isSubscribe && m_faults && m_faults->active(faults::Service::Realtime, "subscribe"))
+        return reply.send(403, failure(403, "Forbidden", "Access Manager"));
     if (isSubscribe) return subscribe(segments, *query, std::move(reply));
     if (isHistoryV2) return historyV2(segments, *query, std::move(reply));
     if (isHistoryV3) return historyV3(segments, *query, std::move(reply));

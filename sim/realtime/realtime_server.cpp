@@ -43,6 +43,15 @@ void RealtimeServer::stop() {
     m_subscribeSockets.clear();
 }
 
+void RealtimeServer::restart() {
+    subscribeConnections();  // forgets the closed ones
+    const auto sockets = m_subscribeSockets;
+    for (const auto& socket : sockets)
+        if (socket) socket->abort();
+    stop();
+    listen();
+}
+
 std::string RealtimeServer::origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
 std::map<std::string, std::string> RealtimeServer::appSettings() const {

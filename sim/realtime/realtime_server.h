@@ -22,7 +22,10 @@
 
 namespace sim {
 class Clock;
+namespace faults {
+class FaultSwitch;
 }
+}  // namespace sim
 
 namespace sim::realtime {
 
@@ -49,6 +52,11 @@ public:
     quint16 listen();
     // Closes the port and every connection; held polls go unanswered. Stored messages stay.
     void stop();
+    // As a service that restarts: every subscribe connection dropped (held polls with them),
+    // then listening again on the same port with everything stored.
+    void restart();
+    // The faults its subscribe requests meet (nothing: none).
+    void setFaults(faults::FaultSwitch* faults) { m_faults = faults; }
     quint16 port() const { return m_port; }
     std::string origin() const;  // "http://127.0.0.1:PORT"
     // What an app needs to reach the service: "pubnub.origin", "pubnub.publish_key",
@@ -96,6 +104,7 @@ private:
     uint64_t m_lastTimetoken = 0;
     std::unordered_map<std::string, std::vector<std::weak_ptr<const Listener>>> m_listeners;
     std::vector<QPointer<QTcpSocket>> m_subscribeSockets;
+    faults::FaultSwitch* m_faults = nullptr;
     engine::Lifetime m_lifetime;  // for calls the clock makes later
 };
 

@@ -3,6 +3,8 @@
 #include "sim/world/world.h"
 #include "sim/backend/backend.h"
 #include "sim/backend/seed.h"
+#include "sim/faults/fault_operator.h"
+#include "sim/faults/fault_switch.h"
 #include "sim/gateway/gateway.h"
 #include "sim/machines/backend_registry.h"
 #include "sim/machines/machine_operator.h"
@@ -23,7 +25,8 @@ constexpr const char* kSectionOrder[] = {"app", "backend", "gateway", "pubnub", 
 
 }  // namespace
 
-World::World(Clock& clock, WorldOptions options) : m_clock(clock), m_options(std::move(options)) {}
+World::World(Clock& clock, WorldOptions options)
+    : m_clock(clock), m_options(std::move(options)), m_faults(std::make_unique<faults::FaultSwitch>()) {}
 
 World::~World() = default;
 
@@ -81,9 +84,15 @@ bool World::start(QString* error) {
     });
     m_backend->setOperatorExtension(
         [this](const http::Request& request, const QString& path) -> std::optional<http::Reply> {
+            if (path == "faults" || path.startsWith("faults/")) {
+                return faults::serveFaultOperator(*m_faults, request, path.mid(6), [this] { m_realtime->restart(); });
+            }
             if (path != "machines" && !path.startsWith("machines/")) return std::nullopt;
             return machines::serveMachineOperator(*m_machines, request, path.mid(8));
         });
+    m_backend->setFaults(m_faults.get());
+    m_gateway->setFaults(m_faults.get());
+    m_realtime->setFaults(m_faults.get());
     return true;
 }
 

@@ -28,6 +28,9 @@ class Machines;
 namespace push {
 class PushService;
 }
+namespace faults {
+class FaultSwitch;
+}
 
 // The operator endpoints' key among the settings: printed and answered to the operator, never
 // part of the settings an app starts with.
@@ -63,11 +66,13 @@ public:
     realtime::RealtimeServer& realtime() { return *m_realtime; }
     machines::Machines& machines() { return *m_machines; }
     push::PushService& pushService() { return *m_push; }
+    faults::FaultSwitch& faults() { return *m_faults; }
 
 private:
     Clock& m_clock;
     WorldOptions m_options;
     WorldKeys m_keys;
+    std::unique_ptr<faults::FaultSwitch> m_faults;  // outlives every service that asks it
     std::unique_ptr<gateway::Gateway> m_gateway;
     std::unique_ptr<backend::Backend> m_backend;
     // Declared so that the machines go before the registry and the servers they use.

@@ -98,6 +98,7 @@ void addQueryCommands(Driver& driver, Runtime& rt) {
     driver.addCommand("tree", [&rt](const json&) { return json{{"tree", treeOf(sightings(rt.stage()), 0)}}; });
     driver.addCommand("fields", [&rt](const json&) { return json{{"fields", fields(rt.natives())}}; });
     driver.addCommand("alerts", [&rt](const json&) { return json{{"alerts", alerts(rt.natives())}}; });
+    driver.addCommand("activity", [&rt](const json&) { return json{{"on", rt.natives().activityIndicator()}}; });
     driver.addCommand("media", [&rt](const json&) {
         const auto& video = rt.natives().playingVideo();
         return json{{"playing", video ? json(*video) : json(nullptr)}};

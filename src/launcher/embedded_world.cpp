@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine_clock.h"
+#include "sim/faults/fault_switch.h"
 #include "sim/realtime/realtime_server.h"
 #include "sim/world/world.h"
 
@@ -34,6 +35,11 @@ bool embeddedWorldRunning() { return embedded().world != nullptr; }
 size_t embeddedWorldHeldPolls(const std::string& uuid) {
     auto& e = embedded();
     return e.world ? e.world->realtime().heldPollsOf(uuid) : 0;
+}
+
+size_t embeddedWorldHungRequests() {
+    auto& e = embedded();
+    return e.world ? e.world->faults().hungRequests() : 0;
 }
 
 std::optional<std::map<std::string, std::string>> startEmbeddedWorld(engine::Runtime& rt,

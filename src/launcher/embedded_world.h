@@ -21,5 +21,7 @@ void stopEmbeddedWorld();
 bool embeddedWorldRunning();
 // The subscribe long-polls it holds for one subscriber; 0 when it is not running.
 size_t embeddedWorldHeldPolls(const std::string& uuid);
+// The requests it holds unanswered by an operator's `hang` fault; 0 when it is not running.
+size_t embeddedWorldHungRequests();
 
 }  // namespace launcher

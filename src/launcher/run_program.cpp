@@ -100,10 +100,11 @@ int runProgram(int argc, char** argv) {
     engine::QtHttpClient httpClient(runtime);
     if (!worldSettings.empty()) {
         // The embedded world has nothing left to do for the app when every exchange still out is
-        // a subscribe poll it holds.
+        // a subscribe poll it holds or a request an operator's fault holds unanswered.
         runtime.setSettledCheck([&httpClient, uuid = options.device.deviceId] {
             size_t polls = httpClient.longPollCount();
-            return httpClient.pendingCount() == polls && polls <= embeddedWorldHeldPolls(uuid);
+            return httpClient.pendingCount() == polls + embeddedWorldHungRequests() &&
+                   polls <= embeddedWorldHeldPolls(uuid);
         });
     }
     auto secure = services::makeKeychainStore(dataDir, runtime.console());

@@ -1,0 +1,168 @@
+// The home screen's pages under every back-end fault: what a member sees, that the app lives on
+// with touches free, and that the page shows its data again once the fault is cleared.
+#include <cctype>
+
+#include "faulted_app.h"
+
+using nlohmann::json;
+
+namespace {
+
+void reloadDashboard(FaultedApp& app, int64_t waitMs) {
+    ASSERT_TRUE(app.ok({{"cmd", "event"}, {"name", "resume"}}));
+    ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", waitMs}}));
+}
+
+}  // namespace
+
+TEST(HomeFaultsScenario, DashboardShowsTheBannerPageWhenTheMachinesInUseCannotBeRead) {
+    FaultedApp app;
+    app.signIn("somchai", "somchai1234");  // using ARI004: a face, no banner page
+    ASSERT_FALSE(app.showsNamed("banner-page"));
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("washlist", fault.name);
+        reloadDashboard(app, fault.waitMs);
+        ASSERT_TRUE(app.alive());
+        app.expectNetworkAlertIf(fault.network);
+        EXPECT_FALSE(app.showsText(kSorry));
+        EXPECT_FALSE(app.activityOn());
+        EXPECT_EQ(app.scene(), "homepage");
+        // A success answer whose records are of the wrong type is a success without records.
+        EXPECT_EQ(app.showsNamed("banner-page"), std::string(fault.name) != "wrong-types");
+        app.clearFault("washlist");
+        reloadDashboard(app, 3000);
+        EXPECT_FALSE(app.showsNamed("banner-page")) << app.console();
+    }
+}
+
+TEST(HomeFaultsScenario, MessagesKeepTheRowsShownBeforeWhenTheListCannotBeRead) {
+    FaultedApp app;
+    app.signIn("demo", "demo1234");
+    auto openMessages = [&](int64_t waitMs) {
+        ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "menu"}}));
+        ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 1000}}));
+        ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "menu-message"}}));
+        ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", waitMs}}));
+    };
+    openMessages(3000);
+    const json rows = app.send({{"cmd", "texts"}})["texts"];
+    ASSERT_GT(rows.size(), 7u) << rows.dump();  // the bar and the seven messages
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("messagelist", fault.name);
+        openMessages(fault.waitMs);
+        ASSERT_TRUE(app.alive());
+        app.expectNetworkAlertIf(fault.network);
+        EXPECT_FALSE(app.showsText(kSorry));
+        EXPECT_FALSE(app.activityOn());
+        // A success whose records are not a list may replace the rows; it only must not crash.
+        if (std::string(fault.name) != "wrong-types") EXPECT_EQ(app.send({{"cmd", "texts"}})["texts"], rows);
+        app.clearFault("messagelist");
+        openMessages(3000);
+        EXPECT_EQ(app.send({{"cmd", "texts"}})["texts"], rows);
+    }
+}
+
+TEST(HomeFaultsScenario, HistoryShowsItsEmptyStateWhenTheListCannotBeRead) {
+    FaultedApp app;
+    app.signIn("demo", "demo1234");
+    auto openHistory = [&](int64_t waitMs) {
+        ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "history"}}));
+        ASSERT_TRUE(app.ok({{"cmd", "waitFor"}, {"scene", "historyMenu"}, {"timeout_ms", 2000}}));
+        ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", waitMs}}));
+    };
+    auto goHome = [&] {
+        ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "back"}}));
+        ASSERT_TRUE(app.ok({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 2000}}));
+        ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 3000}}));
+    };
+    const std::string noRecords = "ยังไม่มีรายการ";
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("accountlist", fault.name);
+        openHistory(fault.waitMs);
+        ASSERT_TRUE(app.alive());
+        app.expectNetworkAlertIf(fault.network);
+        EXPECT_FALSE(app.showsText(kSorry));
+        EXPECT_FALSE(app.activityOn());
+        // A success, even one whose records are not a list, hides the empty state.
+        EXPECT_EQ(app.showsText(noRecords), std::string(fault.name) != "wrong-types");
+        goHome();
+        app.clearFault("accountlist");
+        openHistory(3000);
+        EXPECT_FALSE(app.showsText(noRecords));
+        EXPECT_TRUE(app.showsNamed("amount")) << "no history rows";
+        goHome();
+    }
+}
+
+TEST(HomeFaultsScenario, BranchFinderShowsNoBranchesWhenTheListCannotBeRead) {
+    FaultedApp app;
+    app.signIn("demo", "demo1234");
+    auto openBranches = [&](int64_t waitMs) {
+        ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "tile-add"}}));
+        ASSERT_TRUE(app.ok({{"cmd", "waitFor"}, {"scene", "branchList"}, {"timeout_ms", 2000}}));
+        ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", waitMs}}));
+    };
+    auto goHome = [&] {
+        ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "back"}}));
+        ASSERT_TRUE(app.ok({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 2000}}));
+        ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 3000}}));
+    };
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("branchlist", fault.name);
+        openBranches(fault.waitMs);
+        ASSERT_TRUE(app.alive());
+        app.expectNetworkAlertIf(fault.network);
+        EXPECT_FALSE(app.showsText(kSorry));
+        EXPECT_FALSE(app.activityOn());
+        EXPECT_FALSE(app.showsText("Frothly Ari"));
+        goHome();
+        app.clearFault("branchlist");
+        openBranches(3000);
+        EXPECT_TRUE(app.showsText("Frothly Ari")) << app.send({{"cmd", "texts"}}).dump();
+        goHome();
+    }
+}
+
+namespace {
+
+// The texts that look like a countdown ("12:34").
+std::vector<std::string> countdowns(FaultedApp& app) {
+    std::vector<std::string> found;
+    const json shown = app.send({{"cmd", "texts"}});
+    for (const auto& entry : shown["texts"]) {
+        const std::string text = entry.value("text", "");
+        if (text.size() == 5 && text[2] == ':' && std::isdigit(static_cast<unsigned char>(text[0])) && std::isdigit(static_cast<unsigned char>(text[4]))) found.push_back(text);
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(HomeFaultsScenario, FaceCatchesUpWithItsMachineAfterSubscribeRefusalsAndARestart) {
+    FaultedApp app;
+    app.signIn("somchai", "somchai1234");  // using ARI004, whose face counts down
+    const auto running = countdowns(app);
+    ASSERT_EQ(running.size(), 1u) << app.send({{"cmd", "texts"}}).dump();
+
+    ASSERT_EQ(app.operatorCall("POST", "faults/realtime/subscribe/status-403"), 200);
+    ASSERT_EQ(app.operatorCall("POST", "faults/realtime/restart"), 200);
+    ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 5000}}));
+    // The machine pauses while the app cannot hear it.
+    ASSERT_EQ(app.operatorCall("POST", "machines/" + app.assetIdOf("ARI004") + "/faults/pause"), 200);
+    ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 5000}}));
+    ASSERT_TRUE(app.alive());
+    EXPECT_TRUE(app.alerts().empty());
+    EXPECT_FALSE(app.showsText(kSorry));
+    EXPECT_NE(countdowns(app), running) << "the face's own clock stopped while the link was down";
+
+    ASSERT_EQ(app.operatorCall("DELETE", "faults/realtime/subscribe"), 200);
+    ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 60000}}));
+    const auto paused = countdowns(app);
+    ASSERT_EQ(paused.size(), 1u);
+    ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 5000}}));
+    EXPECT_EQ(countdowns(app), paused) << "the stored pause did not reach the face: " << app.console();
+}
