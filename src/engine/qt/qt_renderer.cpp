@@ -1,6 +1,7 @@
 // The display tree walk over QPainter: transforms, opacity, clipping containers, masks.
 #include "engine/qt/qt_renderer.h"
 
+#include <cstring>
 
 #include "engine/assets.h"
 #include "engine/group.h"
@@ -133,48 +134,91 @@ private:
         return QRectF(r.x, r.y, r.width, r.height).adjusted(-kCullMargin, -kCullMargin, kCullMargin, kCullMargin);
     }
 
+    // A masked object paints into a layer of its own, as large as the mask's picture on the
+    // device, and the layer is kept while the object's content, its place on the device and the
+    // scale stay the same (a masked avatar on a screen where other things move costs one copy).
     void paintMasked(const DisplayObject& object, QPainter& p, const QTransform& t, double alpha) {
         auto mask = m_assets.image(object.maskFile());
         if (!mask) {
             paintContent(object, p, t, alpha);
             return;
         }
+        // The mask is centred on the object's box and scaled by its mask scale.
+        Rect b = object.ownBounds();
+        double mw = mask->pixelWidth() / mask->variantScale() * object.maskScale();
+        double mh = mask->pixelHeight() / mask->variantScale() * object.maskScale();
+        QRectF target(b.x + b.width / 2 - mw / 2, b.y + b.height / 2 - mh / 2, mw, mh);
+        // Nothing shows outside the mask's picture; a pixel around it takes the smoothing's edge.
         QRect device = p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
-        QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);
-        layer.setDotsPerMeterX(kTextDotsPerMeter);
-        layer.setDotsPerMeterY(kTextDotsPerMeter);
-        layer.fill(Qt::transparent);
-        {
-            QPainter lp(&layer);
-            lp.setRenderHints(p.renderHints());
-            paintContent(object, lp, t, 1.0);
-            // The mask is centred on the object's box and scaled by its mask scale.
-            Rect b = object.ownBounds();
-            double mw = mask->pixelWidth() / mask->variantScale() * object.maskScale();
-            double mh = mask->pixelHeight() / mask->variantScale() * object.maskScale();
-            QRectF target(b.x + b.width / 2 - mw / 2, b.y + b.height / 2 - mh / 2, mw, mh);
-            // The mask as a layer of its own: transparent everywhere but under the mask picture,
-            // so that what lies outside it is cleared exactly, with no seam at its edge.
-            QImage maskLayer(device.size(), QImage::Format_ARGB32_Premultiplied);
-            maskLayer.fill(Qt::transparent);
-            {
-                QPainter mp(&maskLayer);
-                mp.setRenderHints(p.renderHints());
-                mp.setTransform(t);
-                const auto& pixels = mask->pixels();
-                if (pixels.maskAlpha.isNull()) pixels.maskAlpha = alphaOf(pixels.image);
-                mp.drawImage(target, pixels.maskAlpha);
-            }
-            lp.resetTransform();
-            lp.setOpacity(1.0);
-            lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            lp.drawImage(0, 0, maskLayer);
+        QRect area = t.mapRect(target).toAlignedRect().adjusted(-1, -1, 1, 1) & device;
+        if (area.isEmpty()) return;
+        auto* layer = dynamic_cast<MaskLayer*>(object.paintCache());
+        if (!layer || layer->version != object.contentVersion() || layer->transform != t || layer->area != area ||
+            layer->scale != m_scale) {
+            auto fresh = std::make_unique<MaskLayer>();
+            fresh->version = object.contentVersion();
+            fresh->transform = t;
+            fresh->area = area;
+            fresh->scale = m_scale;
+            fresh->pixels = maskedLayer(object, *mask, target, p.renderHints(), t, area, device.size());
+            layer = fresh.get();
+            object.setPaintCache(std::move(fresh));
         }
         p.save();
         p.resetTransform();
         p.setOpacity(alpha);
-        p.drawImage(0, 0, layer);
+        p.drawImage(area.topLeft(), layer->pixels);
         p.restore();
+    }
+
+    struct MaskLayer final : PaintCache {
+        uint64_t version = 0;
+        QTransform transform;
+        QRect area;  // device pixels
+        double scale = 0;
+        QImage pixels;
+    };
+
+    // The object painted at full opacity into `area` of the device, cleared outside the mask.
+    // It is drawn in the device's own coordinates, unclipped, on images as large as the device
+    // of which only `area` is cleared and read (the memory elsewhere stays untouched unless the
+    // content reaches there): a shifted origin or a clip would round smoothed edges otherwise.
+    QImage maskedLayer(const DisplayObject& object, const ImageData& mask, const QRectF& target,
+                       QPainter::RenderHints hints, const QTransform& t, const QRect& area, const QSize& device) {
+        QImage layer = areaOnly(device, area);
+        QRectF outerVisible = m_visible;
+        m_visible = QRectF(area);
+        QPainter lp(&layer);
+        lp.setRenderHints(hints);
+        paintContent(object, lp, t, 1.0);
+        m_visible = outerVisible;
+        // The mask as a layer of its own: transparent everywhere but under the mask picture,
+        // so that what lies outside it is cleared exactly, with no seam at its edge.
+        QImage maskLayer = areaOnly(device, area);
+        {
+            QPainter mp(&maskLayer);
+            mp.setRenderHints(hints);
+            mp.setTransform(t);
+            const auto& pixels = mask.pixels();
+            if (pixels.maskAlpha.isNull()) pixels.maskAlpha = alphaOf(pixels.image);
+            mp.drawImage(target, pixels.maskAlpha);
+        }
+        lp.resetTransform();
+        lp.setOpacity(1.0);
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        lp.drawImage(area, maskLayer, area);
+        lp.end();
+        return layer.copy(area);
+    }
+
+    // An image of the device's size, transparent inside `area` and untouched elsewhere.
+    static QImage areaOnly(const QSize& device, const QRect& area) {
+        QImage image(device, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(kTextDotsPerMeter);
+        image.setDotsPerMeterY(kTextDotsPerMeter);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memset(image.scanLine(y) + area.left() * 4, 0, size_t(area.width()) * 4);
+        return image;
     }
 
     Assets& m_assets;
