@@ -371,12 +371,10 @@ int main(int argc, char** argv) {
         theirs.save(QString("%1/paint_bench_qgraphicsscene.png").arg(argv[1]));
     }
 
-    // The runtime's frames: first with nothing changing, then with every drum turning.
-    rt.setPaintListener([&] {
-        ours.fill(Qt::black);
-        QPainter p(&ours);
-        engine::paintStage(rt.stage(), rt.assets(), kScale, p);
-    });
+    // The runtime's frames, repainting what changed: first with nothing changing, then with
+    // every drum turning.
+    QImage scratch;
+    rt.setPaintListener([&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), ours, scratch); });
     rt.advance(17);
     auto paintedBefore = rt.paintedFrames();
     Stats idleStats = measure([&] { rt.frame(17); });

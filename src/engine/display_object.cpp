@@ -11,10 +11,16 @@ DisplayObject::~DisplayObject() = default;
 void DisplayObject::changed() {
     m_contentVersion += 1;
     bumpAncestors();
-    if (m_stage) m_stage->markDirty();
+    if (m_stage) m_stage->objectChanged(*this);
 }
 
 void DisplayObject::moved() {
+    bumpAncestors();
+    if (m_stage) m_stage->objectChanged(*this);
+}
+
+void DisplayObject::rearranged() {
+    m_contentVersion += 1;
     bumpAncestors();
     if (m_stage) m_stage->markDirty();
 }
@@ -93,7 +99,7 @@ void DisplayObject::attachStage(Stage* stage) {
         if (!stage) m_stage->objectDetached(*this);
     }
     m_stage = stage;
-    if (m_stage) m_stage->markDirty();
+    if (m_stage) m_stage->objectChanged(*this);
 }
 
 }  // namespace engine

@@ -131,8 +131,10 @@ protected:
 
 private:
     friend class Group;
+    friend class Stage;
     void moved();  // its place, opacity or visibility changed: its parent's content did
     void bumpAncestors();
+    void rearranged();  // a child came or went: the content changed, no own box did
     std::weak_ptr<Group> m_parent;
     Stage* m_stage = nullptr;
     double m_x = 0, m_y = 0, m_rotation = 0, m_xScale = 1, m_yScale = 1, m_alpha = 1;
@@ -150,6 +152,11 @@ private:
     TapListener m_tap;
     uint64_t m_contentVersion = 0;
     mutable std::unique_ptr<PaintCache> m_paintCache;
+    // The stage's record of where this object painted: its box in content coordinates when it
+    // was last measured (empty for groups, which paint nothing of their own).
+    Rect m_paintedBox;
+    uint64_t m_measuredIn = 0;  // the stage's damage pass that measured it last
+    bool m_changeQueued = false;
 };
 
 }  // namespace engine

@@ -113,6 +113,7 @@ void Runtime::frame(int64_t stepMs) {
     m_stage.releaseDetached();
 
     if (m_stage.dirty()) {
+        m_damage = m_stage.takeDamage();
         m_painted += 1;
         if (m_paint) {
             auto paint = m_paint;

@@ -70,6 +70,9 @@ public:
     void requestFrame();
     // Called after a frame that painted something (the window repaints itself then).
     void setPaintListener(std::function<void()> l) { m_paint = std::move(l); }
+    // While the paint listener runs: the parts of the content (in content units) that changed
+    // since the frame painted before; the whole content on the first.
+    const std::vector<Rect>& paintDamage() const { return m_damage; }
     // Delivers pending Qt events without running a frame (headless I/O).
     void deliverIo();
     // Delivers Qt events as they come for up to maxMs of real time, returning after the first.
@@ -105,6 +108,7 @@ private:
     void settle();
 
     std::function<void()> m_paint;
+    std::vector<Rect> m_damage;
     std::function<bool()> m_settled;
     bool m_stuck = false, m_toldStuck = false;
     std::unique_ptr<Live> m_live;

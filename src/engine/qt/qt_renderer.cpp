@@ -87,14 +87,15 @@ constexpr double kCullMargin = 8;
 
 class TreePainter {
 public:
-    TreePainter(Assets& assets, double scale, const QRectF& visible)
-        : m_assets(assets), m_scale(scale), m_visible(visible) {}
+    // With `damage`, only objects that reach into it are painted.
+    TreePainter(Assets& assets, double scale, const QRectF& visible, const QRegion* damage = nullptr)
+        : m_assets(assets), m_scale(scale), m_visible(visible), m_damage(damage) {}
 
     void paint(const DisplayObject& object, QPainter& p, const QTransform& parent, double parentAlpha) {
         if (!object.isVisible() || object.alpha() <= 0) return;
         double alpha = parentAlpha * object.alpha();
         QTransform t = toQTransform(object.localTransform()) * parent;
-        if (!object.isGroup() && !m_visible.intersects(t.mapRect(withMargin(object.ownBounds())))) return;
+        if (!object.isGroup() && !inSight(t.mapRect(withMargin(object.ownBounds())))) return;
         if (!object.maskFile().empty()) {
             paintMasked(object, p, t, alpha);
             return;
@@ -115,7 +116,7 @@ private:
             Rect c = group.clipRect();
             QRectF clip(c.x, c.y, c.width, c.height);
             m_visible &= t.mapRect(clip);
-            if (m_visible.isEmpty()) {  // scrolled or moved out of sight
+            if (!inSight(m_visible)) {  // scrolled or moved out of sight, or nothing in it changed
                 m_visible = outerVisible;
                 return;
             }
@@ -128,6 +129,10 @@ private:
             p.restore();
             m_visible = outerVisible;
         }
+    }
+
+    bool inSight(const QRectF& box) const {
+        return m_visible.intersects(box) && (!m_damage || m_damage->intersects(box.toAlignedRect()));
     }
 
     static QRectF withMargin(const Rect& r) {
@@ -187,11 +192,14 @@ private:
                        QPainter::RenderHints hints, const QTransform& t, const QRect& area, const QSize& device) {
         QImage layer = areaOnly(device, area);
         QRectF outerVisible = m_visible;
+        const QRegion* outerDamage = m_damage;
         m_visible = QRectF(area);
+        m_damage = nullptr;  // the layer is kept whole
         QPainter lp(&layer);
         lp.setRenderHints(hints);
         paintContent(object, lp, t, 1.0);
         m_visible = outerVisible;
+        m_damage = outerDamage;
         // The mask as a layer of its own: transparent everywhere but under the mask picture,
         // so that what lies outside it is cleared exactly, with no seam at its edge.
         QImage maskLayer = areaOnly(device, area);
@@ -224,16 +232,48 @@ private:
     Assets& m_assets;
     double m_scale;
     QRectF m_visible;  // what can still show, in device pixels: children outside it are skipped
+    const QRegion* m_damage;
 };
+
+constexpr auto kRenderHints = QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+
+// Copies `rect` of one image into another of the same size and format.
+void copyRect(const QImage& from, QImage& to, const QRect& rect) {
+    const int depth = from.depth() / 8;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        std::memcpy(to.scanLine(y) + rect.left() * depth, from.constScanLine(y) + rect.left() * depth,
+                    size_t(rect.width()) * depth);
+}
 
 }  // namespace
 
 void paintStage(const Stage& stage, Assets& assets, double scale, QPainter& painter) {
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(kRenderHints);
     QPaintDevice* device = painter.device();
     TreePainter tree(assets, scale, QRectF(0, 0, device->width(), device->height()));
     tree.paint(*stage.root(), painter, QTransform::fromScale(scale, scale), 1.0);
+}
+
+QRegion repaintDamage(const Stage& stage, Assets& assets, double scale, const std::vector<Rect>& damage,
+                      QImage& frame, QImage& scratch) {
+    QRegion region;
+    for (const auto& r : damage)
+        region += QRectF(r.x * scale, r.y * scale, r.width * scale, r.height * scale).toAlignedRect() & frame.rect();
+    if (region.isEmpty()) return region;
+    if (scratch.size() != frame.size() || scratch.format() != frame.format()) {
+        scratch = QImage(frame.size(), frame.format());
+        scratch.setDotsPerMeterX(kTextDotsPerMeter);
+        scratch.setDotsPerMeterY(kTextDotsPerMeter);
+    }
+    {
+        QPainter p(&scratch);
+        for (const QRect& r : region) p.fillRect(r, Qt::black);
+        p.setRenderHints(kRenderHints);
+        TreePainter tree(assets, scale, QRectF(frame.rect()), &region);
+        tree.paint(*stage.root(), p, QTransform::fromScale(scale, scale), 1.0);
+    }
+    for (const QRect& r : region) copyRect(scratch, frame, r);
+    return region;
 }
 
 QImage renderStage(const Stage& stage, Assets& assets, double scale) {
@@ -262,8 +302,7 @@ bool saveAsJpeg(const DisplayObject& object, Assets& assets, double scale, const
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                               QPainter::SmoothPixmapTransform);
+        painter.setRenderHints(kRenderHints);
         TreePainter tree(assets, scale, QRectF(QPointF(0, 0), QSizeF(size)));
         auto parent = object.parent();
         QTransform above = parent ? toQTransform(parent->contentTransform()) : QTransform();
