@@ -68,6 +68,11 @@ public:
     void advance(int64_t ms);
     // Live: keeps frames running while anything moves or a timer waits; `requestFrame` wakes it.
     void requestFrame();
+    // Headless without the driver: from now on the clock follows real time as in live mode,
+    // with frames only while something needs them.
+    void followRealTime();
+    // Live: real milliseconds until the next scheduled frame; -1 while none is (idle).
+    int nextFrameInMs() const;
     // Called after a frame that painted something (the window repaints itself then).
     void setPaintListener(std::function<void()> l) { m_paint = std::move(l); }
     // While the paint listener runs: the parts of the content (in content units) that changed
@@ -87,6 +92,7 @@ public:
 
 private:
     struct Live;
+    void startLive();
     RuntimeOptions m_options;
     Console m_console;
     Clock m_clock;
