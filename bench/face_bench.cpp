@@ -1,7 +1,8 @@
 // Frame cost of the dashboard's machine faces: three faces as the swipe panel places them, each
 // with its drum turning, its countdown ticking and its highlight moving, run and painted at 2x
-// frame by frame; then the same run with the same scene drawn by QGraphicsScene instead of the
-// engine's painter. `face_bench DIR [lang]` also writes the last frame of each to DIR as PNGs.
+// frame by frame, repainting the whole screen and then only what changed; then the same run
+// with the same scene drawn by QGraphicsScene instead of the engine's painter. `face_bench DIR [lang]` also writes the last
+// frame of each to DIR as PNGs.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -86,16 +87,24 @@ int main(int argc, char** argv) {
         engine::paintStage(rt.stage(), rt.assets(), kScale, p);
     });
     rt.advance(600);  // the drums have begun turning
-    std::vector<double> ms;
+    auto run = [&] {
+        std::vector<double> ms;
+        for (int i = 0; i < kFrames; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            rt.frame(17);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms;
+    };
     const auto paintedBefore = rt.paintedFrames();
-    for (int i = 0; i < kFrames; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        rt.frame(17);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
+    auto ms = run();
     const auto painted = rt.paintedFrames() - paintedBefore;
     if (argc > 1) frame.save(QString("%1/face_bench.png").arg(argv[1]));
+    // The same frames repainting only what changed.
+    QImage scratch;
+    rt.setPaintListener([&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame, scratch); });
+    auto damageMs = run();
 
     // The same frames, the scene drawn by QGraphicsScene: the engine still runs the faces, the
     // mirror takes over what changed, and the whole screen is rendered at 2x as above.
@@ -120,6 +129,8 @@ int main(int argc, char** argv) {
                 frame.width(), frame.height(), kFrames);
     std::printf("engine painter: median %.3f ms, p90 %.3f ms, max %.3f ms (budget 16.7 ms); painted %llu\n",
                 ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(), static_cast<unsigned long long>(painted));
+    std::printf("engine painter, what changed: median %.3f ms, p90 %.3f ms, max %.3f ms\n",
+                damageMs[damageMs.size() / 2], damageMs[damageMs.size() * 9 / 10], damageMs.back());
     std::printf("QGraphicsScene (%zu items, no masks): median %.3f ms, p90 %.3f ms, max %.3f ms\n", mirror.items(),
                 sceneMs[sceneMs.size() / 2], sceneMs[sceneMs.size() * 9 / 10], sceneMs.back());
     faces.clear();

@@ -4,6 +4,7 @@
 // only the machine faces change. `paint_bench DIR` also writes both frames to DIR as PNGs, to
 // compare them by eye.
 #include <QApplication>
+#include <QGraphicsEllipseItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -94,8 +95,84 @@ std::vector<Item> dashboard() {
     return items;
 }
 
+// The side menu as it slides in over the dashboard: a white panel with the member's round
+// avatar (a masked picture) and a few lines of text.
+constexpr double kMenuWidth = 260, kAvatar = 80, kAvatarY = 90;
+constexpr int64_t kSlideMs = 600;
+const char* const kMenuLines[] = {"Ploy Demo", "ยอดคงเหลือ 560 บาท", "ประวัติการใช้งาน", "ตั้งค่า", "ออกจากระบบ"};
+
+double menuX(int64_t ms) { return -kMenuWidth + kMenuWidth * double(ms % kSlideMs) / kSlideMs; }
+
+std::shared_ptr<engine::Group> buildEngineMenu(engine::Assets& assets) {
+    using namespace engine;
+    auto menu = Group::create();
+    auto panel = RectShape::create(kMenuWidth / 2, kHeight / 2, kMenuWidth, kHeight);
+    panel->setFillColor({1, 1, 1, 1});
+    menu->insert(panel);
+    auto avatar = Image::create(assets, "avatar.png", Folder::Resource, kAvatar, kAvatar);
+    avatar->setPosition(kMenuWidth / 2, kAvatarY);
+    avatar->setMask("round_mask.png");
+    menu->insert(avatar);
+    double y = 150;
+    for (const char* line : kMenuLines) {
+        auto text = Text::create(assets, line, {.font = "Noto Sans Thai", .fontSize = 15, .color = {0.16f, 0.16f, 0.16f, 1}});
+        text->setAnchor(0, 0);
+        text->setPosition(24, y);
+        menu->insert(text);
+        y += 36;
+    }
+    return menu;
+}
+
+QGraphicsItem* buildSceneMenu(QGraphicsScene& scene, const QString& dir) {
+    auto* menu = scene.addRect(0, 0, kMenuWidth, kHeight, Qt::NoPen, Qt::white);
+    menu->setZValue(1e6);
+    auto* round = new QGraphicsEllipseItem(-kAvatar / 2, -kAvatar / 2, kAvatar, kAvatar, menu);
+    round->setPen(Qt::NoPen);
+    round->setPos(kMenuWidth / 2, kAvatarY);
+    round->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
+    QPixmap pixmap(dir + "/avatar@2x.png");
+    auto* avatar = new QGraphicsPixmapItem(pixmap, round);
+    avatar->setTransformationMode(Qt::SmoothTransformation);
+    avatar->setOffset(-pixmap.width() / 2.0, -pixmap.height() / 2.0);
+    avatar->setScale(kAvatar / pixmap.width());
+    QFont font("Noto Sans Thai");
+    font.setPixelSize(15);
+    double y = 150;
+    for (const char* line : kMenuLines) {
+        auto* text = new QGraphicsSimpleTextItem(QString::fromUtf8(line), menu);
+        text->setFont(font);
+        text->setBrush(QColor(40, 40, 40));
+        text->setPos(24, y);
+        y += 36;
+    }
+    return menu;
+}
+
+// The avatar and its round mask (white shows), at 1x and 2x.
+void writeAvatar(const QString& dir) {
+    for (int scale : {1, 2}) {
+        const int side = int(kAvatar) * scale;
+        QImage avatar(side, side, QImage::Format_ARGB32);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                avatar.setPixelColor(x, y, QColor(255 * x / side, 180, 255 * y / side));
+        avatar.save(QString("%1/avatar%2.png").arg(dir, scale == 1 ? "" : "@2x"));
+        QImage mask(side, side, QImage::Format_RGB32);
+        mask.fill(Qt::black);
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(0, 0, side, side));
+        p.end();
+        mask.save(QString("%1/round_mask%2.png").arg(dir, scale == 1 ? "" : "@2x"));
+    }
+}
+
 // Small pictures at 1x and 2x, drawn here so the benchmark needs no build step.
 void writePictures(const QString& dir) {
+    writeAvatar(dir);
     struct Picture {
         const char* name;
         QColor color;
@@ -294,12 +371,10 @@ int main(int argc, char** argv) {
         theirs.save(QString("%1/paint_bench_qgraphicsscene.png").arg(argv[1]));
     }
 
-    // The runtime's frames: first with nothing changing, then with every drum turning.
-    rt.setPaintListener([&] {
-        ours.fill(Qt::black);
-        QPainter p(&ours);
-        engine::paintStage(rt.stage(), rt.assets(), kScale, p);
-    });
+    // The runtime's frames, repainting what changed: first with nothing changing, then with
+    // every drum turning.
+    QImage scratch;
+    rt.setPaintListener([&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), ours, scratch); });
     rt.advance(17);
     auto paintedBefore = rt.paintedFrames();
     Stats idleStats = measure([&] { rt.frame(17); });
@@ -309,6 +384,24 @@ int main(int argc, char** argv) {
     paintedBefore = rt.paintedFrames();
     Stats turningStats = measure([&] { rt.frame(17); });
     auto turningPainted = rt.paintedFrames() - paintedBefore;
+
+    // The menu sliding in over the dashboard, frame by frame, with the drums standing still.
+    rt.transitions().cancelAll();
+    auto menu = buildEngineMenu(rt.assets());
+    menu->setX(menuX(0));
+    rt.stage().scenes()->insert(menu);
+    rt.transitions().to(menu, {.x = 0.0, .time = kSlideMs, .iterations = 0});
+    Stats slideStats = measure([&] { rt.frame(17); });
+    auto* sceneMenu = buildSceneMenu(scene, dir.path());
+    int64_t slideMs = 0;
+    Stats sceneSlideStats = measure([&] {
+        slideMs += 17;
+        sceneMenu->setX(menuX(slideMs));
+        theirs.fill(Qt::black);
+        QPainter p(&theirs);
+        p.setRenderHints(hints);
+        scene.render(&p, QRectF(theirs.rect()), QRectF(0, 0, kWidth, kHeight));
+    });
 
     size_t objects = items.size() + 1;
     std::printf("dashboard: %zu objects, %dx%d pixels, %d frames each\n", objects, ours.width(),
@@ -322,5 +415,9 @@ int main(int argc, char** argv) {
                 idleStats.median * 1000, static_cast<unsigned long long>(idlePainted), kFrames + 2);
     std::printf("%-34s median %7.3f ms   painted %llu of %d\n", "runtime frame, drums turning",
                 turningStats.median, static_cast<unsigned long long>(turningPainted), kFrames + 2);
+    std::printf("%-34s median %7.3f ms   p90 %7.3f ms\n", "menu slide, masked avatar: ours", slideStats.median,
+                slideStats.p90);
+    std::printf("%-34s median %7.3f ms   p90 %7.3f ms   ratio %.2f\n", "menu slide: QGraphicsScene",
+                sceneSlideStats.median, sceneSlideStats.p90, slideStats.median / sceneSlideStats.median);
     return idlePainted == 0 ? 0 : 1;
 }

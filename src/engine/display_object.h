@@ -1,6 +1,7 @@
 // The base of every drawn thing: position, anchor, scale, rotation, opacity, visibility,
 // touch listeners, and its place in the display tree.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,12 @@
 #include "engine/geometry.h"
 
 namespace engine {
+
+// What a renderer keeps of one object between frames (a masked object's layer); it goes away
+// with the object.
+struct PaintCache {
+    virtual ~PaintCache() = default;
+};
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 public:
@@ -109,6 +116,12 @@ public:
     virtual std::string shownText() const { return {}; }
     virtual bool isGroup() const { return false; }
 
+    // Counts the changes to what this object paints in its own coordinates: its content and
+    // everything inside it, but not its own place, opacity or visibility.
+    uint64_t contentVersion() const { return m_contentVersion; }
+    PaintCache* paintCache() const { return m_paintCache.get(); }
+    void setPaintCache(std::unique_ptr<PaintCache> cache) const { m_paintCache = std::move(cache); }
+
     // Called by the engine when the object becomes part of a stage or leaves it.
     virtual void attachStage(Stage* stage);
 
@@ -118,6 +131,10 @@ protected:
 
 private:
     friend class Group;
+    friend class Stage;
+    void moved();  // its place, opacity or visibility changed: its parent's content did
+    void bumpAncestors();
+    void rearranged();  // a child came or went: the content changed, no own box did
     std::weak_ptr<Group> m_parent;
     Stage* m_stage = nullptr;
     double m_x = 0, m_y = 0, m_rotation = 0, m_xScale = 1, m_yScale = 1, m_alpha = 1;
@@ -133,6 +150,13 @@ private:
     double m_maskScale = 1.0;
     TouchListener m_touch;
     TapListener m_tap;
+    uint64_t m_contentVersion = 0;
+    mutable std::unique_ptr<PaintCache> m_paintCache;
+    // The stage's record of where this object painted: its box in content coordinates when it
+    // was last measured (empty for groups, which paint nothing of their own).
+    Rect m_paintedBox;
+    uint64_t m_measuredIn = 0;  // the stage's damage pass that measured it last
+    bool m_changeQueued = false;
 };
 
 }  // namespace engine

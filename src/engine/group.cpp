@@ -20,14 +20,15 @@ void Group::insert(size_t index, const std::shared_ptr<DisplayObject>& child) {
         auto& siblings = old->m_children;
         auto it = std::find(siblings.begin(), siblings.end(), child);
         if (it != siblings.end()) siblings.erase(it);
-        old->changed();
+        old->rearranged();
     }
     child->m_parent = self;
     child->m_removed = false;
     index = std::min(index, m_children.size());
     m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), child);
     child->attachStage(stage());
-    changed();
+    rearranged();
+    if (stage()) stage()->objectChanged(*child);  // its box may have moved with it
 }
 
 void Group::remove(const std::shared_ptr<DisplayObject>& child) {
@@ -38,7 +39,7 @@ void Group::remove(const std::shared_ptr<DisplayObject>& child) {
     keep->m_parent.reset();
     keep->attachStage(nullptr);
     keep->m_removed = true;
-    changed();
+    rearranged();
 }
 
 void Group::removeAll() {
@@ -49,7 +50,7 @@ void Group::removeAll() {
         c->attachStage(nullptr);
         c->m_removed = true;
     }
-    changed();
+    rearranged();
 }
 
 std::shared_ptr<DisplayObject> Group::child(size_t index) const {

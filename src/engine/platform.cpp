@@ -3,10 +3,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QUuid>
 
 namespace engine {
@@ -96,19 +94,9 @@ std::string Platform::deviceIdentifier(const std::string& dataDir) {
 }
 
 int Platform::exec(Runtime& rt) {
-    if (rt.headless()) {
-        // Without a window or a driver, the virtual clock keeps pace with real time.
-        QElapsedTimer real;
-        real.start();
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            int64_t behind = real.elapsed() - rt.clock().nowMs();
-            if (behind > 0) rt.frame(behind);
-        });
-        tick.start(16);
-        return QApplication::exec();
-    }
+    // Without a window or a driver, the virtual clock keeps pace with real time; either way a
+    // frame runs only when something needs one, and the loop sleeps until then.
+    if (rt.headless()) rt.followRealTime();
     rt.requestFrame();
     return QApplication::exec();
 }

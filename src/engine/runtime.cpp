@@ -18,6 +18,8 @@ constexpr int kSettleSliceMs = 2;
 struct Runtime::Live {
     QTimer tick;
     QElapsedTimer elapsed;
+    int64_t base = 0;  // the clock's time when it began to follow real time
+    int64_t now() const { return base + elapsed.elapsed(); }
 };
 
 Runtime::Runtime(RuntimeOptions options)
@@ -39,17 +41,29 @@ Runtime::Runtime(RuntimeOptions options)
     m_scenes.setGuard(guarded);
     m_timers.setGuard(guarded);
     m_transitions.setGuard(guarded);
-    if (!m_options.headless) {
-        m_live = std::make_unique<Live>();
-        m_live->elapsed.start();
-        m_live->tick.setTimerType(Qt::PreciseTimer);
-        m_live->tick.setSingleShot(true);
-        QObject::connect(&m_live->tick, &QTimer::timeout, [this] {
-            int64_t real = m_live->elapsed.elapsed();
-            frame(std::max<int64_t>(0, real - m_clock.nowMs()));
-            requestFrame();
-        });
-    }
+    if (!m_options.headless) startLive();
+}
+
+void Runtime::startLive() {
+    m_live = std::make_unique<Live>();
+    m_live->base = m_clock.nowMs();
+    m_live->elapsed.start();
+    m_live->tick.setTimerType(Qt::PreciseTimer);
+    m_live->tick.setSingleShot(true);
+    QObject::connect(&m_live->tick, &QTimer::timeout, [this] {
+        frame(std::max<int64_t>(0, m_live->now() - m_clock.nowMs()));
+        requestFrame();
+    });
+}
+
+void Runtime::followRealTime() {
+    if (m_live) return;
+    startLive();
+    requestFrame();
+}
+
+int Runtime::nextFrameInMs() const {
+    return m_live && m_live->tick.isActive() ? m_live->tick.remainingTime() : -1;
 }
 
 Runtime::~Runtime() {
@@ -75,7 +89,7 @@ void Runtime::guard(const std::function<void()>& fn) {
     // Live: a callback between frames after an idle spell must start its timers and
     // transitions from the real time, not from the last frame's.
     if (m_live && !m_inFrame) {
-        int64_t real = m_live->elapsed.elapsed();
+        int64_t real = m_live->now();
         if (real > m_clock.nowMs()) {
             m_clock.setNowMs(real);
             m_timers.setNow(real);
@@ -113,6 +127,7 @@ void Runtime::frame(int64_t stepMs) {
     m_stage.releaseDetached();
 
     if (m_stage.dirty()) {
+        m_damage = m_stage.takeDamage();
         m_painted += 1;
         if (m_paint) {
             auto paint = m_paint;
@@ -182,7 +197,7 @@ void Runtime::requestFrame() {
     if (!busy) {
         int64_t due = m_timers.nextDueMs();
         if (due < 0) return;  // nothing to do until something new arrives
-        delay = std::max<int64_t>(1, due - m_live->elapsed.elapsed());
+        delay = std::max<int64_t>(1, due - m_live->now());
     }
     if (m_live->tick.isActive() && m_live->tick.remainingTime() <= delay) return;
     m_live->tick.start(static_cast<int>(std::min<int64_t>(delay, 1 << 30)));

@@ -68,8 +68,16 @@ public:
     void advance(int64_t ms);
     // Live: keeps frames running while anything moves or a timer waits; `requestFrame` wakes it.
     void requestFrame();
+    // Headless without the driver: from now on the clock follows real time as in live mode,
+    // with frames only while something needs them.
+    void followRealTime();
+    // Live: real milliseconds until the next scheduled frame; -1 while none is (idle).
+    int nextFrameInMs() const;
     // Called after a frame that painted something (the window repaints itself then).
     void setPaintListener(std::function<void()> l) { m_paint = std::move(l); }
+    // While the paint listener runs: the parts of the content (in content units) that changed
+    // since the frame painted before; the whole content on the first.
+    const std::vector<Rect>& paintDamage() const { return m_damage; }
     // Delivers pending Qt events without running a frame (headless I/O).
     void deliverIo();
     // Delivers Qt events as they come for up to maxMs of real time, returning after the first.
@@ -84,6 +92,7 @@ public:
 
 private:
     struct Live;
+    void startLive();
     RuntimeOptions m_options;
     Console m_console;
     Clock m_clock;
@@ -105,6 +114,7 @@ private:
     void settle();
 
     std::function<void()> m_paint;
+    std::vector<Rect> m_damage;
     std::function<bool()> m_settled;
     bool m_stuck = false, m_toldStuck = false;
     std::unique_ptr<Live> m_live;

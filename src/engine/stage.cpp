@@ -1,6 +1,8 @@
 // The stage: layers and change tracking.
 #include "engine/stage.h"
 
+#include "engine/display_object.h"
+
 #include "engine/sprite.h"
 #include "engine/transitions.h"
 
@@ -22,6 +24,8 @@ Stage::~Stage() {
 
 void Stage::objectDetached(DisplayObject& object) {
     if (m_closing) return;
+    damage(object.m_paintedBox);  // each object inside it comes here too
+    object.m_paintedBox = {};
     if (m_transitions) m_transitions->cancelFor(object);
     if (auto keep = object.weak_from_this().lock()) m_detached.push_back(std::move(keep));
 }
@@ -40,6 +44,66 @@ void Stage::advanceAnimated(int64_t nowMs) {
         auto s = w.lock();
         return !s || s->removed() || !s->isPlaying();
     });
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+// Objects may draw a little outside their box (the stroke of a line, marks above Thai letters);
+// the renderer's culling keeps the same margin.
+constexpr double kInkMargin = 8;
+}  // namespace
+
+void Stage::objectChanged(DisplayObject& object) {
+    m_dirty = true;
+    if (object.m_changeQueued || m_wholeDamaged) return;
+    object.m_changeQueued = true;
+    m_changed.push_back(object.weak_from_this());
+}
+
+void Stage::damage(const Rect& box) {
+    if (!box.empty()) m_damage.push_back(box);
+}
+
+void Stage::measure(DisplayObject& object, const Affine& parent) {
+    if (object.m_measuredIn == m_pass) return;  // with everything inside it, this pass
+    object.m_measuredIn = m_pass;
+    Affine t = parent * object.localTransform();
+    damage(object.m_paintedBox);
+    object.m_paintedBox = {};
+    if (object.isGroup()) {
+        for (const auto& child : static_cast<Group&>(object).children()) measure(*child, t);
+        return;
+    }
+    Rect own = object.ownBounds();
+    object.m_paintedBox =
+        t.mapBounds({own.x - kInkMargin, own.y - kInkMargin, own.width + 2 * kInkMargin, own.height + 2 * kInkMargin});
+    damage(object.m_paintedBox);
+}
+
+std::vector<Rect> Stage::takeDamage() {
+    m_pass += 1;
+    auto changed = std::move(m_changed);
+    m_changed.clear();
+    if (m_wholeDamaged) {  // measure everything once, so that later changes know their old boxes
+        measure(*m_root, {});
+        m_wholeDamaged = false;
+        m_damage.clear();
+        return {Rect{0, 0, m_width, m_height}};
+    }
+    for (const auto& weak : changed) {
+        auto object = weak.lock();
+        if (!object) continue;
+        object->m_changeQueued = false;
+        if (object->stage() != this) continue;  // it left: its boxes were taken then
+        auto parent = object->parent();
+        measure(*object, parent ? parent->contentTransform() : Affine{});
+    }
+    auto damaged = std::move(m_damage);
+    m_damage.clear();
+    return damaged;
 }
 
 }  // namespace engine

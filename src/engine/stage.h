@@ -26,6 +26,13 @@ public:
     void markDirty() { m_dirty = true; }
     void clearDirty() { m_dirty = false; }
 
+    // Something the object paints, or where, changed: its old and new boxes need repainting.
+    void objectChanged(DisplayObject& object);
+    // What changed since the last call, in content units (boxes that may overlap; the whole
+    // content the first time): every changed object's box before and after, with the boxes of
+    // everything inside it, and the boxes of objects that left.
+    std::vector<Rect> takeDamage();
+
     // An object left the tree: its transitions stop, and it is kept alive until the frame ends
     // so that nothing a frame still walks is freed under it.
     void setTransitions(Transitions* transitions) { m_transitions = transitions; }
@@ -46,6 +53,12 @@ private:
     std::vector<std::shared_ptr<DisplayObject>> m_detached;
     bool m_closing = false;
     std::vector<std::weak_ptr<Sprite>> m_animated;
+    void measure(DisplayObject& object, const Affine& parent);
+    void damage(const Rect& box);
+    std::vector<std::weak_ptr<DisplayObject>> m_changed;
+    std::vector<Rect> m_damage;
+    bool m_wholeDamaged = true;
+    uint64_t m_pass = 0;
 };
 
 }  // namespace engine

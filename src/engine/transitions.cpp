@@ -183,6 +183,11 @@ void Transitions::step(int64_t nowMs) {
         // At the end the end value itself: from + (to - from) * 1 may miss it by a rounding step.
         for (auto& c : r->channels)
             write(*object, c.prop, finishedIteration ? c.to : c.from + (c.to - c.from) * eased);
+        if (p.onStep) {
+            auto cb = p.onStep;
+            if (m_guard) m_guard(cb);
+            else cb();
+        }
         if (!finishedIteration) continue;
         r->iteration += 1;
         bool forever = p.iterations <= 0;

@@ -18,6 +18,8 @@ struct TransitionParams {
     int iterations = 1;  // 0 or -1: forever
     Easing easing = easing::linear;
     std::function<void()> onComplete;  // after the last iteration
+    // After every step that moved the object (its properties hold the step's values then).
+    std::function<void()> onStep;
     // When it ends without completing: cancelled, or its object removed or gone.
     std::function<void()> onCancel;
 };

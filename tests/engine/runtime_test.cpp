@@ -191,3 +191,25 @@ TEST_F(RuntimeTest, FramesWaitForTheWorldToSettleAndAStuckWorldHoldsThemBackOnce
 }
 
 }  // namespace engine
+
+namespace engine {
+
+TEST_F(RuntimeTest, FollowingRealTimeSchedulesNoFrameWhileIdleAndOneWhenSomethingIsDue) {
+    rt.frame(0);  // the first paint
+    rt.followRealTime();
+    for (int i = 0; i < 3; ++i) rt.deliverIo();
+    EXPECT_EQ(rt.nextFrameInMs(), -1) << "idle: nothing wakes the loop";
+    EXPECT_EQ(rt.frameCount(), 1u);
+
+    rt.guard([&] { rt.timers().performWithDelay(500, [](const TimerEvent&) {}); });
+    EXPECT_GT(rt.nextFrameInMs(), 400) << "the frame waits for the timer, not for the next tick";
+    EXPECT_LE(rt.nextFrameInMs(), 500);
+
+    auto box = addRect(0, 0, 10, 10);
+    rt.guard([&] { rt.transitions().to(box, {.x = 100.0, .time = 300}); });
+    EXPECT_GE(rt.nextFrameInMs(), 0);
+    EXPECT_LE(rt.nextFrameInMs(), 16) << "a transition runs frame by frame";
+    EXPECT_EQ(rt.frameCount(), 1u);
+}
+
+}  // namespace engine

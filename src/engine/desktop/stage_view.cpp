@@ -33,12 +33,18 @@ void StageView::refresh() {
         m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_frame.setDotsPerMeterX(kTextDotsPerMeter);
         m_frame.setDotsPerMeterY(kTextDotsPerMeter);
+        m_frame.fill(Qt::black);
+        QPainter painter(&m_frame);
+        paintStage(m_rt.stage(), m_rt.assets(), m_unit * ratio, painter);
+        painter.end();
+        update();
+        return;
     }
-    m_frame.fill(Qt::black);
-    QPainter painter(&m_frame);
-    paintStage(m_rt.stage(), m_rt.assets(), m_unit * ratio, painter);
-    painter.end();
-    update();
+    QRegion repainted = repaintDamage(m_rt.stage(), m_rt.assets(), m_unit * ratio, m_rt.paintDamage(), m_frame, m_scratch);
+    QRegion widgetPixels;
+    for (const QRect& r : repainted)
+        widgetPixels += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+    update(widgetPixels);
 }
 
 void StageView::paintEvent(QPaintEvent*) {

@@ -16,7 +16,8 @@ public:
 
     // Window pixels per content unit.
     double unit() const { return m_unit; }
-    // Paints the stage into the cached frame and schedules the widget's repaint.
+    // Repaints what changed in the stage into the cached frame and schedules the widget's
+    // repaint of those parts.
     void refresh();
 
 protected:
@@ -38,6 +39,7 @@ private:
     Runtime& m_rt;
     double m_unit;
     QImage m_frame;
+    QImage m_scratch;  // where changed parts are painted before they are copied into the frame
     bool m_suspended = false;
 };
 

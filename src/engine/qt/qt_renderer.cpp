@@ -1,6 +1,7 @@
 // The display tree walk over QPainter: transforms, opacity, clipping containers, masks.
 #include "engine/qt/qt_renderer.h"
 
+#include <cstring>
 
 #include "engine/assets.h"
 #include "engine/group.h"
@@ -86,14 +87,15 @@ constexpr double kCullMargin = 8;
 
 class TreePainter {
 public:
-    TreePainter(Assets& assets, double scale, const QRectF& visible)
-        : m_assets(assets), m_scale(scale), m_visible(visible) {}
+    // With `damage`, only objects that reach into it are painted.
+    TreePainter(Assets& assets, double scale, const QRectF& visible, const QRegion* damage = nullptr)
+        : m_assets(assets), m_scale(scale), m_visible(visible), m_damage(damage) {}
 
     void paint(const DisplayObject& object, QPainter& p, const QTransform& parent, double parentAlpha) {
         if (!object.isVisible() || object.alpha() <= 0) return;
         double alpha = parentAlpha * object.alpha();
         QTransform t = toQTransform(object.localTransform()) * parent;
-        if (!object.isGroup() && !m_visible.intersects(t.mapRect(withMargin(object.ownBounds())))) return;
+        if (!object.isGroup() && !inSight(t.mapRect(withMargin(object.ownBounds())))) return;
         if (!object.maskFile().empty()) {
             paintMasked(object, p, t, alpha);
             return;
@@ -114,7 +116,7 @@ private:
             Rect c = group.clipRect();
             QRectF clip(c.x, c.y, c.width, c.height);
             m_visible &= t.mapRect(clip);
-            if (m_visible.isEmpty()) {  // scrolled or moved out of sight
+            if (!inSight(m_visible)) {  // scrolled or moved out of sight, or nothing in it changed
                 m_visible = outerVisible;
                 return;
             }
@@ -129,67 +131,149 @@ private:
         }
     }
 
+    bool inSight(const QRectF& box) const {
+        return m_visible.intersects(box) && (!m_damage || m_damage->intersects(box.toAlignedRect()));
+    }
+
     static QRectF withMargin(const Rect& r) {
         return QRectF(r.x, r.y, r.width, r.height).adjusted(-kCullMargin, -kCullMargin, kCullMargin, kCullMargin);
     }
 
+    // A masked object paints into a layer of its own, as large as the mask's picture on the
+    // device, and the layer is kept while the object's content, its place on the device and the
+    // scale stay the same (a masked avatar on a screen where other things move costs one copy).
     void paintMasked(const DisplayObject& object, QPainter& p, const QTransform& t, double alpha) {
         auto mask = m_assets.image(object.maskFile());
         if (!mask) {
             paintContent(object, p, t, alpha);
             return;
         }
+        // The mask is centred on the object's box and scaled by its mask scale.
+        Rect b = object.ownBounds();
+        double mw = mask->pixelWidth() / mask->variantScale() * object.maskScale();
+        double mh = mask->pixelHeight() / mask->variantScale() * object.maskScale();
+        QRectF target(b.x + b.width / 2 - mw / 2, b.y + b.height / 2 - mh / 2, mw, mh);
+        // Nothing shows outside the mask's picture; a pixel around it takes the smoothing's edge.
         QRect device = p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
-        QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);
-        layer.setDotsPerMeterX(kTextDotsPerMeter);
-        layer.setDotsPerMeterY(kTextDotsPerMeter);
-        layer.fill(Qt::transparent);
-        {
-            QPainter lp(&layer);
-            lp.setRenderHints(p.renderHints());
-            paintContent(object, lp, t, 1.0);
-            // The mask is centred on the object's box and scaled by its mask scale.
-            Rect b = object.ownBounds();
-            double mw = mask->pixelWidth() / mask->variantScale() * object.maskScale();
-            double mh = mask->pixelHeight() / mask->variantScale() * object.maskScale();
-            QRectF target(b.x + b.width / 2 - mw / 2, b.y + b.height / 2 - mh / 2, mw, mh);
-            // The mask as a layer of its own: transparent everywhere but under the mask picture,
-            // so that what lies outside it is cleared exactly, with no seam at its edge.
-            QImage maskLayer(device.size(), QImage::Format_ARGB32_Premultiplied);
-            maskLayer.fill(Qt::transparent);
-            {
-                QPainter mp(&maskLayer);
-                mp.setRenderHints(p.renderHints());
-                mp.setTransform(t);
-                const auto& pixels = mask->pixels();
-                if (pixels.maskAlpha.isNull()) pixels.maskAlpha = alphaOf(pixels.image);
-                mp.drawImage(target, pixels.maskAlpha);
-            }
-            lp.resetTransform();
-            lp.setOpacity(1.0);
-            lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            lp.drawImage(0, 0, maskLayer);
+        QRect area = t.mapRect(target).toAlignedRect().adjusted(-1, -1, 1, 1) & device;
+        if (area.isEmpty()) return;
+        auto* layer = dynamic_cast<MaskLayer*>(object.paintCache());
+        if (!layer || layer->version != object.contentVersion() || layer->transform != t || layer->area != area ||
+            layer->scale != m_scale) {
+            auto fresh = std::make_unique<MaskLayer>();
+            fresh->version = object.contentVersion();
+            fresh->transform = t;
+            fresh->area = area;
+            fresh->scale = m_scale;
+            fresh->pixels = maskedLayer(object, *mask, target, p.renderHints(), t, area, device.size());
+            layer = fresh.get();
+            object.setPaintCache(std::move(fresh));
         }
         p.save();
         p.resetTransform();
         p.setOpacity(alpha);
-        p.drawImage(0, 0, layer);
+        p.drawImage(area.topLeft(), layer->pixels);
         p.restore();
+    }
+
+    struct MaskLayer final : PaintCache {
+        uint64_t version = 0;
+        QTransform transform;
+        QRect area;  // device pixels
+        double scale = 0;
+        QImage pixels;
+    };
+
+    // The object painted at full opacity into `area` of the device, cleared outside the mask.
+    // It is drawn in the device's own coordinates, unclipped, on images as large as the device
+    // of which only `area` is cleared and read (the memory elsewhere stays untouched unless the
+    // content reaches there): a shifted origin or a clip would round smoothed edges otherwise.
+    QImage maskedLayer(const DisplayObject& object, const ImageData& mask, const QRectF& target,
+                       QPainter::RenderHints hints, const QTransform& t, const QRect& area, const QSize& device) {
+        QImage layer = areaOnly(device, area);
+        QRectF outerVisible = m_visible;
+        const QRegion* outerDamage = m_damage;
+        m_visible = QRectF(area);
+        m_damage = nullptr;  // the layer is kept whole
+        QPainter lp(&layer);
+        lp.setRenderHints(hints);
+        paintContent(object, lp, t, 1.0);
+        m_visible = outerVisible;
+        m_damage = outerDamage;
+        // The mask as a layer of its own: transparent everywhere but under the mask picture,
+        // so that what lies outside it is cleared exactly, with no seam at its edge.
+        QImage maskLayer = areaOnly(device, area);
+        {
+            QPainter mp(&maskLayer);
+            mp.setRenderHints(hints);
+            mp.setTransform(t);
+            const auto& pixels = mask.pixels();
+            if (pixels.maskAlpha.isNull()) pixels.maskAlpha = alphaOf(pixels.image);
+            mp.drawImage(target, pixels.maskAlpha);
+        }
+        lp.resetTransform();
+        lp.setOpacity(1.0);
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        lp.drawImage(area, maskLayer, area);
+        lp.end();
+        return layer.copy(area);
+    }
+
+    // An image of the device's size, transparent inside `area` and untouched elsewhere.
+    static QImage areaOnly(const QSize& device, const QRect& area) {
+        QImage image(device, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(kTextDotsPerMeter);
+        image.setDotsPerMeterY(kTextDotsPerMeter);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memset(image.scanLine(y) + area.left() * 4, 0, size_t(area.width()) * 4);
+        return image;
     }
 
     Assets& m_assets;
     double m_scale;
     QRectF m_visible;  // what can still show, in device pixels: children outside it are skipped
+    const QRegion* m_damage;
 };
+
+constexpr auto kRenderHints = QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+
+// Copies `rect` of one image into another of the same size and format.
+void copyRect(const QImage& from, QImage& to, const QRect& rect) {
+    const int depth = from.depth() / 8;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        std::memcpy(to.scanLine(y) + rect.left() * depth, from.constScanLine(y) + rect.left() * depth,
+                    size_t(rect.width()) * depth);
+}
 
 }  // namespace
 
 void paintStage(const Stage& stage, Assets& assets, double scale, QPainter& painter) {
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(kRenderHints);
     QPaintDevice* device = painter.device();
     TreePainter tree(assets, scale, QRectF(0, 0, device->width(), device->height()));
     tree.paint(*stage.root(), painter, QTransform::fromScale(scale, scale), 1.0);
+}
+
+QRegion repaintDamage(const Stage& stage, Assets& assets, double scale, const std::vector<Rect>& damage,
+                      QImage& frame, QImage& scratch) {
+    QRegion region;
+    for (const auto& r : damage)
+        region += QRectF(r.x * scale, r.y * scale, r.width * scale, r.height * scale).toAlignedRect() & frame.rect();
+    if (region.isEmpty()) return region;
+    if (scratch.size() != frame.size() || scratch.format() != frame.format()) {
+        scratch = QImage(frame.size(), frame.format());
+        scratch.setDotsPerMeterX(kTextDotsPerMeter);
+        scratch.setDotsPerMeterY(kTextDotsPerMeter);
+    }
+    {
+        QPainter p(&scratch);
+        for (const QRect& r : region) p.fillRect(r, Qt::black);
+        p.setRenderHints(kRenderHints);
+        TreePainter tree(assets, scale, QRectF(frame.rect()), &region);
+        tree.paint(*stage.root(), p, QTransform::fromScale(scale, scale), 1.0);
+    }
+    for (const QRect& r : region) copyRect(scratch, frame, r);
+    return region;
 }
 
 QImage renderStage(const Stage& stage, Assets& assets, double scale) {
@@ -218,8 +302,7 @@ bool saveAsJpeg(const DisplayObject& object, Assets& assets, double scale, const
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                               QPainter::SmoothPixmapTransform);
+        painter.setRenderHints(kRenderHints);
         TreePainter tree(assets, scale, QRectF(QPointF(0, 0), QSizeF(size)));
         auto parent = object.parent();
         QTransform above = parent ? toQTransform(parent->contentTransform()) : QTransform();

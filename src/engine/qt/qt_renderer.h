@@ -2,8 +2,11 @@
 #pragma once
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
+#include <vector>
 
 #include "engine/forward.h"
+#include "engine/geometry.h"
 
 namespace engine {
 
@@ -12,5 +15,12 @@ namespace engine {
 void paintStage(const Stage& stage, Assets& assets, double scale, QPainter& painter);
 // A fresh image of the stage at `scale`.
 QImage renderStage(const Stage& stage, Assets& assets, double scale);
+// Brings `frame` (the stage painted at `scale` before) up to date where `damage` (content units)
+// says the stage changed, so that it holds what a whole repaint would paint; objects outside the
+// damage are not painted. The damaged parts are painted unclipped into `scratch` (the caller's,
+// kept between frames; a clip would round smoothed edges differently) and copied over. Returns
+// the device pixels repainted.
+QRegion repaintDamage(const Stage& stage, Assets& assets, double scale, const std::vector<Rect>& damage,
+                      QImage& frame, QImage& scratch);
 
 }  // namespace engine

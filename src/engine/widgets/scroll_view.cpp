@@ -88,8 +88,10 @@ bool ScrollView::scrolls(Axis axis) const {
 double ScrollView::offset(Axis axis) const { return axis == X ? m_content->x() : m_content->y(); }
 
 void ScrollView::setOffset(Axis axis, double v) {
+    if (v == offset(axis)) return;
     if (axis == X) m_content->setX(v);
     else m_content->setY(v);
+    notifyMoved();
 }
 
 double ScrollView::lowest(Axis axis) const {
@@ -99,18 +101,15 @@ double ScrollView::lowest(Axis axis) const {
 void ScrollView::scrollToPosition(std::optional<double> x, std::optional<double> y, int64_t timeMs,
                                   std::function<void()> onComplete) {
     m_rt.transitions().cancelFor(*m_content);
-    TransitionParams params;
-    if (x && std::isfinite(*x)) params.x = std::clamp(*x, lowest(X), 0.0);
-    if (y && std::isfinite(*y)) params.y = std::clamp(*y, lowest(Y), 0.0);
     if (timeMs <= 0) {
-        if (params.x) m_content->setX(*params.x);
-        if (params.y) m_content->setY(*params.y);
+        if (x && std::isfinite(*x)) setOffset(X, std::clamp(*x, lowest(X), 0.0));
+        if (y && std::isfinite(*y)) setOffset(Y, std::clamp(*y, lowest(Y), 0.0));
         if (onComplete) onComplete();
         return;
     }
-    params.time = timeMs;
-    params.easing = easing::outQuad;
-    params.onComplete = std::move(onComplete);
+    TransitionParams params = motion(timeMs, std::move(onComplete));
+    if (x && std::isfinite(*x)) params.x = std::clamp(*x, lowest(X), 0.0);
+    if (y && std::isfinite(*y)) params.y = std::clamp(*y, lowest(Y), 0.0);
     m_rt.transitions().to(m_content, std::move(params));
 }
 
@@ -241,12 +240,33 @@ void ScrollView::glide(Axis axis, double speed) {
 }
 
 void ScrollView::animate(Axis axis, double target, int64_t timeMs, std::function<void()> onComplete) {
-    TransitionParams params;
+    TransitionParams params = motion(timeMs, std::move(onComplete));
     (axis == X ? params.x : params.y) = target;
+    m_rt.transitions().to(m_content, std::move(params));
+}
+
+TransitionParams ScrollView::motion(int64_t timeMs, std::function<void()> onComplete) {
+    TransitionParams params;
     params.time = timeMs;
     params.easing = easing::outQuad;
-    params.onComplete = std::move(onComplete);
-    m_rt.transitions().to(m_content, std::move(params));
+    m_moving = true;
+    params.onComplete = [weak = weakSelf(this), done = std::move(onComplete)] {
+        if (auto self = weak.lock()) self->m_moving = false;
+        if (done) done();  // it may start the next motion (a bounce after a glide)
+    };
+    params.onCancel = [weak = weakSelf(this)] {
+        if (auto self = weak.lock()) self->m_moving = false;
+    };
+    params.onStep = [weak = weakSelf(this)] {
+        if (auto self = weak.lock()) self->notifyMoved();
+    };
+    return params;
+}
+
+void ScrollView::notifyMoved() {
+    if (!m_options.contentMoved) return;
+    auto moved = m_options.contentMoved;  // it may replace itself or remove the view
+    moved();
 }
 
 void ScrollView::notify(ScrollPhase phase, const TouchEvent* e, ScrollDirection direction) {

@@ -12,6 +12,7 @@
 #include "engine/color.h"
 #include "engine/forward.h"
 #include "engine/touch.h"
+#include "engine/transitions.h"
 #include "engine/widgets/widget_group.h"
 
 namespace engine {
@@ -38,6 +39,8 @@ struct ScrollViewOptions {
     // Began, Moved and Ended follow the finger. LimitReached comes each time the content arrives
     // at an end: during a drag, on the release of a pull beyond an end, and when a glide stops.
     std::function<void(const ScrollEvent&)> listener;
+    // Whenever the content's offset changes: under the finger, gliding, bouncing, scrolled to.
+    std::function<void()> contentMoved;
 };
 
 class ScrollView : public WidgetGroup {
@@ -59,6 +62,8 @@ public:
     void setScrollHeight(double height);
     double scrollWidth() const;
     double scrollHeight() const;
+    // True while the content glides, bounces or scrolls to a position on its own.
+    bool moving() const { return m_moving; }
     // A locked view reports touches but does not move.
     void setIsLocked(bool locked);
     bool isLocked() const { return m_options.isLocked; }
@@ -100,6 +105,9 @@ private:
     double velocity(Axis axis) const;
     void notify(ScrollPhase phase, const TouchEvent* e, ScrollDirection direction = ScrollDirection::Up);
     void notifyLimit(Axis axis, bool towardsStart);
+    void notifyMoved();
+    // A transition of the content that reports each of its steps.
+    TransitionParams motion(int64_t timeMs, std::function<void()> onComplete);
 
     Runtime& m_rt;
     ScrollViewOptions m_options;
@@ -108,6 +116,7 @@ private:
     std::shared_ptr<Group> m_content;
     double m_scrollWidth = 0, m_scrollHeight = 0;
     std::optional<Drag> m_drag;
+    bool m_moving = false;
 };
 
 // When `object` lies in a scroll view that wants the drag of `e` (the innermost that does),

@@ -13,10 +13,6 @@ namespace engine {
 
 namespace {
 constexpr double kDefaultRowHeight = 40;
-constexpr int64_t kMotionTickMs = 16;  // one frame
-// The watch ends when the content stood still this long: a glide or scroll may begin a frame or
-// two after it was started.
-constexpr int64_t kStillMsToStop = 50;
 
 bool isHeight(double h) { return std::isfinite(h) && h > 0; }
 }  // namespace
@@ -32,7 +28,7 @@ TableView::TableView(Runtime& rt, TableViewOptions options)
       m_rt(rt),
       m_options(std::move(options)) {}
 
-TableView::~TableView() { m_motion.cancel(); }
+TableView::~TableView() = default;
 
 void TableView::build() {
     if (!isHeight(m_options.rowHeight)) {
@@ -51,6 +47,9 @@ void TableView::build() {
     scroll.backgroundColor = m_options.backgroundColor;
     scroll.listener = [weak = weakSelf(this)](const ScrollEvent& e) {
         if (auto self = weak.lock()) self->onScroll(e);
+    };
+    scroll.contentMoved = [weak = weakSelf(this)] {
+        if (auto self = weak.lock()) self->updateRendered();
     };
     m_scroll = ScrollView::create(m_rt, std::move(scroll));
     m_scroll->setAnchor(0, 0);
@@ -167,34 +166,9 @@ void TableView::reloadData() {
 }
 
 void TableView::onScroll(const ScrollEvent& e) {
-    if (e.phase == ScrollPhase::Moved) updateRendered();
-    if (e.phase == ScrollPhase::Ended) watchMotion();  // a glide or a bounce may follow
     if (!m_options.listener) return;
     auto listener = m_options.listener;
     listener(TableViewEvent{e.phase, e.start, e.pos, e.direction, std::max(0.0, getContentPosition()), this});
-}
-
-void TableView::watchMotion() {
-    m_motionY = getContentPosition();
-    m_motionMs = m_rt.clock().nowMs();
-    if (m_motion.active()) return;
-    m_motion = m_rt.timers().performWithDelay(
-        kMotionTickMs,
-        [weak = weakSelf(this)](const TimerEvent&) {
-            if (auto self = weak.lock()) self->onMotionTick();
-        },
-        0);
-}
-
-void TableView::onMotionTick() {
-    double y = getContentPosition();
-    int64_t now = m_rt.clock().nowMs();
-    if (y != m_motionY) {
-        m_motionY = y;
-        m_motionMs = now;
-        updateRendered();
-    }
-    if (now - m_motionMs >= kStillMsToStop || removed()) m_motion.cancel();
 }
 
 double TableView::getContentPosition() const { return m_scroll->contentPosition().y; }
@@ -204,14 +178,7 @@ void TableView::scrollToY(double y, int64_t timeMs, std::function<void()> onComp
         m_rt.console().print("tableView: scrollToY needs a finite y (0 is the top, below it is negative)");
         return;
     }
-    if (timeMs > 0) {
-        m_scroll->scrollToPosition({}, y, timeMs, std::move(onComplete));
-        watchMotion();
-        return;
-    }
-    m_scroll->scrollToPosition({}, y, 0);
-    updateRendered();
-    if (onComplete) onComplete();
+    m_scroll->scrollToPosition({}, y, timeMs, std::move(onComplete));
 }
 
 void TableView::scrollToIndex(size_t index, int64_t timeMs, std::function<void()> onComplete) {

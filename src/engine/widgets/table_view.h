@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/forward.h"
-#include "engine/timers.h"
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/table_row.h"
 #include "engine/widgets/widget_group.h"
@@ -101,8 +100,6 @@ private:
     // Renders the rows near the visible area and lets go of those far from it.
     void updateRendered();
     void render(const std::shared_ptr<TableRow>& row);
-    void watchMotion();
-    void onMotionTick();
     bool onRowTouch(const std::shared_ptr<TableRow>& row, const TouchEvent& e);
     void endRowTouch(const std::shared_ptr<TableRow>& row, const TouchEvent& e);
     void reportRow(RowTouchPhase phase, const std::shared_ptr<TableRow>& row, const TouchEvent& e);
@@ -113,10 +110,6 @@ private:
     std::vector<std::shared_ptr<TableRow>> m_rows;      // in list order
     std::vector<std::shared_ptr<TableRow>> m_rendered;  // the rows that have content
     bool m_dragging = false;
-    // While the content glides or bounces, a frame timer keeps the rendered rows up with it.
-    Timer m_motion;
-    double m_motionY = 0;
-    int64_t m_motionMs = 0;  // when the content last moved
 };
 
 }  // namespace engine

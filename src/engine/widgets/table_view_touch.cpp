@@ -17,7 +17,7 @@ bool TableView::onRowTouch(const std::shared_ptr<TableRow>& row, const TouchEven
     if (e.phase == TouchPhase::Began) {
         // Headings take no touches, and a finger on a gliding list stops it: both leave the
         // touch to the scroll view below.
-        if (row->isCategory() || m_motion.active() || !row->isRendered()) return false;
+        if (row->isCategory() || m_scroll->moving() || !row->isRendered()) return false;
         row->m_touchId = e.id;
         m_rt.touches().setFocus(row->m_view, e.id);
         row->showOver(true);

@@ -1,0 +1,135 @@
+// Repainting only what changed: after every frame of an animated scene (a turning drum, a
+// ticking countdown, a sliding highlight, a menu sliding in with a masked avatar, a popup fading
+// in and going), the frame brought up to date part by part holds the pixels of a whole repaint.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "engine/group.h"
+#include "engine/image.h"
+#include "engine/qt/qt_renderer.h"
+#include "engine/runtime.h"
+#include "engine/shapes.h"
+#include "engine/text.h"
+
+namespace engine {
+namespace {
+
+constexpr double kScale = 2;
+
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) | 0xff000000) != (b.pixel(x, y) | 0xff000000);
+    return n;
+}
+
+void writePictures(const QString& dir) {
+    QImage drum(64, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) drum.setPixelColor(x, y, QColor(x * 4, 200, y * 4, 220));
+    drum.save(dir + "/drum.png");
+    QImage mask(64, 64, QImage::Format_RGB32);
+    mask.fill(Qt::black);
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::white);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(0, 0, 64, 64));
+    p.end();
+    mask.save(dir + "/round.png");
+}
+
+class DamageTest : public ::testing::Test {
+protected:
+    DamageTest() {
+        rt.console().setEcho(false);
+        writePictures(folder.path());
+        rt.setPaintListener([this] {
+            QRegion repainted = repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame, scratch);
+            repaintedPixels = 0;
+            for (const QRect& r : repainted) repaintedPixels += r.width() * r.height();
+        });
+    }
+
+    QTemporaryDir folder;
+    Runtime rt{RuntimeOptions{.contentWidth = 200, .contentHeight = 300, .requestedWidth = 200,
+                              .requestedHeight = 300, .pixelWidth = 400, .pixelHeight = 600,
+                              .folders = {.resource = folder.path().toStdString()}}};
+    QImage frame{400, 600, QImage::Format_ARGB32_Premultiplied}, scratch;
+    int repaintedPixels = 0;
+};
+
+TEST_F(DamageTest, PartsRepaintedFrameByFrameMatchAWholeRepaint) {
+    auto& scenes = *rt.stage().scenes();
+    auto background = RectShape::create(100, 150, 200, 300);
+    background->setFillColor({0.95f, 0.95f, 0.9f, 1});
+    scenes.insert(background);
+    auto drum = Image::create(rt.assets(), "drum.png", Folder::Resource, 40, 40);
+    drum->setPosition(50.3, 60.7);
+    scenes.insert(drum);
+    auto countdown = Text::create(rt.assets(), "10:00", {.font = "Roboto", .fontSize = 18, .color = {0.1f, 0.1f, 0.1f, 1}});
+    countdown->setPosition(140, 60);
+    scenes.insert(countdown);
+    // A list clipped by its container, its highlight sliding along the rows and out of sight.
+    auto list = Container::create(180, 90);
+    list->setPosition(100, 150);
+    scenes.insert(list);
+    for (int i = 0; i < 4; ++i) {
+        auto row = RoundedRect::create(0, -36 + 24 * i, 170, 20, 6);
+        row->setFillColor({0.8f, 0.85f, 1, 1});
+        list->insert(row);
+    }
+    auto highlight = RoundedRect::create(-60, -36, 50, 20, 6);
+    highlight->setFillColor({1, 0.6f, 0.1f, 0.7f});
+    list->insert(highlight);
+
+    rt.advance(17);
+    ASSERT_EQ(differingPixels(frame, renderStage(rt.stage(), rt.assets(), kScale)), 0);
+    rt.transitions().to(drum, {.rotation = 360.0, .time = 1000, .iterations = 0});
+    rt.advance(17);
+    EXPECT_LT(repaintedPixels, 400 * 600 / 10) << "only the drum turns";
+
+    int seconds = 600;
+    rt.timers().performWithDelay(1000, [&](const TimerEvent&) {
+        --seconds;
+        countdown->setText(std::to_string(seconds / 60) + ":" + std::to_string(seconds % 60));
+    }, 0);
+    rt.transitions().to(highlight, {.x = 140.0, .y = 40.0, .time = 900, .iterations = 0});
+    auto menu = Group::create();
+    auto panel = RectShape::create(70, 150, 140, 300);
+    panel->setFillColor({1, 1, 1, 1});
+    menu->insert(panel);
+    auto avatar = Image::create(rt.assets(), "drum.png", Folder::Resource, 50, 50);
+    avatar->setPosition(70, 50);
+    avatar->setMask("round.png", 50.0 / 64);
+    menu->insert(avatar);
+    menu->setX(-140);
+    scenes.insert(menu);
+    rt.transitions().to(menu, {.x = 0.0, .time = 500, .delay = 300});
+    auto popup = Group::create();
+    auto backdrop = RectShape::create(100, 150, 200, 300);
+    backdrop->setFillColor({0, 0, 0, 0.5f});
+    popup->insert(backdrop);
+    auto card = RoundedRect::create(100, 150, 150, 80, 10);
+    card->setFillColor({1, 1, 1, 1});
+    popup->insert(card);
+    popup->setAlpha(0);
+    rt.stage().overlay()->insert(popup);
+    rt.transitions().to(popup, {.alpha = 1.0, .time = 400, .delay = 900,
+                                .onComplete = [&] { rt.timers().performWithDelay(300, [&](const TimerEvent&) { popup->removeSelf(); }); }});
+
+    for (int i = 0; i < 140; ++i) {  // 2.4 s: the menu slides in, the popup fades in and goes
+        rt.advance(17);
+        SCOPED_TRACE("frame " + std::to_string(i));
+        ASSERT_EQ(differingPixels(frame, renderStage(rt.stage(), rt.assets(), kScale)), 0);
+    }
+    EXPECT_TRUE(popup->removed());
+    EXPECT_LT(seconds, 600);
+}
+
+}  // namespace
+}  // namespace engine
