@@ -166,8 +166,9 @@ TEST_F(CreditCardTest, ConsoleNeverShowsCardDataOrKey) {
     std::string all;
     for (const auto& line : runtime->console().drain()) all += line + "\n";
     EXPECT_NE(all.find("/tokens"), std::string::npos);
-    for (const char* secret : {"4242424242424242", "123", "2030", "tokn_secret9", "pkey_live_1",
-                               base64Encode("pkey_live_1").c_str()})
+    for (const std::string& secret : {std::string("4242424242424242"), std::string("123"), std::string("2030"),
+                                      std::string("tokn_secret9"), std::string("pkey_live_1"),
+                                      base64Encode("pkey_live_1")})
         EXPECT_EQ(all.find(secret), std::string::npos) << secret;
 }
 
