@@ -83,9 +83,15 @@ QByteArray bannerPng(int i) {
 }
 
 nlohmann::json tileRecord(int i, bool busy) {
-    return {{"id", "r" + std::to_string(i)}, {"asset_id", i}, {"asset_name", "ARI" + std::to_string(100 + i)},
-            {"asset_type", i % 3 == 2 ? 2 : 1}, {"price", 40}, {"as_asset_promotion", i % 4 == 1 ? 1 : 0},
-            {"as_asset_promotionprice", 30}, {"status", busy ? 2 : 1}, {"starttime", kWallStart - 60 * i},
+    return {{"id", "r" + std::to_string(i)},
+            {"asset_id", i},
+            {"asset_name", "ARI" + std::to_string(100 + i)},
+            {"asset_type", i % 3 == 2 ? 2 : 1},
+            {"price", 40},
+            {"as_asset_promotion", i % 4 == 1 ? 1 : 0},
+            {"as_asset_promotionprice", 30},
+            {"status", busy ? 2 : 1},
+            {"starttime", kWallStart - 60 * i},
             {"period", 2400}};
 }
 
@@ -96,7 +102,8 @@ struct EngineDashboard {
     std::shared_ptr<engine::ImageSlider> slider;
 };
 
-EngineDashboard buildEngineDashboard(engine::Runtime& rt, engine::HttpClient& http, bool busy, int64_t autoMove) {
+EngineDashboard buildEngineDashboard(engine::Runtime& rt, engine::HttpClient& http, bool busy,
+                                     int64_t autoMove) {
     auto root = rt.stage().scenes();
     auto page = engine::RectShape::create(kWidth / 2, kHeight / 2, kWidth, kHeight);
     page->setFillColor({0x26 / 255.f, 0x26 / 255.f, 0x26 / 255.f, 1});
@@ -117,18 +124,24 @@ EngineDashboard buildEngineDashboard(engine::Runtime& rt, engine::HttpClient& ht
     auto grey = engine::RectShape::create(kWidth / 2, (kHeight - kCoverTop) / 2, kWidth, kHeight - kCoverTop);
     grey->setFillColor({0.95f, 0.95f, 0.95f, 1});
     cover->insert(grey);
-    auto tab = engine::Image::create(rt.assets(), "assets/dragTab3.png", engine::Folder::Resource, kWidth, kTabH);
+    auto tab =
+        engine::Image::create(rt.assets(), "assets/dragTab3.png", engine::Folder::Resource, kWidth, kTabH);
     tab->setAnchor(0, 0);
     cover->insert(tab);
     for (double dx : {-(kSliderW + 24), 0.0, kSliderW + 24}) {
-        auto box = engine::RoundedRect::create(kWidth / 2 + dx, kSliderY - kCoverTop, kSliderW + 16, kSliderH + 16, 8);
+        auto box = engine::RoundedRect::create(kWidth / 2 + dx, kSliderY - kCoverTop, kSliderW + 16,
+                                               kSliderH + 16, 8);
         box->setFillColor({0x8c / 255.f, 0x8c / 255.f, 0x8c / 255.f, 1});
         cover->insert(box);
     }
     std::vector<std::string> images;
     for (int i = 0; i < 3; ++i) images.push_back("http://127.0.0.1:1/banner" + std::to_string(i) + ".png");
-    d.slider = engine::ImageSlider::create(rt, http, {.width = kSliderW, .height = kSliderH, .images = images,
-                                                      .autoMoveMs = autoMove, .animationTime = kSlideMs});
+    d.slider = engine::ImageSlider::create(rt, http,
+                                           {.width = kSliderW,
+                                            .height = kSliderH,
+                                            .images = images,
+                                            .autoMoveMs = autoMove,
+                                            .animationTime = kSlideMs});
     d.slider->setPosition(kWidth / 2, kSliderY - kCoverTop);
     cover->insert(d.slider);
     root->insert(cover);
@@ -160,9 +173,10 @@ public:
         row->setScale(0.7);
         QPixmap sheet = pix("wash-sprite2");
         const int frame = sheet.width() / 12;
-        for (int f = 0; f < 139; ++f) m_drumFrames.push_back(sheet.copy((f % 12) * frame, (f / 12) * frame, frame, frame));
-        QPixmap icon = pix("icon-wash4"), price = pix("listPriceBG"), sale = pix("sale-price"), badge = pix("panelBG-2"),
-                fan = pix("icon-dryer-fan4");
+        for (int f = 0; f < 139; ++f)
+            m_drumFrames.push_back(sheet.copy((f % 12) * frame, (f / 12) * frame, frame, frame));
+        QPixmap icon = pix("icon-wash4"), price = pix("listPriceBG"), sale = pix("sale-price"),
+                badge = pix("panelBG-2"), fan = pix("icon-dryer-fan4");
         QFont font("Roboto");
         font.setPixelSize(13);
         font.setBold(true);
@@ -173,7 +187,8 @@ public:
             QSizeF size = item->boundingRect().size();
             item->setTransform(QTransform::fromScale(w / size.width(), h / size.height()));
         };
-        auto centred = [&](QGraphicsItem* parent, const QPixmap& p, double cx, double cy, double w, double h) {
+        auto centred = [&](QGraphicsItem* parent, const QPixmap& p, double cx, double cy, double w,
+                           double h) {
             auto* item = new QGraphicsPixmapItem(p, parent);
             item->setTransformationMode(Qt::SmoothTransformation);
             sized(item, w, h);
@@ -215,18 +230,20 @@ public:
             m_counts.push_back(count);
         }
 
-        auto* cover = m_scene.addRect(0, kCoverTop, kWidth, kHeight - kCoverTop, Qt::NoPen, QColor(0xF2, 0xF2, 0xF2));
+        auto* cover =
+            m_scene.addRect(0, kCoverTop, kWidth, kHeight - kCoverTop, Qt::NoPen, QColor(0xF2, 0xF2, 0xF2));
         centred(cover, pix("dragTab3"), kWidth / 2, kCoverTop + kTabH / 2, kWidth, kTabH);
         for (double dx : {-(kSliderW + 24), 0.0, kSliderW + 24}) {
             auto* box = new QGraphicsPathItem(cover);
             QPainterPath path;
-            path.addRoundedRect(kWidth / 2 + dx - kSliderW / 2 - 8, kSliderY - kSliderH / 2 - 8, kSliderW + 16,
-                                kSliderH + 16, 8, 8);
+            path.addRoundedRect(kWidth / 2 + dx - kSliderW / 2 - 8, kSliderY - kSliderH / 2 - 8,
+                                kSliderW + 16, kSliderH + 16, 8, 8);
             box->setPath(path);
             box->setPen(Qt::NoPen);
             box->setBrush(QColor(0x8c, 0x8c, 0x8c));
         }
-        auto* frameItem = new QGraphicsRectItem(kWidth / 2 - kSliderW / 2, kSliderY - kSliderH / 2, kSliderW, kSliderH, cover);
+        auto* frameItem = new QGraphicsRectItem(kWidth / 2 - kSliderW / 2, kSliderY - kSliderH / 2, kSliderW,
+                                                kSliderH, cover);
         frameItem->setPen(Qt::NoPen);
         frameItem->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
         m_slides = new QGraphicsRectItem(0, 0, 0, 0, frameItem);
@@ -259,12 +276,14 @@ public:
             m_second = second;
             for (size_t i = 0; i < m_counts.size(); ++i) {
                 int64_t left = 2400 - static_cast<int64_t>(i) * 60 - second;
-                m_counts[i]->setText(QString("%1:%2").arg(left / 60, 2, 10, QChar('0')).arg(left % 60, 2, 10, QChar('0')));
+                m_counts[i]->setText(
+                    QString("%1:%2").arg(left / 60, 2, 10, QChar('0')).arg(left % 60, 2, 10, QChar('0')));
             }
         }
         int64_t slide = ms / kSlideMs;
         double t = static_cast<double>(ms % kSlideMs) / kSlideMs;
-        double from = -static_cast<double>(slide % 3) * kSliderW, to = -static_cast<double>((slide + 1) % 3) * kSliderW;
+        double from = -static_cast<double>(slide % 3) * kSliderW,
+               to = -static_cast<double>((slide + 1) % 3) * kSliderW;
         m_slides->setX(from + (to - from) * engine::easing::outExpo(t));
     }
     void render(QImage& image) {
@@ -295,9 +314,12 @@ QImage newFrame() {
 // of frames that painted.
 std::pair<std::vector<double>, uint64_t> runEngine(bool busy, int64_t autoMove, int64_t warmMs, QImage& frame,
                                                    const QTemporaryDir& cache) {
-    engine::RuntimeOptions options{.contentWidth = kWidth, .contentHeight = kHeight,
-                                   .pixelWidth = int(kWidth * kScale), .pixelHeight = int(kHeight * kScale),
-                                   .folders = {.resource = FROTHLY_RESOURCES, .cache = cache.path().toStdString()}};
+    engine::RuntimeOptions options{
+        .contentWidth = kWidth,
+        .contentHeight = kHeight,
+        .pixelWidth = int(kWidth * kScale),
+        .pixelHeight = int(kHeight * kScale),
+        .folders = {.resource = FROTHLY_RESOURCES, .cache = cache.path().toStdString()}};
     engine::Runtime rt(options);
     rt.console().setEcho(false);
     rt.assets().loadFonts();
@@ -360,10 +382,11 @@ int main(int argc, char** argv) {
         sceneFrame.save(QString("%1/dashboard_bench_qgraphicsscene.png").arg(argv[1]));
     }
     auto e = stats(moving), s = stats(sceneMs), i = stats(idle);
-    std::printf("open dashboard, %dx%d pixels, %d frames: %d busy tiles (drums, fans, countdowns), slider moving\n",
-                engineFrame.width(), engineFrame.height(), kFrames, kTiles);
-    std::printf("engine:          median %.3f ms, p90 %.3f ms, max %.3f ms (budget 16.7 ms); painted %llu\n", e.median,
-                e.p90, e.max, static_cast<unsigned long long>(paintedMoving));
+    std::printf(
+        "open dashboard, %dx%d pixels, %d frames: %d busy tiles (drums, fans, countdowns), slider moving\n",
+        engineFrame.width(), engineFrame.height(), kFrames, kTiles);
+    std::printf("engine:          median %.3f ms, p90 %.3f ms, max %.3f ms (budget 16.7 ms); painted %llu\n",
+                e.median, e.p90, e.max, static_cast<unsigned long long>(paintedMoving));
     std::printf("QGraphicsScene:  median %.3f ms, p90 %.3f ms, max %.3f ms\n", s.median, s.p90, s.max);
     std::printf("idle dashboard:  median %.3f ms a frame; frames painted %llu of %d (must be 0)\n", i.median,
                 static_cast<unsigned long long>(paintedIdle), kFrames);

@@ -1,8 +1,8 @@
 // Frame cost of the dashboard's machine faces: three faces as the swipe panel places them, each
 // with its drum turning, its countdown ticking and its highlight moving, run and painted at 2x
 // frame by frame, repainting the whole screen and then only what changed; then the same run
-// with the same scene drawn by QGraphicsScene instead of the engine's painter. `face_bench DIR [lang]` also writes the last
-// frame of each to DIR as PNGs.
+// with the same scene drawn by QGraphicsScene instead of the engine's painter. `face_bench DIR [lang]` also
+// writes the last frame of each to DIR as PNGs.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "class/connector.h"
-#include "graphics_scene_mirror.h"
 #include "class/myapp.h"
 #include "class/washface2.h"
 #include "codecolor.h"
 #include "engine/group.h"
 #include "engine/qt/qt_renderer.h"
-#include "engine/runtime.h"
 #include "engine/qt/text_layout.h"
+#include "engine/runtime.h"
+#include "graphics_scene_mirror.h"
 #include "lib_console.h"
 #include "lib_runtime.h"
 #include "lib_util_time.h"
@@ -30,9 +30,10 @@ constexpr double kWidth = 320, kHeight = 568, kScale = 2;
 constexpr int kFrames = 600;
 
 nlohmann::json record(int type, const char* name, const char* mac) {
-    return {{"asset_name", name}, {"asset_type", type}, {"price", 40}, {"as_asset_promotion", 0},
-            {"user_pict", ""}, {"user_fullname", "Ploy Demo"}, {"as_asset_userid", 5},
-            {"device_brand", "frothly"}, {"device_queencode", "bkk01"}, {"device_macaddress", mac}};
+    return {{"asset_name", name},      {"asset_type", type},        {"price", 40},
+            {"as_asset_promotion", 0}, {"user_pict", ""},           {"user_fullname", "Ploy Demo"},
+            {"as_asset_userid", 5},    {"device_brand", "frothly"}, {"device_queencode", "bkk01"},
+            {"device_macaddress", mac}};
 }
 
 }  // namespace
@@ -40,8 +41,10 @@ nlohmann::json record(int type, const char* name, const char* mac) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    engine::RuntimeOptions options{.contentWidth = kWidth, .contentHeight = kHeight,
-                                   .pixelWidth = int(kWidth * kScale), .pixelHeight = int(kHeight * kScale),
+    engine::RuntimeOptions options{.contentWidth = kWidth,
+                                   .contentHeight = kHeight,
+                                   .pixelWidth = int(kWidth * kScale),
+                                   .pixelHeight = int(kHeight * kScale),
                                    .folders = {.resource = FROTHLY_RESOURCES}};
     engine::Runtime rt(options);
     rt.console().setEcho(false);
@@ -60,7 +63,8 @@ int main(int argc, char** argv) {
 
     // Three faces where the swipe panel puts them: the current one on screen, the others beside it.
     std::vector<std::shared_ptr<app::washface2>> faces;
-    const nlohmann::json records[] = {record(1, "ARI005", "a4cf12010005"), record(2, "ARI003", "a4cf12010003"),
+    const nlohmann::json records[] = {record(1, "ARI005", "a4cf12010005"),
+                                      record(2, "ARI003", "a4cf12010003"),
                                       record(1, "ARI001", "a4cf12010001")};
     for (int i = 0; i < 3; ++i) {
         auto face = std::make_shared<app::washface2>();
@@ -69,9 +73,15 @@ int main(int argc, char** argv) {
         rt.stage().scenes()->insert(made.group);
         const double now = app::wallNow();
         // 901 s left on the first washer: its highlight moves to "Rinse" during the run.
-        made.handler(nlohmann::json{{"doorstate", "close"}, {"doorlock", "lock"}, {"power", "on"}, {"broadcast", 1},
-                                    {"machinestate", "running"}, {"period", 2400}, {"counter", 1499},
-                                    {"timestamp", now}, {"pauseStatus", 0}});
+        made.handler(nlohmann::json{{"doorstate", "close"},
+                                    {"doorlock", "lock"},
+                                    {"power", "on"},
+                                    {"broadcast", 1},
+                                    {"machinestate", "running"},
+                                    {"period", 2400},
+                                    {"counter", 1499},
+                                    {"timestamp", now},
+                                    {"pauseStatus", 0}});
         faces.push_back(face);
     }
 
@@ -92,7 +102,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kFrames; ++i) {
             auto start = std::chrono::steady_clock::now();
             rt.frame(17);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         std::sort(ms.begin(), ms.end());
         return ms;
@@ -103,7 +114,8 @@ int main(int argc, char** argv) {
     if (argc > 1) frame.save(QString("%1/face_bench.png").arg(argv[1]));
     // The same frames repainting only what changed.
     QImage scratch;
-    rt.setPaintListener([&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame, scratch); });
+    rt.setPaintListener(
+        [&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame, scratch); });
     auto damageMs = run();
 
     // The same frames, the scene drawn by QGraphicsScene: the engine still runs the faces, the
@@ -120,7 +132,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kFrames; ++i) {
         auto start = std::chrono::steady_clock::now();
         rt.frame(17);
-        sceneMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        sceneMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(sceneMs.begin(), sceneMs.end());
     if (argc > 1) frame.save(QString("%1/face_bench_graphics_scene.png").arg(argv[1]));
@@ -128,11 +141,13 @@ int main(int argc, char** argv) {
     std::printf("three machine faces, %dx%d pixels, %d frames (drums turning, countdowns ticking)\n",
                 frame.width(), frame.height(), kFrames);
     std::printf("engine painter: median %.3f ms, p90 %.3f ms, max %.3f ms (budget 16.7 ms); painted %llu\n",
-                ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(), static_cast<unsigned long long>(painted));
+                ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(),
+                static_cast<unsigned long long>(painted));
     std::printf("engine painter, what changed: median %.3f ms, p90 %.3f ms, max %.3f ms\n",
                 damageMs[damageMs.size() / 2], damageMs[damageMs.size() * 9 / 10], damageMs.back());
-    std::printf("QGraphicsScene (%zu items, no masks): median %.3f ms, p90 %.3f ms, max %.3f ms\n", mirror.items(),
-                sceneMs[sceneMs.size() / 2], sceneMs[sceneMs.size() * 9 / 10], sceneMs.back());
+    std::printf("QGraphicsScene (%zu items, no masks): median %.3f ms, p90 %.3f ms, max %.3f ms\n",
+                mirror.items(), sceneMs[sceneMs.size() / 2], sceneMs[sceneMs.size() * 9 / 10],
+                sceneMs.back());
     faces.clear();
     app::setWallClock(nullptr);
     app::setConsole(nullptr);

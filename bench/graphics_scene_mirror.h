@@ -23,7 +23,8 @@ class GraphicsSceneMirror {
 public:
     // Mirrors every leaf under `root`, shown or hidden; build it while nothing is rotated, so
     // that each leaf's box is its unrotated place.
-    GraphicsSceneMirror(const engine::DisplayObject& root, const QString& resources) : m_resources(resources) {
+    GraphicsSceneMirror(const engine::DisplayObject& root, const QString& resources)
+        : m_resources(resources) {
         add(root);
     }
     QGraphicsScene& scene() { return m_scene; }
@@ -77,14 +78,16 @@ private:
             p->setTransformOriginPoint(size.width() / 2, size.height() / 2);
             item = p;
         } else if (auto* text = dynamic_cast<const engine::Text*>(&object)) {
-            auto* t = m_scene.addSimpleText(QString::fromStdString(text->shownText()), engine::fontFor(text->style()));
+            auto* t = m_scene.addSimpleText(QString::fromStdString(text->shownText()),
+                                            engine::fontFor(text->style()));
             t->setBrush(qcolor(text->style().color));
             // Fonts measure differently here: the item is scaled to the engine's line height.
             if (t->boundingRect().height() > 0) t->setScale(box.height / t->boundingRect().height());
             item = t;
         } else if (auto* shape = dynamic_cast<const engine::Shape*>(&object)) {
             QPainterPath path;
-            const double radius = dynamic_cast<const engine::RoundedRect*>(&object) ? std::min(box.height / 2, 10.0) : 0;
+            const double radius =
+                dynamic_cast<const engine::RoundedRect*>(&object) ? std::min(box.height / 2, 10.0) : 0;
             path.addRoundedRect(0, 0, box.width, box.height, radius, radius);
             auto* s = m_scene.addPath(path, Qt::NoPen, qcolor(shape->fillColor()));
             item = s;

@@ -46,7 +46,8 @@ long residentKiB() {
 nlohmann::json account(int i) {
     const int type = i % 7 == 6 ? 3 : i % 3 == 0 ? 1 : 2;
     char date[32];
-    std::snprintf(date, sizeof date, "2026-%02d-%02d %02d:%02d:00", 12 - i / 60 % 12, 1 + i % 28, i % 24, i % 60);
+    std::snprintf(date, sizeof date, "2026-%02d-%02d %02d:%02d:00", 12 - i / 60 % 12, 1 + i % 28, i % 24,
+                  i % 60);
     return {{"mb_account_type", type},
             {"mb_account_issuedate", date},
             {"mb_account_detail", type == 2 ? "No.ARI00" + std::to_string(1 + i % 5) : "PromptPay"},
@@ -94,10 +95,14 @@ std::vector<double> flickEngine(engine::Runtime& rt, engine::TableView& list, st
 }
 
 // The same rows as QGraphicsScene items: the edge, the date block, five texts.
-void addSceneRow(QGraphicsScene& scene, std::vector<QGraphicsItem*>& items, const QPixmap& block, int i, double y) {
+void addSceneRow(QGraphicsScene& scene, std::vector<QGraphicsItem*>& items, const QPixmap& block, int i,
+                 double y) {
     const nlohmann::json a = account(i);
     const int type = a["mb_account_type"];
-    auto add = [&](QGraphicsItem* item) { items.push_back(item); scene.addItem(item); };
+    auto add = [&](QGraphicsItem* item) {
+        items.push_back(item);
+        scene.addItem(item);
+    };
     auto* ground = new QGraphicsRectItem(0, y, kWidth, kRowHeight);
     ground->setBrush(Qt::white);
     ground->setPen(QPen(QColor(230, 230, 230)));
@@ -121,16 +126,21 @@ void addSceneRow(QGraphicsScene& scene, std::vector<QGraphicsItem*>& items, cons
     big.setPixelSize(30), small.setPixelSize(12), line.setPixelSize(14);
     text(QString::number(1 + i % 28), big, 30, 14, QColor(0, 0, 0, 204));
     text("Dec 2026", small, 24, 52, QColor(0, 0, 0, 204));
-    text(QString::fromStdString(a["mb_account_detail"].get<std::string>()), line, 94, 18, QColor(0, 0, 0, 204));
-    text("Credit balance " + QString::fromStdString(a["mb_account_balancecredit"].get<std::string>()) + " THB", line,
-         94, 48, QColor(0, 0, 0, 128));
+    text(QString::fromStdString(a["mb_account_detail"].get<std::string>()), line, 94, 18,
+         QColor(0, 0, 0, 204));
+    text(
+        "Credit balance " + QString::fromStdString(a["mb_account_balancecredit"].get<std::string>()) + " THB",
+        line, 94, 48, QColor(0, 0, 0, 128));
     text("Bonus balance 40 THB", line, 94, 72, QColor(0, 0, 0, 128));
-    if (type != 3) text(QString(type == 1 ? "฿+" : "฿-") + QString::fromStdString(a["mb_account_totalamount"].get<std::string>()), big, 240, 38,
-                        type == 1 ? QColor(0x1D, 0xC2, 0x46) : QColor(0xAF, 0x22, 0x2D));
+    if (type != 3)
+        text(QString(type == 1 ? "฿+" : "฿-") +
+                 QString::fromStdString(a["mb_account_totalamount"].get<std::string>()),
+             big, 240, 38, type == 1 ? QColor(0x1D, 0xC2, 0x46) : QColor(0xAF, 0x22, 0x2D));
 }
 
 // The scene scrolled by the engine's offsets, rows entering the view built and leaving ones freed.
-std::vector<double> scrollScene(const std::vector<double>& offsets, QImage& frame, long& peakKiB, long baseKiB) {
+std::vector<double> scrollScene(const std::vector<double>& offsets, QImage& frame, long& peakKiB,
+                                long baseKiB) {
     QGraphicsScene scene(0, 0, kWidth, kRowHeight * kRows);
     QPixmap block(QString(FROTHLY_RESOURCES) + "/assets/dateBlock2@2x.png");
     std::map<int, std::vector<QGraphicsItem*>> built;
@@ -138,9 +148,13 @@ std::vector<double> scrollScene(const std::vector<double>& offsets, QImage& fram
     for (double offset : offsets) {
         auto start = std::chrono::steady_clock::now();
         const double top = -offset;
-        const int first = std::max(0, int(top / kRowHeight)), last = std::min(kRows - 1, int((top + kHeight) / kRowHeight));
+        const int first = std::max(0, int(top / kRowHeight)),
+                  last = std::min(kRows - 1, int((top + kHeight) / kRowHeight));
         for (auto it = built.begin(); it != built.end();) {
-            if (it->first >= first && it->first <= last) { ++it; continue; }
+            if (it->first >= first && it->first <= last) {
+                ++it;
+                continue;
+            }
             for (auto* item : it->second) delete item;
             it = built.erase(it);
         }
@@ -158,8 +172,8 @@ std::vector<double> scrollScene(const std::vector<double>& offsets, QImage& fram
 }
 
 void print(const char* what, const Stats& s, size_t frames, long kib) {
-    std::printf("%-34s median %.3f ms, p90 %.3f ms, max %.3f ms over %zu frames; memory +%ld KiB\n", what, s.median,
-                s.p90, s.max, frames, kib);
+    std::printf("%-34s median %.3f ms, p90 %.3f ms, max %.3f ms over %zu frames; memory +%ld KiB\n", what,
+                s.median, s.p90, s.max, frames, kib);
 }
 
 }  // namespace
@@ -167,8 +181,10 @@ void print(const char* what, const Stats& s, size_t frames, long kib) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    engine::RuntimeOptions options{.contentWidth = kWidth, .contentHeight = kHeight,
-                                   .pixelWidth = int(kWidth * kScale), .pixelHeight = int(kHeight * kScale),
+    engine::RuntimeOptions options{.contentWidth = kWidth,
+                                   .contentHeight = kHeight,
+                                   .pixelWidth = int(kWidth * kScale),
+                                   .pixelHeight = int(kHeight * kScale),
                                    .folders = {.resource = FROTHLY_RESOURCES}};
     engine::Runtime rt(options);
     rt.console().setEcho(false);
@@ -216,8 +232,9 @@ int main(int argc, char** argv) {
     const auto sceneMs = scrollScene(offsets, frame, sceneKiB, sceneBase);
     if (argc > 1) frame.save(QString("%1/history_bench_scene.png").arg(argv[1]));
 
-    std::printf("account history, %d rows of %.0f units, %dx%d pixels, %d flicks (deepest %.0f units, row %d)\n",
-                kRows, kRowHeight, frame.width(), frame.height(), kFlicks, -deepest, int(-deepest / kRowHeight));
+    std::printf(
+        "account history, %d rows of %.0f units, %dx%d pixels, %d flicks (deepest %.0f units, row %d)\n",
+        kRows, kRowHeight, frame.width(), frame.height(), kFlicks, -deepest, int(-deepest / kRowHeight));
     // The engine runs first: its figure also holds the pictures and glyphs loaded for the first time.
     print("engine table view, run and painted", stats(engineMs), engineMs.size(), engineKiB);
     print("QGraphicsScene, visible rows only", stats(sceneMs), sceneMs.size(), sceneKiB);

@@ -22,10 +22,10 @@
 
 #include "engine/image.h"
 #include "engine/qt/qt_renderer.h"
+#include "engine/qt/text_layout.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
-#include "engine/qt/text_layout.h"
 
 namespace {
 
@@ -53,44 +53,109 @@ std::vector<Item> dashboard() {
     std::vector<Item> items;
     items.push_back({Item::Rect, 0, 0, kWidth, kHeight, QColor(246, 246, 242)});
     items.push_back({Item::Rect, 0, 0, kWidth, 64, theme});
-    items.push_back({.kind = Item::Label, .x = 16, .y = 24, .color = ink, .text = "ยอดคงเหลือ 1,234 บาท",
-                     .family = "Noto Sans Thai", .size = 18});
+    items.push_back({.kind = Item::Label,
+                     .x = 16,
+                     .y = 24,
+                     .color = ink,
+                     .text = "ยอดคงเหลือ 1,234 บาท",
+                     .family = "Noto Sans Thai",
+                     .size = 18});
     items.push_back({.kind = Item::Picture, .x = 280, .y = 22, .w = 24, .h = 24, .text = "bell.png"});
-    items.push_back({.kind = Item::Rounded, .x = 12, .y = 74, .w = 296, .h = 66, .color = card, .radius = 10});
-    items.push_back({.kind = Item::Label, .x = 24, .y = 82, .color = ink,
+    items.push_back(
+        {.kind = Item::Rounded, .x = 12, .y = 74, .w = 296, .h = 66, .color = card, .radius = 10});
+    items.push_back({.kind = Item::Label,
+                     .x = 24,
+                     .y = 82,
+                     .color = ink,
                      .text = "ผู้ใช้กรุณาตรวจสอบยอดเงินคงเหลือก่อนชำระค่าบริการทุกครั้ง",
-                     .family = "Noto Sans Thai", .size = 13, .wrap = 270});
+                     .family = "Noto Sans Thai",
+                     .size = 13,
+                     .wrap = 270});
     for (int i = 0; i < 36; ++i) {  // two columns of machine cards, most of them scrolled away
         double x = 12 + (i % 2) * 152, y = 8 + (i / 2) * 118;
         bool washer = i % 3 != 0;
-        items.push_back({.kind = Item::Rounded, .x = x, .y = y, .w = 144, .h = 110, .color = card,
-                         .radius = 12, .clipped = true});
-        items.push_back({.kind = Item::Picture, .x = x + 8, .y = y + 8, .w = 56, .h = 56,
-                         .text = washer ? "washer.png" : "dryer.png", .clipped = true});
-        items.push_back({.kind = Item::Picture, .x = x + 16, .y = y + 16, .w = 40, .h = 40,
-                         .rotation = 17.0 * i, .text = "drum.png", .clipped = true, .turning = true});
-        items.push_back({.kind = Item::Label, .x = x + 70, .y = y + 10, .color = ink,
-                         .text = QString("Washer %1").arg(i + 1), .family = "Roboto", .size = 13,
+        items.push_back({.kind = Item::Rounded,
+                         .x = x,
+                         .y = y,
+                         .w = 144,
+                         .h = 110,
+                         .color = card,
+                         .radius = 12,
                          .clipped = true});
-        items.push_back({.kind = Item::Label, .x = x + 70, .y = y + 30, .color = QColor(0, 150, 80),
-                         .text = washer ? "ว่าง" : "กำลังอบผ้า", .family = "Noto Sans Thai", .size = 12,
+        items.push_back({.kind = Item::Picture,
+                         .x = x + 8,
+                         .y = y + 8,
+                         .w = 56,
+                         .h = 56,
+                         .text = washer ? "washer.png" : "dryer.png",
                          .clipped = true});
-        items.push_back({.kind = Item::Label, .x = x + 8, .y = y + 74, .color = ink,
+        items.push_back({.kind = Item::Picture,
+                         .x = x + 16,
+                         .y = y + 16,
+                         .w = 40,
+                         .h = 40,
+                         .rotation = 17.0 * i,
+                         .text = "drum.png",
+                         .clipped = true,
+                         .turning = true});
+        items.push_back({.kind = Item::Label,
+                         .x = x + 70,
+                         .y = y + 10,
+                         .color = ink,
+                         .text = QString("Washer %1").arg(i + 1),
+                         .family = "Roboto",
+                         .size = 13,
+                         .clipped = true});
+        items.push_back({.kind = Item::Label,
+                         .x = x + 70,
+                         .y = y + 30,
+                         .color = QColor(0, 150, 80),
+                         .text = washer ? "ว่าง" : "กำลังอบผ้า",
+                         .family = "Noto Sans Thai",
+                         .size = 12,
+                         .clipped = true});
+        items.push_back({.kind = Item::Label,
+                         .x = x + 8,
+                         .y = y + 74,
+                         .color = ink,
                          .text = QString("%1:%2 min").arg(10 + i).arg(i * 7 % 60, 2, 10, QChar('0')),
-                         .family = "Roboto", .size = 16, .clipped = true});
-        items.push_back({.kind = Item::Rounded, .x = x + 96, .y = y + 78, .w = 40, .h = 22,
-                         .color = theme, .radius = 11, .clipped = true});
-        items.push_back({.kind = Item::Label, .x = x + 104, .y = y + 81, .color = Qt::white,
-                         .text = "฿40", .family = "Roboto", .size = 12, .clipped = true});
+                         .family = "Roboto",
+                         .size = 16,
+                         .clipped = true});
+        items.push_back({.kind = Item::Rounded,
+                         .x = x + 96,
+                         .y = y + 78,
+                         .w = 40,
+                         .h = 22,
+                         .color = theme,
+                         .radius = 11,
+                         .clipped = true});
+        items.push_back({.kind = Item::Label,
+                         .x = x + 104,
+                         .y = y + 81,
+                         .color = Qt::white,
+                         .text = "฿40",
+                         .family = "Roboto",
+                         .size = 12,
+                         .clipped = true});
     }
     items.push_back({Item::Rect, 0, kHeight - 56, kWidth, 56, Qt::white});
     const char* tabs[] = {"หน้าแรก", "เครื่อง", "กระเป๋า", "โปรโมชั่น", "บัญชี"};
     for (int i = 0; i < 5; ++i) {
         double x = i * 64.0;
-        items.push_back({.kind = Item::Picture, .x = x + 20, .y = kHeight - 50, .w = 24, .h = 24,
+        items.push_back({.kind = Item::Picture,
+                         .x = x + 20,
+                         .y = kHeight - 50,
+                         .w = 24,
+                         .h = 24,
                          .text = i % 2 ? "washer.png" : "bell.png"});
-        items.push_back({.kind = Item::Label, .x = x + 8, .y = kHeight - 22, .color = ink,
-                         .text = QString::fromUtf8(tabs[i]), .family = "Noto Sans Thai", .size = 11});
+        items.push_back({.kind = Item::Label,
+                         .x = x + 8,
+                         .y = kHeight - 22,
+                         .color = ink,
+                         .text = QString::fromUtf8(tabs[i]),
+                         .family = "Noto Sans Thai",
+                         .size = 11});
     }
     return items;
 }
@@ -115,7 +180,8 @@ std::shared_ptr<engine::Group> buildEngineMenu(engine::Assets& assets) {
     menu->insert(avatar);
     double y = 150;
     for (const char* line : kMenuLines) {
-        auto text = Text::create(assets, line, {.font = "Noto Sans Thai", .fontSize = 15, .color = {0.16f, 0.16f, 0.16f, 1}});
+        auto text = Text::create(
+            assets, line, {.font = "Noto Sans Thai", .fontSize = 15, .color = {0.16f, 0.16f, 0.16f, 1}});
         text->setAnchor(0, 0);
         text->setPosition(24, y);
         menu->insert(text);
@@ -177,8 +243,9 @@ void writePictures(const QString& dir) {
         const char* name;
         QColor color;
     };
-    for (auto [name, color] : {Picture{"washer", QColor(60, 140, 220)}, Picture{"dryer", QColor(230, 120, 60)},
-                               Picture{"drum", QColor(200, 220, 240)}, Picture{"bell", QColor(90, 90, 90)}}) {
+    for (auto [name, color] :
+         {Picture{"washer", QColor(60, 140, 220)}, Picture{"dryer", QColor(230, 120, 60)},
+          Picture{"drum", QColor(200, 220, 240)}, Picture{"bell", QColor(90, 90, 90)}}) {
         for (int scale : {1, 2}) {
             QImage img(48 * scale, 48 * scale, QImage::Format_ARGB32);
             img.fill(Qt::transparent);
@@ -232,8 +299,10 @@ std::vector<std::shared_ptr<engine::DisplayObject>> buildEngine(engine::Group& r
                 break;
             case Item::Label:
                 object = Text::create(assets, item.text.toStdString(),
-                                      {.font = item.family.toStdString(), .fontSize = double(item.size),
-                                       .color = toColor(item.color), .wrapWidth = item.wrap});
+                                      {.font = item.family.toStdString(),
+                                       .fontSize = double(item.size),
+                                       .color = toColor(item.color),
+                                       .wrapWidth = item.wrap});
                 break;
         }
         object->setAnchor(0.5, 0.5);
@@ -329,7 +398,8 @@ Stats measure(const std::function<void()>& frame) {
     for (int i = 0; i < kFrames; ++i) {
         auto start = std::chrono::steady_clock::now();
         frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms[ms.size() * 9 / 10]};
@@ -344,8 +414,10 @@ int main(int argc, char** argv) {
     writePictures(dir.path());
     auto items = dashboard();
 
-    engine::RuntimeOptions options{.contentWidth = kWidth, .contentHeight = kHeight,
-                                   .pixelWidth = int(kWidth * kScale), .pixelHeight = int(kHeight * kScale),
+    engine::RuntimeOptions options{.contentWidth = kWidth,
+                                   .contentHeight = kHeight,
+                                   .pixelWidth = int(kWidth * kScale),
+                                   .pixelHeight = int(kHeight * kScale),
                                    .folders = {.resource = dir.path().toStdString()}};
     engine::Runtime rt(options);
     auto drums = buildEngine(*rt.stage().scenes(), rt.assets(), items);
@@ -374,7 +446,8 @@ int main(int argc, char** argv) {
     // The runtime's frames, repainting what changed: first with nothing changing, then with
     // every drum turning.
     QImage scratch;
-    rt.setPaintListener([&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), ours, scratch); });
+    rt.setPaintListener(
+        [&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), ours, scratch); });
     rt.advance(17);
     auto paintedBefore = rt.paintedFrames();
     Stats idleStats = measure([&] { rt.frame(17); });
@@ -406,7 +479,8 @@ int main(int argc, char** argv) {
     size_t objects = items.size() + 1;
     std::printf("dashboard: %zu objects, %dx%d pixels, %d frames each\n", objects, ours.width(),
                 ours.height(), kFrames);
-    std::printf("%-34s median %7.3f ms   p90 %7.3f ms\n", "ours, full paint", engineStats.median, engineStats.p90);
+    std::printf("%-34s median %7.3f ms   p90 %7.3f ms\n", "ours, full paint", engineStats.median,
+                engineStats.p90);
     std::printf("%-34s median %7.3f ms   p90 %7.3f ms\n", "QGraphicsScene, full paint", sceneStats.median,
                 sceneStats.p90);
     std::printf("ratio ours / QGraphicsScene: %.2f (goal: at most 0.80, and ours under 4 ms)\n",
@@ -415,8 +489,8 @@ int main(int argc, char** argv) {
                 idleStats.median * 1000, static_cast<unsigned long long>(idlePainted), kFrames + 2);
     std::printf("%-34s median %7.3f ms   painted %llu of %d\n", "runtime frame, drums turning",
                 turningStats.median, static_cast<unsigned long long>(turningPainted), kFrames + 2);
-    std::printf("%-34s median %7.3f ms   p90 %7.3f ms\n", "menu slide, masked avatar: ours", slideStats.median,
-                slideStats.p90);
+    std::printf("%-34s median %7.3f ms   p90 %7.3f ms\n", "menu slide, masked avatar: ours",
+                slideStats.median, slideStats.p90);
     std::printf("%-34s median %7.3f ms   p90 %7.3f ms   ratio %.2f\n", "menu slide: QGraphicsScene",
                 sceneSlideStats.median, sceneSlideStats.p90, slideStats.median / sceneSlideStats.median);
     return idlePainted == 0 ? 0 : 1;

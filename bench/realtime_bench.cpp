@@ -2,8 +2,8 @@
 // percentile over 1000 messages), publish-to-lamp latency of a machine face, the connections one
 // client opens for 20 channels, and the messages per second the simulated service delivers to
 // 200 subscribers. Bounded in count and time; prints one line per figure.
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -101,8 +101,12 @@ void faceLatency(engine::Runtime& rt, sim::realtime::RealtimeServer& server,
     app::setRuntime(&rt);
     app::setConsole(&rt.console());
     app::setMachineLink(client);
-    const json record = {{"asset_name", "ARI005"}, {"asset_type", 1}, {"price", 20}, {"device_brand", "frothly"},
-                         {"device_queencode", "bench"}, {"device_macaddress", "a4cf12010005"}};
+    const json record = {{"asset_name", "ARI005"},
+                         {"asset_type", 1},
+                         {"price", 20},
+                         {"device_brand", "frothly"},
+                         {"device_queencode", "bench"},
+                         {"device_macaddress", "a4cf12010005"}};
     const std::string channel = *app::channelName(record);
     auto face = std::make_shared<app::washface2>();
     auto made = face->create(0, 0, record);
@@ -128,7 +132,8 @@ void faceLatency(engine::Runtime& rt, sim::realtime::RealtimeServer& server,
     app::setRuntime(nullptr);
 }
 
-void connections(engine::Runtime& rt, sim::realtime::RealtimeServer& server, services::RealtimeClient& client) {
+void connections(engine::Runtime& rt, sim::realtime::RealtimeServer& server,
+                 services::RealtimeClient& client) {
     size_t connected = 0;
     auto listener = services::RealtimeClient::Listener{
         {}, [&](services::RealtimeStatus s) { connected += s == services::RealtimeStatus::Connected; }};
@@ -156,7 +161,8 @@ public:
 
 private:
     void poll() {
-        const std::string request = "GET /v2/subscribe/bench-sub/" + m_channel + "/0?tt=" + std::to_string(m_cursor) +
+        const std::string request = "GET /v2/subscribe/bench-sub/" + m_channel +
+                                    "/0?tt=" + std::to_string(m_cursor) +
                                     "&uuid=raw HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
         m_socket.write(request.data(), static_cast<qint64>(request.size()));
     }
@@ -199,14 +205,16 @@ void fanOut(sim::realtime::RealtimeServer& server) {
     for (size_t n = 1; n <= kMessages; ++n) {
         server.publish("bench.fanout", {{"n", n}}, "bench");
         const bool all = spinUntil([&] {
-            return std::all_of(subscribers.begin(), subscribers.end(), [&](const auto& s) { return s->received() >= n; });
+            return std::all_of(subscribers.begin(), subscribers.end(),
+                               [&](const auto& s) { return s->received() >= n; });
         });
         if (!all) return;
     }
     const double seconds = msSince(start) / 1000.0;
-    std::printf("service fan-out: %zu subscribers x %zu messages, each delivered to all before the next: "
-                "%.0f deliveries/s (%.2f ms per message to all)\n",
-                kSubscribers, kMessages, kSubscribers * kMessages / seconds, seconds * 1000.0 / kMessages);
+    std::printf(
+        "service fan-out: %zu subscribers x %zu messages, each delivered to all before the next: "
+        "%.0f deliveries/s (%.2f ms per message to all)\n",
+        kSubscribers, kMessages, kSubscribers * kMessages / seconds, seconds * 1000.0 / kMessages);
 }
 
 }  // namespace
@@ -215,7 +223,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);  // the face's texts need fonts
     sim::RealClock clock;
-    sim::realtime::RealtimeServer server(clock, {0, "bench-pub", "bench-sub", std::nullopt, std::nullopt, 280000});
+    sim::realtime::RealtimeServer server(clock,
+                                         {0, "bench-pub", "bench-sub", std::nullopt, std::nullopt, 280000});
     if (server.listen() == 0) {
         std::fprintf(stderr, "realtime_bench: cannot listen on loopback\n");
         return 1;

@@ -42,16 +42,15 @@ Run launch(const std::vector<std::string>& args, const std::string& input) {
     }
     close(toChild[0]);
     close(fromChild[1]);
-    if (!input.empty()) [[maybe_unused]] auto w = write(toChild[1], input.data(), input.size());
+    if (!input.empty()) [[maybe_unused]]
+        auto w = write(toChild[1], input.data(), input.size());
     close(toChild[1]);
     char c;
-    while (read(fromChild[0], &c, 1) == 1 && c != '\n') {
-    }
+    while (read(fromChild[0], &c, 1) == 1 && c != '\n') {}
     Run run;
     run.msToFirstFrame =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    while (read(fromChild[0], &c, 1) == 1) {
-    }
+    while (read(fromChild[0], &c, 1) == 1) {}
     close(fromChild[0]);
     int status = 0;
     rusage usage{};
@@ -64,7 +63,8 @@ Run median(const std::vector<std::string>& args, const std::string& input, int t
     std::vector<Run> runs;
     for (int i = 0; i < times; ++i) runs.push_back(launch(args, input));
     auto byTime = runs;
-    std::sort(byTime.begin(), byTime.end(), [](auto& a, auto& b) { return a.msToFirstFrame < b.msToFirstFrame; });
+    std::sort(byTime.begin(), byTime.end(),
+              [](auto& a, auto& b) { return a.msToFirstFrame < b.msToFirstFrame; });
     auto byMemory = runs;
     std::sort(byMemory.begin(), byMemory.end(), [](auto& a, auto& b) { return a.peakKb < b.peakKb; });
     return {byTime[times / 2].msToFirstFrame, byMemory[times / 2].peakKb};
@@ -76,13 +76,14 @@ int main(int argc, char** argv) {
     int times = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     std::string dir = "/tmp/frothly-startup-bench-" + std::to_string(getpid());
     std::system(("mkdir -p " + dir).c_str());
-    std::ofstream(dir + "/bench.ini") << "[app]\nbuild_mode = pro\n[backend]\n"
-                                         "url_pro = http://127.0.0.1:9/apis/\nurl_dev = http://127.0.0.1:9/apis/\n"
-                                         "auth_key = BENCH000000000000000000000000000000000\n"
-                                         "[pubnub]\norigin = http://127.0.0.1:9\npublish_key = pub-c-bench\n"
-                                         "subscribe_key = sub-c-bench\n[gateway]\ntoken_host = http://127.0.0.1:9\n"
-                                         "public_key_live = pkey_bench\npublic_key_test = pkey_test_bench\n"
-                                         "website = http://127.0.0.1:9/\n[support]\nphone = 0\n";
+    std::ofstream(dir + "/bench.ini")
+        << "[app]\nbuild_mode = pro\n[backend]\n"
+           "url_pro = http://127.0.0.1:9/apis/\nurl_dev = http://127.0.0.1:9/apis/\n"
+           "auth_key = BENCH000000000000000000000000000000000\n"
+           "[pubnub]\norigin = http://127.0.0.1:9\npublish_key = pub-c-bench\n"
+           "subscribe_key = sub-c-bench\n[gateway]\ntoken_host = http://127.0.0.1:9\n"
+           "public_key_live = pkey_bench\npublic_key_test = pkey_test_bench\n"
+           "website = http://127.0.0.1:9/\n[support]\nphone = 0\n";
     // The first frame is the splash: the first advance paints it.
     const std::string commands = "{\"cmd\":\"advance\",\"ms\":17}\n{\"cmd\":\"quit\"}\n";
     Run app = median({FROTHLY_BIN, "--headless", "--drive", "--world", "none", "--config", dir + "/bench.ini",

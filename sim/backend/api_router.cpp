@@ -3,6 +3,7 @@
 // one; refunds of starts no controller confirmed in time; then the handler, whose refusals
 // become "fail" answers in the member's language. The endpoints that hash passwords answer once
 // that work is done off the request thread.
+#include <QDebug>
 #include "sim/backend/database.h"
 #include "sim/backend/endpoints.h"
 #include "sim/backend/password_work.h"
@@ -12,7 +13,6 @@
 #include "sim/backend/staged.h"
 #include "sim/backend/uploads.h"
 #include "sim/util/secrets.h"
-#include <QDebug>
 
 namespace sim::backend {
 namespace {
@@ -61,17 +61,25 @@ constexpr qsizetype kMaxUploadBytes = kMaxPictureBytes + 64 * 1024;  // the pict
 
 int httpStatus(Text text) {
     switch (text) {
-    case Text::BadKey:
-    case Text::BadToken: return 401;
-    case Text::WrongMember: return 403;
-    case Text::MissingParameter:
-    case Text::BadParameter:
-    case Text::MalformedBody: return 400;
-    case Text::UnknownEndpoint: return 404;
-    case Text::MethodNotAllowed: return 405;
-    case Text::TooLarge: return 413;
-    case Text::ServerError: return 500;
-    default: return 200;
+        case Text::BadKey:
+        case Text::BadToken:
+            return 401;
+        case Text::WrongMember:
+            return 403;
+        case Text::MissingParameter:
+        case Text::BadParameter:
+        case Text::MalformedBody:
+            return 400;
+        case Text::UnknownEndpoint:
+            return 404;
+        case Text::MethodNotAllowed:
+            return 405;
+        case Text::TooLarge:
+            return 413;
+        case Text::ServerError:
+            return 500;
+        default:
+            return 200;
     }
 }
 
@@ -96,7 +104,8 @@ void admitMember(Call& call) {
 }
 
 json runUpload(Call& call, const http::Request& request) {
-    const auto parts = http::parseMultipart(request.body, http::multipartBoundary(request.header("Content-Type")));
+    const auto parts =
+        http::parseMultipart(request.body, http::multipartBoundary(request.header("Content-Type")));
     if (!parts) refuse(Text::MalformedBody);
     return uploadFile(call, Upload{request.header("module"), *parts});
 }
@@ -120,7 +129,8 @@ http::Reply answerOf(Call& call, const QString& name, const std::function<json()
 }
 
 // Reads and checks now, hashes off the request thread, then writes and answers.
-void runStaged(const Endpoint& endpoint, std::shared_ptr<Call> call, const QString& name, http::Responder responder) {
+void runStaged(const Endpoint& endpoint, std::shared_ptr<Call> call, const QString& name,
+               http::Responder responder) {
     Staged staged;
     const http::Reply early = answerOf(*call, name, [&] {
         refundUnconfirmed(call->ctx.db, call->ctx.now());
@@ -129,13 +139,14 @@ void runStaged(const Endpoint& endpoint, std::shared_ptr<Call> call, const QStri
         return json();
     });
     if (!staged.finish) return responder.send(early);
-    call->ctx.passwords->run(std::move(staged.work), [call, name, responder, finish = std::move(staged.finish)](
-                                                         std::exception_ptr failure) mutable {
-        responder.send(answerOf(*call, name, [&] {
-            if (failure) std::rethrow_exception(failure);
-            return finish(*call);
-        }));
-    });
+    call->ctx.passwords->run(
+        std::move(staged.work),
+        [call, name, responder, finish = std::move(staged.finish)](std::exception_ptr failure) mutable {
+            responder.send(answerOf(*call, name, [&] {
+                if (failure) std::rethrow_exception(failure);
+                return finish(*call);
+            }));
+        });
 }
 
 }  // namespace
@@ -143,7 +154,8 @@ void runStaged(const Endpoint& endpoint, std::shared_ptr<Call> call, const QStri
 void serveApi(Context& ctx, const http::Request& request, const QString& name, http::Responder responder) {
     const Endpoint* endpoint = findEndpoint(name);
     const bool upload = name == QLatin1String(kUploadEndpoint);
-    if (!endpoint && !upload) return responder.send(failReply(Text::UnknownEndpoint, Lang::En, name.toStdString()));
+    if (!endpoint && !upload)
+        return responder.send(failReply(Text::UnknownEndpoint, Lang::En, name.toStdString()));
     if (request.method != "POST") {
         http::Reply reply = failReply(Text::MethodNotAllowed, Lang::En, "POST");
         reply.headers.emplace_back("Allow", "POST");

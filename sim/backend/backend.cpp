@@ -1,5 +1,7 @@
 // Start-up of the back-end and the top-level split of its addresses.
 #include "sim/backend/backend.h"
+#include <QDir>
+#include <QFile>
 #include "sim/backend/database.h"
 #include "sim/backend/password_work.h"
 #include "sim/backend/routes.h"
@@ -8,8 +10,6 @@
 #include "sim/faults/fault_switch.h"
 #include "sim/http/http_server.h"
 #include "sim/util/private_files.h"
-#include <QDir>
-#include <QFile>
 
 namespace sim::backend {
 namespace {
@@ -40,7 +40,8 @@ void route(Context& ctx, const http::Request& request, http::Responder responder
         const QString endpoint = request.path.mid(api.size());
         auto serve = [&](http::Responder r) { serveApi(ctx, request, endpoint, std::move(r)); };
         if (!ctx.faults) return serve(std::move(responder));
-        return ctx.faults->serve(faults::Service::Backend, endpoint.toStdString(), std::move(responder), serve);
+        return ctx.faults->serve(faults::Service::Backend, endpoint.toStdString(), std::move(responder),
+                                 serve);
     }
     responder.send(routeNow(ctx, request));
 }
@@ -66,10 +67,12 @@ bool Backend::start(quint16 port, bool reset, QString* error) {
         if (!makePrivateFile(databasePath)) throw std::runtime_error("cannot protect the database file");
         m_context = std::make_unique<Context>(Context{*m_db, m_clock, m_config, m_vault, m_outbox, {}});
         m_context->passwords = m_passwords.get();
-        m_server = std::make_unique<http::Server>([this](const http::Request& request, http::Responder responder) {
-            route(*m_context, request, std::move(responder));
-        });
-        if (!m_server->listenLoopback(port)) throw std::runtime_error("cannot listen on port " + std::to_string(port));
+        m_server =
+            std::make_unique<http::Server>([this](const http::Request& request, http::Responder responder) {
+                route(*m_context, request, std::move(responder));
+            });
+        if (!m_server->listenLoopback(port))
+            throw std::runtime_error("cannot listen on port " + std::to_string(port));
         m_context->apiBase = apiBase();
         if (!m_db->scalar("SELECT COUNT(*) FROM members").value_or(0)) seedWorld(*m_context);
         return true;
@@ -82,9 +85,7 @@ bool Backend::start(quint16 port, bool reset, QString* error) {
 
 quint16 Backend::port() const { return m_server ? m_server->port() : 0; }
 
-std::string Backend::apiBase() const {
-    return "http://127.0.0.1:" + std::to_string(port()) + "/apis/";
-}
+std::string Backend::apiBase() const { return "http://127.0.0.1:" + std::to_string(port()) + "/apis/"; }
 
 std::string Backend::operatorBase() const {
     return "http://127.0.0.1:" + std::to_string(port()) + "/operator/";

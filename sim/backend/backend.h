@@ -1,9 +1,9 @@
 // The simulated operator back-end: the endpoint catalogue over HTTP on loopback, backed by its
 // own SQLite file in the data folder. Runs on the caller's event loop; owns nothing global.
 #pragma once
+#include <memory>
 #include "sim/backend/context.h"
 #include "sim/backend/outbox.h"
-#include <memory>
 
 namespace sim::http {
 class Server;

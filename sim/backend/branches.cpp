@@ -1,11 +1,11 @@
 // Branches with their distance, and the member's bookmarked branches.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 #include "sim/backend/database.h"
 #include "sim/backend/endpoints.h"
 #include "sim/backend/geo.h"
 #include "sim/backend/machine.h"
-#include <algorithm>
-#include <cmath>
-#include <sstream>
 
 namespace sim::backend {
 namespace {
@@ -54,8 +54,10 @@ json branchList(Call& call) {
     }
     json list = json::array();
     for (const Branch& b : branches) {
-        json record = {{"pn_partner_branch_id", b.id}, {"pn_partner_branch_name", b.name},
-                       {"pn_partner_branch_lat", b.lat}, {"pn_partner_branch_long", b.lng}};
+        json record = {{"pn_partner_branch_id", b.id},
+                       {"pn_partner_branch_name", b.name},
+                       {"pn_partner_branch_lat", b.lat},
+                       {"pn_partner_branch_long", b.lng}};
         if (here) record["Distance"] = std::round(b.distance * 100) / 100;
         list.push_back(std::move(record));
     }
@@ -83,8 +85,7 @@ json bookmarkByQrCode(Call& call) {
     if (found.empty()) refuse(Text::QrNotRecognized);
     call.ctx.db.run("INSERT OR IGNORE INTO bookmarks (member_id, branch_id) VALUES (?, ?)",
                     {call.member().id, found.front().branchId});
-    return call.success(Text::BookmarkSaved,
-                        json::array({machineRecord(found.front(), call.ctx.now())}));
+    return call.success(Text::BookmarkSaved, json::array({machineRecord(found.front(), call.ctx.now())}));
 }
 
 }  // namespace sim::backend

@@ -56,7 +56,8 @@ void Call::setMember(Member member) {
 }
 
 json Call::success(Text message, json resultValues) const {
-    return {{"Status", "success"}, {"Message", say(message, lang)}, {"ResultValues", std::move(resultValues)}};
+    return {
+        {"Status", "success"}, {"Message", say(message, lang)}, {"ResultValues", std::move(resultValues)}};
 }
 
 json failAnswer(const std::string& message) {

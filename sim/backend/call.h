@@ -2,12 +2,12 @@
 // the answer shapes. A handler refuses by throwing Refusal; the router turns it into a "fail"
 // answer, and any open Transaction rolls back on the way out.
 #pragma once
+#include <nlohmann/json.hpp>
+#include <optional>
 #include "sim/backend/context.h"
 #include "sim/backend/member.h"
 #include "sim/backend/texts.h"
 #include "sim/http/form.h"
-#include <nlohmann/json.hpp>
-#include <optional>
 
 namespace sim::backend {
 

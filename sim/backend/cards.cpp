@@ -25,10 +25,10 @@ std::optional<CardRow> cardRow(Database& db, int64_t memberId) {
 json attachCard(Call& call, const std::string& customerId) {
     auto card = call.ctx.vault.redeem(call.text("omisetoken"));
     if (!card) refuse(Text::TokenRefused);
-    call.ctx.db.run("INSERT OR REPLACE INTO cards (member_id, customer_id, card_id, brand, last_digits, "
-                    "charge_failure) VALUES (?, ?, ?, ?, ?, ?)",
-                    {call.member().id, customerId, card->id, card->brand, card->lastDigits,
-                     card->chargeFailure});
+    call.ctx.db.run(
+        "INSERT OR REPLACE INTO cards (member_id, customer_id, card_id, brand, last_digits, "
+        "charge_failure) VALUES (?, ?, ?, ?, ?, ?)",
+        {call.member().id, customerId, card->id, card->brand, card->lastDigits, card->chargeFailure});
     return call.success(Text::CardSaved, json::array({{{"customer_id", customerId},
                                                        {"card_id", card->id},
                                                        {"brand", card->brand},
@@ -65,8 +65,10 @@ json updateCardOmise(Call& call) {
 json deleteCardOmise(Call& call) {
     const auto existing = cardRow(call.ctx.db, call.member().id);
     if (!existing || existing->cardId.empty()) refuse(Text::NoCard);
-    call.ctx.db.run("UPDATE cards SET card_id = '', brand = '', last_digits = '', charge_failure = '' "
-                    "WHERE member_id = ?", {call.member().id});
+    call.ctx.db.run(
+        "UPDATE cards SET card_id = '', brand = '', last_digits = '', charge_failure = '' "
+        "WHERE member_id = ?",
+        {call.member().id});
     return call.success(Text::CardRemoved, json::array());
 }
 

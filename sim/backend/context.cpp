@@ -1,7 +1,7 @@
 // Small helpers every handler uses.
 #include "sim/backend/context.h"
-#include "sim/world/clock.h"
 #include <cmath>
+#include "sim/world/clock.h"
 
 namespace sim::backend {
 

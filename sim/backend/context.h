@@ -1,14 +1,14 @@
 // What every endpoint handler may reach: the database, the world's clock, the settings and the
 // gateway's token vault.
 #pragma once
-#include "sim/http/http_types.h"
-#include "sim/util/secrets.h"
 #include <QString>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include "sim/http/http_types.h"
+#include "sim/util/secrets.h"
 
 namespace sim {
 class Clock;
@@ -29,7 +29,7 @@ class PasswordWork;
 struct BackendConfig {
     std::string authKey;
     std::string operatorKey;  // the operator endpoints' own; the app's authKey is refused there
-    QString dataDir;  // holds the database file and the media folder
+    QString dataDir;          // holds the database file and the media folder
     HashStrength hashing = HashStrength::Interactive;
     int hashThreads = 2;  // 0 hashes on the request thread
 
@@ -54,10 +54,11 @@ struct Context {
     std::function<bool(int64_t assetId)> machineAnswers;
     PasswordWork* passwords = nullptr;  // the back-end's, set once it starts
     // Sends a push notification to a device by its push id; nothing is sent while unset.
-    std::function<void(const std::string& pushId, const std::string& text, const nlohmann::json& data)> sendPush;
+    std::function<void(const std::string& pushId, const std::string& text, const nlohmann::json& data)>
+        sendPush;
     faults::FaultSwitch* faults = nullptr;  // the faults its API requests meet; nothing: none
 
-    int64_t now() const;  // whole seconds of the world's clock
+    int64_t now() const;                                          // whole seconds of the world's clock
     std::string mediaUrl(const std::string& relativePath) const;  // apiBase + "media/" + path
     // A stored picture: a path in the media folder, or an outside address kept as it is.
     std::string pictureUrl(const std::string& stored) const;

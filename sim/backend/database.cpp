@@ -54,14 +54,11 @@ std::string Statement::text(int column) const {
     return bytes ? std::string(bytes, sqlite3_column_bytes(m_stmt, column)) : std::string();
 }
 
-bool Statement::isNull(int column) const {
-    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
-}
+bool Statement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
 Database::Database(const std::string& path) {
     const int rc = sqlite3_open_v2(path.c_str(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
@@ -91,8 +88,7 @@ Statement Database::query(const std::string& sql, const std::vector<Value>& para
 
 int Database::run(const std::string& sql, const std::vector<Value>& params) {
     Statement statement = query(sql, params);
-    while (statement.step()) {
-    }
+    while (statement.step()) {}
     return sqlite3_changes(m_db);
 }
 

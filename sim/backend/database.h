@@ -28,7 +28,7 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     Statement& bind(int index, const Value& value);  // 1-based, as SQLite counts
-    bool step();                                      // true while a row is available
+    bool step();                                     // true while a row is available
     int64_t integer(int column) const;
     double real(int column) const;
     std::string text(int column) const;

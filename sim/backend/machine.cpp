@@ -22,8 +22,10 @@ std::vector<Machine> findMachines(Database& db, const std::string& condition,
         "m.price, m.promotion, m.promotion_price, m.out_of_service, m.period, m.device_brand, "
         "m.device_queencode, m.device_macaddress, m.qr_string, u.id, u.member_id, u.starttime, u.period "
         "FROM machines m JOIN branches b ON b.id = m.branch_id "
-        "LEFT JOIN uses u ON u.id = (SELECT MAX(id) FROM uses WHERE machine_id = m.id AND state <> 'refunded') "
-        "WHERE " + condition + " ORDER BY " + order,
+        "LEFT JOIN uses u ON u.id = (SELECT MAX(id) FROM uses WHERE machine_id = m.id AND state <> "
+        "'refunded') "
+        "WHERE " +
+            condition + " ORDER BY " + order,
         params);
     std::vector<Machine> out;
     while (rows.step()) {

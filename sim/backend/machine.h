@@ -3,12 +3,12 @@
 // service, 2 while a cycle runs (or a paid start waits for its controller), else 1. Refunded
 // starts are no cycle.
 #pragma once
-#include "sim/backend/database.h"
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
+#include "sim/backend/database.h"
 
 namespace sim::backend {
 

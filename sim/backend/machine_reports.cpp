@@ -20,7 +20,8 @@ json machineReport(Call& call) {
         db.run("UPDATE uses SET state = 'settled', period = MAX(period, ? - starttime) WHERE id = ?",
                {time, transactionId});
     } else if (event == "finished") {
-        db.run("UPDATE uses SET period = MAX(0, MIN(period, ? - starttime)) WHERE id = ?", {time, transactionId});
+        db.run("UPDATE uses SET period = MAX(0, MIN(period, ? - starttime)) WHERE id = ?",
+               {time, transactionId});
     } else {
         refuse(Text::BadParameter, "event");
     }

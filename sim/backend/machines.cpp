@@ -1,10 +1,10 @@
 // Machine look-up, the machine lists and paying for a start.
+#include <algorithm>
 #include "sim/backend/database.h"
 #include "sim/backend/endpoints.h"
 #include "sim/backend/geo.h"
 #include "sim/backend/machine.h"
 #include "sim/backend/money.h"
-#include <algorithm>
 
 namespace sim::backend {
 namespace {
@@ -52,26 +52,27 @@ json washStart(Call& call) {
     const int64_t fromBonus = price - fromCredit;
     db.run("UPDATE members SET credit = credit - ?, bonus = bonus - ? WHERE id = ?",
            {fromCredit, fromBonus, member.id});
-    db.run("INSERT INTO uses (machine_id, member_id, starttime, period, price, state, from_credit, from_bonus) "
-           "VALUES (?, ?, ?, ?, ?, 'pending', ?, ?)",
-           {machine.id, member.id, now, machine.period, price, fromCredit, fromBonus});
+    db.run(
+        "INSERT INTO uses (machine_id, member_id, starttime, period, price, state, from_credit, from_bonus) "
+        "VALUES (?, ?, ?, ?, ?, 'pending', ?, ?)",
+        {machine.id, member.id, now, machine.period, price, fromCredit, fromBonus});
     const int64_t transactionId = db.lastInsertId();
-    db.run("INSERT INTO account (member_id, type, issued, asset_name, amount, balance_credit, "
-           "balance_bonus) VALUES (?, 2, ?, ?, ?, ?, ?)",
-           {member.id, now, machine.assetName, price, member.credit - fromCredit,
-            member.bonus - fromBonus});
+    db.run(
+        "INSERT INTO account (member_id, type, issued, asset_name, amount, balance_credit, "
+        "balance_bonus) VALUES (?, 2, ?, ?, ?, ?, ?)",
+        {member.id, now, machine.assetName, price, member.credit - fromCredit, member.bonus - fromBonus});
     const Member after = *findMember(db, member.id);
     tx.commit();
 
     json answer = call.success(Text::MachineStarted, json::array({{
-        {"transactionid", transactionId},
-        {"asset_id", machine.id},
-        {"asset_name", machine.assetName},
-        {"starttime", now},
-        {"period", machine.period},
-        {"price", baht(price)},
-        {"wallet", walletRecord(after)},
-    }}));
+                                                         {"transactionid", transactionId},
+                                                         {"asset_id", machine.id},
+                                                         {"asset_name", machine.assetName},
+                                                         {"starttime", now},
+                                                         {"period", machine.period},
+                                                         {"price", baht(price)},
+                                                         {"wallet", walletRecord(after)},
+                                                     }}));
     answer["transactionid"] = transactionId;
     return answer;
 }

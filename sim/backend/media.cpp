@@ -1,8 +1,8 @@
 // The media folder over HTTP: files under the data folder's media/, never outside it.
-#include "sim/backend/routes.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include "sim/backend/routes.h"
 
 namespace sim::backend {
 namespace {

@@ -40,10 +40,9 @@ std::optional<Member> findMember(Database& db, int64_t id) {
 
 std::optional<Member> findMemberByLogin(Database& db, const std::string& login) {
     if (login.empty()) return std::nullopt;
-    return readOne(db.query(std::string(kColumns) +
-                                "WHERE username = ? COLLATE NOCASE OR "
-                                "(email <> '' AND email = ? COLLATE NOCASE) "
-                                "ORDER BY username = ? COLLATE NOCASE DESC LIMIT 1",
+    return readOne(db.query(std::string(kColumns) + "WHERE username = ? COLLATE NOCASE OR "
+                                                    "(email <> '' AND email = ? COLLATE NOCASE) "
+                                                    "ORDER BY username = ? COLLATE NOCASE DESC LIMIT 1",
                             {login, login, login}));
 }
 
@@ -60,9 +59,12 @@ std::string fullName(const Member& member) {
 
 std::string userType(int memberType) {
     switch (memberType) {
-    case kOrdinaryMember: return "member";
-    case kAgent: return "agent";
-    default: return "manager";
+        case kOrdinaryMember:
+            return "member";
+        case kAgent:
+            return "agent";
+        default:
+            return "manager";
     }
 }
 

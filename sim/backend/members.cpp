@@ -1,15 +1,15 @@
 // Sign-in, registration, the member record, passwords, language and profile picture. Hashing
 // and checking a password is slow on purpose, so those endpoints are staged: they read and
 // check first, the password work runs off the request thread, and the rest writes and answers.
+#include <QFileInfo>
+#include <algorithm>
+#include <memory>
 #include "sim/backend/database.h"
 #include "sim/backend/email_address.h"
 #include "sim/backend/endpoints.h"
 #include "sim/backend/outbox.h"
 #include "sim/backend/sessions.h"
 #include "sim/backend/version.h"
-#include <QFileInfo>
-#include <algorithm>
-#include <memory>
 
 namespace sim::backend {
 namespace {
@@ -34,8 +34,7 @@ Staged answerNow(json answer) {
 
 json loginRecord(Call& call, const Member& member, const std::string& token) {
     const std::string sentVersion = call.textOr("version", "");
-    const bool outdated =
-        !sentVersion.empty() && versionBelow(sentVersion, call.ctx.config.minimumVersion);
+    const bool outdated = !sentVersion.empty() && versionBelow(sentVersion, call.ctx.config.minimumVersion);
     json record = memberRecord(member, call.ctx);
     record["member_token"] = token;
     record["need_update"] = outdated ? 1 : 0;
@@ -79,21 +78,23 @@ std::shared_ptr<PasswordCheck> passwordCheck(Call& call, const Member& member, c
 // After the check, on the back-end's thread: a matching reset password becomes the password.
 bool passwordMatched(Call& call, const Member& member, const PasswordCheck& check) {
     if (check.resetMatches) {
-        call.ctx.db.run("UPDATE members SET password_hash = ?, reset_hash = '', reset_expires = 0 WHERE id = ?",
-                        {check.resetHash, member.id});
+        call.ctx.db.run(
+            "UPDATE members SET password_hash = ?, reset_hash = '', reset_expires = 0 WHERE id = ?",
+            {check.resetHash, member.id});
     }
     return check.matches || check.resetMatches;
 }
 
 int64_t insertMember(Call& call, const std::string& username, const std::string& email,
                      const std::string& passwordHash, const std::string& firstName,
-                     const std::string& lastName, const std::string& facebookId,
-                     const std::string& pict, const std::string& lang) {
+                     const std::string& lastName, const std::string& facebookId, const std::string& pict,
+                     const std::string& lang) {
     Database& db = call.ctx.db;
-    db.run("INSERT INTO members (username, email, password_hash, first_name, last_name, member_type, "
-           "facebookid, pict, lang, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           {username, email, passwordHash, firstName, lastName, int64_t{kOrdinaryMember}, facebookId,
-            pict, lang, call.ctx.now()});
+    db.run(
+        "INSERT INTO members (username, email, password_hash, first_name, last_name, member_type, "
+        "facebookid, pict, lang, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {username, email, passwordHash, firstName, lastName, int64_t{kOrdinaryMember}, facebookId, pict, lang,
+         call.ctx.now()});
     const int64_t id = db.lastInsertId();
     db.run("UPDATE members SET mem_code = printf('FR%06d', id) WHERE id = ?", {id});
     return id;
@@ -111,10 +112,11 @@ json facebookLogin(Call& call) {
         std::string email = call.textOr("fb_email", "");
         if (!usableEmail(email) || findMemberByLogin(call.ctx.db, email)) email.clear();
         std::string username = "fb" + facebookId;
-        while (findMemberByLogin(call.ctx.db, username)) username = "fb" + facebookId + "-" + randomText(4, kLowerAlnum);
-        const int64_t id = insertMember(call, username, email, "", call.textOr("fb_fname", ""),
-                                        call.textOr("fb_lname", ""), facebookId,
-                                        call.textOr("fb_avatar", ""), "");
+        while (findMemberByLogin(call.ctx.db, username))
+            username = "fb" + facebookId + "-" + randomText(4, kLowerAlnum);
+        const int64_t id =
+            insertMember(call, username, email, "", call.textOr("fb_fname", ""), call.textOr("fb_lname", ""),
+                         facebookId, call.textOr("fb_avatar", ""), "");
         member = findMember(call.ctx.db, id);
     }
     call.setMember(*member);
@@ -132,10 +134,12 @@ Staged usernameLogin(Call& call) {
     if (!member) refuse(Text::LoginFailed);
     call.setMember(*member);
     auto check = passwordCheck(call, *member, password);
-    return {[check] { check->run(); }, [check, member = *member](Call& call) {
+    return {[check] { check->run(); },
+            [check, member = *member](Call& call) {
                 Transaction tx(call.ctx.db);
                 if (!passwordMatched(call, member, *check)) {
-                    if (member.passwordHash.empty() && !member.facebookid.empty()) refuse(Text::FacebookAccount);
+                    if (member.passwordHash.empty() && !member.facebookid.empty())
+                        refuse(Text::FacebookAccount);
                     refuse(Text::LoginFailed);
                 }
                 rememberDevice(call, member.id);
@@ -164,31 +168,38 @@ Staged memberRegister(Call& call) {
     if (!plausibleEmail(email)) refuse(Text::InvalidEmail);
     if (password.size() < kMinPasswordBytes) refuse(Text::ShortPassword);
     auto hash = std::make_shared<std::string>();
-    return {[hash, password, strength = call.ctx.config.hashing] { *hash = hashPassword(password, strength); },
-            [hash, username, email, lang](Call& call) {
-                Database& db = call.ctx.db;
-                Transaction tx(db);
-                if (db.scalar("SELECT 1 FROM members WHERE username = ? COLLATE NOCASE OR email = ? COLLATE NOCASE",
-                              {username, username})) {
-                    refuse(Text::UsernameTaken);
-                }
-                if (db.scalar("SELECT 1 FROM members WHERE email = ? COLLATE NOCASE OR username = ? COLLATE NOCASE",
-                              {email, email})) {
-                    refuse(Text::EmailTaken);
-                }
-                const int64_t id = insertMember(call, username, email, *hash, call.textOr("first_name", ""),
-                                                call.textOr("last_name", ""), "", "",
-                                                lang == "th" || lang == "en" ? lang : "");
-                rememberDevice(call, id);
-                const std::string token = openSession(db, id, call.ctx.now());
-                json answer = call.success(Text::Registered, json::array({{
-                    {"mb_mem_token", token}, {"member_token", token},
-                    {"mb_mem_id", id}, {"member_id", id}, {"mem_id", id},
-                    {"member_type", kOrdinaryMember}, {"mem_type", kOrdinaryMember},
-                }}));
-                tx.commit();
-                return answer;
-            }};
+    return {
+        [hash, password, strength = call.ctx.config.hashing] { *hash = hashPassword(password, strength); },
+        [hash, username, email, lang](Call& call) {
+            Database& db = call.ctx.db;
+            Transaction tx(db);
+            if (db.scalar(
+                    "SELECT 1 FROM members WHERE username = ? COLLATE NOCASE OR email = ? COLLATE NOCASE",
+                    {username, username})) {
+                refuse(Text::UsernameTaken);
+            }
+            if (db.scalar(
+                    "SELECT 1 FROM members WHERE email = ? COLLATE NOCASE OR username = ? COLLATE NOCASE",
+                    {email, email})) {
+                refuse(Text::EmailTaken);
+            }
+            const int64_t id =
+                insertMember(call, username, email, *hash, call.textOr("first_name", ""),
+                             call.textOr("last_name", ""), "", "", lang == "th" || lang == "en" ? lang : "");
+            rememberDevice(call, id);
+            const std::string token = openSession(db, id, call.ctx.now());
+            json answer = call.success(Text::Registered, json::array({{
+                                                             {"mb_mem_token", token},
+                                                             {"member_token", token},
+                                                             {"mb_mem_id", id},
+                                                             {"member_id", id},
+                                                             {"mem_id", id},
+                                                             {"member_type", kOrdinaryMember},
+                                                             {"mem_type", kOrdinaryMember},
+                                                         }}));
+            tx.commit();
+            return answer;
+        }};
 }
 
 json getMemberInfo(Call& call) {
@@ -203,21 +214,23 @@ Staged forgotPassword(Call& call) {
 
     const std::string temporary = randomText(10, kAlnum);
     auto hash = std::make_shared<std::string>();
-    return {[hash, temporary, strength = call.ctx.config.hashing] { *hash = hashPassword(temporary, strength); },
-            [hash, temporary, member = *member](Call& call) {
-                call.ctx.db.run("UPDATE members SET reset_hash = ?, reset_expires = ? WHERE id = ?",
-                                {*hash, call.ctx.now() + kResetValidSeconds, member.id});
-                const bool thai = call.lang == Lang::Th;
-                call.ctx.outbox.send({
-                    member.email,
-                    thai ? "รหัสผ่านใหม่สำหรับ Frothly" : "Your new Frothly password",
-                    (thai ? "รหัสผ่านใหม่ของคุณคือ " : "Your new password is ") + temporary +
-                        (thai ? "\nใช้ได้ภายใน 24 ชั่วโมง รหัสผ่านเดิมยังใช้ได้จนกว่าคุณจะเข้าสู่ระบบด้วยรหัสใหม่"
-                              : "\nIt works for 24 hours; your old password keeps working until you sign in with the new one."),
-                    call.ctx.now(),
-                });
-                return call.success(Text::ResetSent, json::array());
-            }};
+    return {
+        [hash, temporary, strength = call.ctx.config.hashing] { *hash = hashPassword(temporary, strength); },
+        [hash, temporary, member = *member](Call& call) {
+            call.ctx.db.run("UPDATE members SET reset_hash = ?, reset_expires = ? WHERE id = ?",
+                            {*hash, call.ctx.now() + kResetValidSeconds, member.id});
+            const bool thai = call.lang == Lang::Th;
+            call.ctx.outbox.send({
+                member.email,
+                thai ? "รหัสผ่านใหม่สำหรับ Frothly" : "Your new Frothly password",
+                (thai ? "รหัสผ่านใหม่ของคุณคือ " : "Your new password is ") + temporary +
+                    (thai ? "\nใช้ได้ภายใน 24 ชั่วโมง รหัสผ่านเดิมยังใช้ได้จนกว่าคุณจะเข้าสู่ระบบด้วยรหัสใหม่"
+                          : "\nIt works for 24 hours; your old password keeps working until you sign in with "
+                            "the new one."),
+                call.ctx.now(),
+            });
+            return call.success(Text::ResetSent, json::array());
+        }};
 }
 
 Staged changePassword(Call& call) {
@@ -232,7 +245,8 @@ Staged changePassword(Call& call) {
         std::string newHash;
     };
     auto change = std::make_shared<Change>();
-    return {[change, oldPassword, newPassword, oldHash = member.passwordHash, strength = call.ctx.config.hashing] {
+    return {[change, oldPassword, newPassword, oldHash = member.passwordHash,
+             strength = call.ctx.config.hashing] {
                 change->oldMatches = verifyPassword(oldHash, oldPassword);
                 if (change->oldMatches) change->newHash = hashPassword(newPassword, strength);
             },
@@ -241,8 +255,9 @@ Staged changePassword(Call& call) {
                 Database& db = call.ctx.db;
                 const int64_t id = call.member().id;
                 Transaction tx(db);
-                db.run("UPDATE members SET password_hash = ?, reset_hash = '', reset_expires = 0 WHERE id = ?",
-                       {change->newHash, id});
+                db.run(
+                    "UPDATE members SET password_hash = ?, reset_hash = '', reset_expires = 0 WHERE id = ?",
+                    {change->newHash, id});
                 closeSessions(db, id);
                 const std::string token = openSession(db, id, call.ctx.now());
                 json answer = call.success(Text::PasswordChanged, json::array({{{"member_token", token}}}));
@@ -263,7 +278,8 @@ json updateProfile(Call& call) {
     const std::string& imagefile = call.text("imagefile");
     const QString path = call.ctx.mediaDir() + "/prd/member/" + QString::fromStdString(imagefile);
     if (!storedPictureName(imagefile) || !QFileInfo::exists(path)) refuse(Text::UnknownImage);
-    call.ctx.db.run("UPDATE members SET pict = ? WHERE id = ?", {"prd/member/" + imagefile, call.member().id});
+    call.ctx.db.run("UPDATE members SET pict = ? WHERE id = ?",
+                    {"prd/member/" + imagefile, call.member().id});
     auto member = findMember(call.ctx.db, call.member().id);
     return call.success(Text::ProfileSaved, json::array({memberRecord(*member, call.ctx)}));
 }

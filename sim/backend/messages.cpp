@@ -1,9 +1,9 @@
 // Operator messages with read marks, and the banner feed.
+#include <algorithm>
+#include <cctype>
 #include "sim/backend/database.h"
 #include "sim/backend/endpoints.h"
 #include "sim/util/bangkok_time.h"
-#include <algorithm>
-#include <cctype>
 
 namespace sim::backend {
 namespace {
@@ -60,7 +60,8 @@ json bannerFeed(Call& call) {
     const bool thai = call.lang == Lang::Th;
     auto rows = call.ctx.db.query(
         "SELECT id, thumb, title_en, title_th, detail_en, detail_th, url FROM banners "
-        "WHERE position = ? ORDER BY id", {position});
+        "WHERE position = ? ORDER BY id",
+        {position});
     json list = json::array();
     while (rows.step()) {
         list.push_back({{"banner_id", rows.integer(0)},

@@ -3,6 +3,7 @@
 // expired), and read the sent e-mails.
 // Guarded by the operator's own key: every app carries the API's key, and with it anyone could
 // read the temporary passwords mailed out or mark their own top-up paid.
+#include <QStringList>
 #include "sim/backend/database.h"
 #include "sim/backend/money.h"
 #include "sim/backend/outbox.h"
@@ -10,7 +11,6 @@
 #include "sim/backend/routes.h"
 #include "sim/util/bangkok_time.h"
 #include "sim/util/secrets.h"
-#include <QStringList>
 
 namespace sim::backend {
 namespace {
@@ -22,8 +22,12 @@ http::Reply fail(const std::string& message, int status) {
 }
 
 json paymentRecord(const Payment& p) {
-    json record = {{"ref", p.ref}, {"member_id", p.memberId}, {"paymenttype", p.method},
-                   {"amount", baht(p.amount)}, {"state", p.state}, {"created", bangkokTime(p.created)},
+    json record = {{"ref", p.ref},
+                   {"member_id", p.memberId},
+                   {"paymenttype", p.method},
+                   {"amount", baht(p.amount)},
+                   {"state", p.state},
+                   {"created", bangkokTime(p.created)},
                    {"expires", bangkokTime(paymentExpiry(p))}};
     if (!p.qrPayload.empty()) record["qr_payload"] = p.qrPayload;
     if (!p.barcode.empty()) record["textbarcode"] = p.barcode;
@@ -45,8 +49,9 @@ http::Reply markPaid(Context& ctx, const std::string& ref) {
     const bool credited = settlePayment(ctx, ref, "paid");
     const Payment now = *findPayment(ctx.db, ref);
     const char* message = credited ? "Payment marked paid; the wallet was credited."
-        : now.failure == "expired" ? "The payment has expired; nothing was credited."
-                                   : "The payment was already settled; nothing was credited.";
+                          : now.failure == "expired"
+                              ? "The payment has expired; nothing was credited."
+                              : "The payment was already settled; nothing was credited.";
     return jsonReply({{"Status", "success"},
                       {"Message", message},
                       {"credited", credited},
@@ -56,7 +61,9 @@ http::Reply markPaid(Context& ctx, const std::string& ref) {
 http::Reply listMail(const Context& ctx) {
     json list = json::array();
     for (const Mail& mail : ctx.outbox.mails()) {
-        list.push_back({{"to", mail.to}, {"subject", mail.subject}, {"body", mail.body},
+        list.push_back({{"to", mail.to},
+                        {"subject", mail.subject},
+                        {"body", mail.body},
                         {"sent", bangkokTime(mail.sent)}});
     }
     return jsonReply({{"Status", "success"}, {"ResultValues", list}});

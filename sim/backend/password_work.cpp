@@ -25,7 +25,8 @@ std::exception_ptr attempt(const std::function<void()>& work) {
 void PasswordWork::run(std::function<void()> work, Then then) {
     if (m_inline) return then(attempt(work));
     m_pool.start([this, work = std::move(work), then = std::move(then)] {
-        QMetaObject::invokeMethod(&m_home, [then, failure = attempt(work)] { then(failure); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_home, [then, failure = attempt(work)] { then(failure); }, Qt::QueuedConnection);
     });
 }
 

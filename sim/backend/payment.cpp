@@ -7,11 +7,14 @@
 namespace sim::backend {
 
 std::optional<Payment> findPayment(Database& db, const std::string& ref) {
-    auto row = db.query("SELECT id, ref, member_id, method, amount, state, created, qr_payload, barcode, "
-                        "failure FROM payments WHERE ref = ?", {ref});
+    auto row = db.query(
+        "SELECT id, ref, member_id, method, amount, state, created, qr_payload, barcode, "
+        "failure FROM payments WHERE ref = ?",
+        {ref});
     if (!row.step()) return std::nullopt;
     return Payment{row.integer(0), row.text(1), row.integer(2), static_cast<int>(row.integer(3)),
-                   row.integer(4), row.text(5), row.integer(6), row.text(7), row.text(8), row.text(9)};
+                   row.integer(4), row.text(5), row.integer(6), row.text(7),
+                   row.text(8),    row.text(9)};
 }
 
 namespace {
@@ -45,9 +48,10 @@ bool settlePayment(Context& ctx, const std::string& ref, const std::string& stat
            {state, ctx.now(), failure, payment->id});
     if (state == "paid") {
         db.run("UPDATE members SET credit = credit + ? WHERE id = ?", {payment->amount, payment->memberId});
-        db.run("INSERT INTO account (member_id, type, issued, method, amount, balance_credit, balance_bonus) "
-               "SELECT id, 1, ?, ?, ?, credit, bonus FROM members WHERE id = ?",
-               {ctx.now(), int64_t{payment->method}, payment->amount, payment->memberId});
+        db.run(
+            "INSERT INTO account (member_id, type, issued, method, amount, balance_credit, balance_bonus) "
+            "SELECT id, 1, ?, ?, ?, credit, bonus FROM members WHERE id = ?",
+            {ctx.now(), int64_t{payment->method}, payment->amount, payment->memberId});
     }
     tx.commit();
     if (state == "paid") notifyCredited(ctx, *payment);

@@ -19,7 +19,7 @@ inline constexpr int64_t kPaymentLifetimeSeconds = 30 * 60;
 
 struct Payment {
     int64_t id = 0;
-    std::string ref;   // random, unguessable: it names the payment's pages
+    std::string ref;  // random, unguessable: it names the payment's pages
     int64_t memberId = 0;
     int method = 0;
     int64_t amount = 0;  // satang

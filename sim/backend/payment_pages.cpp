@@ -2,6 +2,7 @@
 // card authorization page with "Confirm" and "Cancel" (and a one-time code box for the cards that
 // ask for one), which leads to the return address only for a paid payment; a cancelled, refused
 // or expired one leads to a result page instead.
+#include <QStringList>
 #include "sim/backend/barcode128.h"
 #include "sim/backend/database.h"
 #include "sim/backend/money.h"
@@ -9,7 +10,6 @@
 #include "sim/backend/qr_png.h"
 #include "sim/backend/routes.h"
 #include "sim/http/form.h"
-#include <QStringList>
 
 namespace sim::backend {
 namespace {
@@ -25,9 +25,7 @@ QString page(const QString& title, const QString& body) {
         .arg(title.toHtmlEscaped(), body);
 }
 
-QString bahtText(int64_t satang) {
-    return QString::fromStdString(baht(satang).dump()) + " THB";
-}
+QString bahtText(int64_t satang) { return QString::fromStdString(baht(satang).dump()) + " THB"; }
 
 // The one-time code the simulated bank accepts (shown on its page, as test pages do).
 constexpr const char* kTestOneTimeCode = "123456";
@@ -40,7 +38,8 @@ struct CardOnFile {
 
 // JCB cards stand for the cards whose bank asks for a one-time code on the page.
 CardOnFile cardOnFile(Database& db, int64_t memberId) {
-    auto row = db.query("SELECT brand, last_digits, charge_failure FROM cards WHERE member_id = ?", {memberId});
+    auto row =
+        db.query("SELECT brand, last_digits, charge_failure FROM cards WHERE member_id = ?", {memberId});
     if (!row.step()) return {};
     return {QString::fromStdString(row.text(0) + " \u2022\u2022\u2022\u2022 " + row.text(1)), row.text(2),
             row.text(0) == "JCB"};
@@ -59,19 +58,22 @@ http::Reply authorizationPage(Context& ctx, const Payment& payment, const QStrin
                                       "<p>This payment is no longer waiting for authorization.</p>"));
     }
     const CardOnFile card = cardOnFile(ctx.db, payment.memberId);
-    const QString code = card.asksForCode
-        ? QStringLiteral("<p><label>One-time code sent to your phone (test code %1)<br>"
-                         "<input name=\"otp\" inputmode=\"numeric\" autocomplete=\"one-time-code\"></label></p>")
-              .arg(QString::fromLatin1(kTestOneTimeCode))
-        : QString();
+    const QString code =
+        card.asksForCode
+            ? QStringLiteral(
+                  "<p><label>One-time code sent to your phone (test code %1)<br>"
+                  "<input name=\"otp\" inputmode=\"numeric\" autocomplete=\"one-time-code\"></label></p>")
+                  .arg(QString::fromLatin1(kTestOneTimeCode))
+            : QString();
     const QString warning = problem.isEmpty() ? QString() : "<p><b>" + problem.toHtmlEscaped() + "</b></p>";
     return http::Reply::html(
-        page("Authorize payment",
-             QStringLiteral("<p>Frothly wallet top-up: <b>%1</b></p><p>Card: %2</p>%3"
-                            "<form method=\"post\">%4<button class=\"ok\" name=\"decision\" value=\"confirm\">"
-                            "Confirm</button><button class=\"no\" name=\"decision\" value=\"cancel\">"
-                            "Cancel</button></form>")
-                 .arg(bahtText(payment.amount), card.label.toHtmlEscaped(), warning, code)),
+        page(
+            "Authorize payment",
+            QStringLiteral("<p>Frothly wallet top-up: <b>%1</b></p><p>Card: %2</p>%3"
+                           "<form method=\"post\">%4<button class=\"ok\" name=\"decision\" value=\"confirm\">"
+                           "Confirm</button><button class=\"no\" name=\"decision\" value=\"cancel\">"
+                           "Cancel</button></form>")
+                .arg(bahtText(payment.amount), card.label.toHtmlEscaped(), warning, code)),
         problem.isEmpty() ? 200 : 400);
 }
 
@@ -79,8 +81,8 @@ http::Reply authorizationPage(Context& ctx, const Payment& payment, const QStrin
 // so an app that waits for that exact address never takes a refusal for a success.
 http::Reply leadOn(Context& ctx, const std::string& ref) {
     const Payment payment = *findPayment(ctx.db, ref);
-    return http::Reply::redirect(QString::fromStdString(
-        paymentPage(ctx, payment, payment.state == "paid" ? "complete" : "result")));
+    return http::Reply::redirect(
+        QString::fromStdString(paymentPage(ctx, payment, payment.state == "paid" ? "complete" : "result")));
 }
 
 http::Reply decide(Context& ctx, const Payment& payment, const http::Request& request) {
@@ -105,20 +107,23 @@ http::Reply decide(Context& ctx, const Payment& payment, const http::Request& re
 
 http::Reply resultPage(Context& ctx, const Payment& payment) {
     if (payment.state == "paid") {
-        return http::Reply::html(page("Payment complete", "<p>" + bahtText(payment.amount) +
-                                                              " has been added to your wallet.</p>"));
+        return http::Reply::html(page(
+            "Payment complete", "<p>" + bahtText(payment.amount) + " has been added to your wallet.</p>"));
     }
     if (payment.state == "pending") {
-        return http::Reply::html(page("Payment pending", "<p>This payment is still waiting for authorization.</p>"));
+        return http::Reply::html(
+            page("Payment pending", "<p>This payment is still waiting for authorization.</p>"));
     }
-    const QString reason = payment.failure.empty() ? QString() :
-        " (" + QString::fromStdString(payment.failure).toHtmlEscaped() + ")";
-    return http::Reply::html(page("Payment not completed",
-                                  "<p>The payment was " + QString::fromStdString(payment.state) + reason +
-                                      ". Nothing was charged. Please close this page.</p>"));
+    const QString reason = payment.failure.empty()
+                               ? QString()
+                               : " (" + QString::fromStdString(payment.failure).toHtmlEscaped() + ")";
+    return http::Reply::html(
+        page("Payment not completed", "<p>The payment was " + QString::fromStdString(payment.state) + reason +
+                                          ". Nothing was charged. Please close this page.</p>"));
 }
 
-http::Reply cardPage(Context& ctx, const Payment& payment, const QString& what, const http::Request& request) {
+http::Reply cardPage(Context& ctx, const Payment& payment, const QString& what,
+                     const http::Request& request) {
     const bool post = request.method == "POST";
     if (what == "authorize") {
         if (post) return decide(ctx, payment, request);
@@ -127,7 +132,8 @@ http::Reply cardPage(Context& ctx, const Payment& payment, const QString& what, 
     }
     if (post) return http::Reply::plain("Only GET is accepted here.", 405);
     // The return address shows only a paid payment; any other state is led to its result.
-    if (what == "complete") return payment.state == "paid" ? resultPage(ctx, payment) : leadOn(ctx, payment.ref);
+    if (what == "complete")
+        return payment.state == "paid" ? resultPage(ctx, payment) : leadOn(ctx, payment.ref);
     if (what == "result") return resultPage(ctx, payment);
     return http::Reply::plain("Not found", 404);
 }
@@ -139,7 +145,8 @@ http::Reply servePaymentPage(Context& ctx, const http::Request& request, const Q
     const auto payment = parts.size() == 2 ? findPayment(ctx.db, parts[0].toStdString()) : std::nullopt;
     if (!payment) return http::Reply::plain("Not found", 404);
     const QString& what = parts[1];
-    if (request.method == "POST" && payment->method != kCard) return http::Reply::plain("Only GET is accepted here.", 405);
+    if (request.method == "POST" && payment->method != kCard)
+        return http::Reply::plain("Only GET is accepted here.", 405);
     if (what == "qr.png" && payment->method == kPromptPay) return http::Reply::png(qrPng(payment->qrPayload));
     if (what == "barcode.png" && payment->method == kCounter) {
         return http::Reply::png(code128Png(payment->barcode));

@@ -1,4 +1,7 @@
 // Payment methods, top-up requests and the account history.
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include "sim/backend/database.h"
 #include "sim/backend/endpoints.h"
 #include "sim/backend/money.h"
@@ -7,9 +10,6 @@
 #include "sim/backend/thai_qr.h"
 #include "sim/util/bangkok_time.h"
 #include "sim/util/secrets.h"
-#include <algorithm>
-#include <array>
-#include <cstdio>
 
 namespace sim::backend {
 namespace {
@@ -19,9 +19,12 @@ constexpr int64_t kCardMinimum = 100;
 
 Text methodText(int method) {
     switch (method) {
-    case kPromptPay: return Text::TopupPromptPay;
-    case kCard: return Text::TopupCard;
-    default: return Text::TopupCounter;
+        case kPromptPay:
+            return Text::TopupPromptPay;
+        case kCard:
+            return Text::TopupCard;
+        default:
+            return Text::TopupCounter;
     }
 }
 
@@ -71,32 +74,38 @@ json requestPayment(Call& call) {
     const int64_t satang = amountBaht * kSatangPerBaht;
     Transaction tx(db);
     const std::string ref = randomText(24, kLowerAlnum);
-    db.run("INSERT INTO payments (ref, member_id, method, amount, state, created) "
-           "VALUES (?, ?, ?, ?, 'pending', ?)",
-           {ref, memberId, method, satang, call.ctx.now()});
+    db.run(
+        "INSERT INTO payments (ref, member_id, method, amount, state, created) "
+        "VALUES (?, ?, ?, ?, 'pending', ?)",
+        {ref, memberId, method, satang, call.ctx.now()});
     const BillRefs refs = billRefs(db.lastInsertId(), memberId);
     const std::string& biller = call.ctx.config.billerId;
-    const std::string qr = method == kPromptPay ? billPaymentPayload(biller, refs.ref1, refs.ref2, satang, ref) : "";
-    const std::string barcode = method == kCounter
-        ? "|" + biller + "\r" + refs.ref1 + "\r" + refs.ref2 + "\r" + std::to_string(satang) : "";
+    const std::string qr =
+        method == kPromptPay ? billPaymentPayload(biller, refs.ref1, refs.ref2, satang, ref) : "";
+    const std::string barcode = method == kCounter ? "|" + biller + "\r" + refs.ref1 + "\r" + refs.ref2 +
+                                                         "\r" + std::to_string(satang)
+                                                   : "";
     db.run("UPDATE payments SET qr_payload = ?, barcode = ? WHERE ref = ?", {qr, barcode, ref});
     const Payment payment = *findPayment(db, ref);
     tx.commit();
 
-    json record = {{"ref", ref}, {"paymenttype", method}, {"amount", amountBaht}, {"ref1", refs.ref1},
+    json record = {{"ref", ref},
+                   {"paymenttype", method},
+                   {"amount", amountBaht},
+                   {"ref1", refs.ref1},
                    {"ref2", refs.ref2}};
     switch (method) {
-    case kPromptPay:
-        record["link"] = paymentPage(call.ctx, payment, "qr.png");
-        break;
-    case kCounter:
-        record["link"] = paymentPage(call.ctx, payment, "barcode.png");
-        record["textbarcode"] = barcode;
-        break;
-    default:
-        record["link"] = paymentPage(call.ctx, payment, "authorize");
-        record["linkpostback"] = paymentPage(call.ctx, payment, "complete");
-        break;
+        case kPromptPay:
+            record["link"] = paymentPage(call.ctx, payment, "qr.png");
+            break;
+        case kCounter:
+            record["link"] = paymentPage(call.ctx, payment, "barcode.png");
+            record["textbarcode"] = barcode;
+            break;
+        default:
+            record["link"] = paymentPage(call.ctx, payment, "authorize");
+            record["linkpostback"] = paymentPage(call.ctx, payment, "complete");
+            break;
     }
     return call.success(Text::PaymentCreated, record);
 }
@@ -104,16 +113,16 @@ json requestPayment(Call& call) {
 json accountList(Call& call) {
     auto rows = call.ctx.db.query(
         "SELECT id, type, issued, method, asset_name, amount, balance_credit, balance_bonus "
-        "FROM account WHERE member_id = ? ORDER BY issued DESC, id DESC", {call.member().id});
+        "FROM account WHERE member_id = ? ORDER BY issued DESC, id DESC",
+        {call.member().id});
     json list = json::array();
     while (rows.step()) {
         const int type = static_cast<int>(rows.integer(1));
         // A machine use names its machine after a three-byte mark, which the app leaves out.
-        const std::string detail =
-            type == 1               ? say(methodText(static_cast<int>(rows.integer(3))), call.lang)
-            : type == kAccountRefund ? say(Text::Refund, call.lang, rows.text(4))
-            : type == 2              ? "No." + rows.text(4)
-                                     : rows.text(4);
+        const std::string detail = type == 1 ? say(methodText(static_cast<int>(rows.integer(3))), call.lang)
+                                   : type == kAccountRefund ? say(Text::Refund, call.lang, rows.text(4))
+                                   : type == 2              ? "No." + rows.text(4)
+                                                            : rows.text(4);
         list.push_back({{"mb_account_id", rows.integer(0)},
                         {"mb_account_type", type},
                         {"mb_account_issuedate", bangkokTime(rows.integer(2))},

@@ -1,10 +1,10 @@
 // qrencode gives the module matrix (bit 0 set = dark); we paint it.
 #include "sim/backend/qr_png.h"
-#include "sim/util/png.h"
+#include <qrencode.h>
 #include <QImage>
 #include <QPainter>
-#include <qrencode.h>
 #include <stdexcept>
+#include "sim/util/png.h"
 
 namespace sim::backend {
 

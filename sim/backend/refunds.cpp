@@ -15,12 +15,16 @@ void refundUnconfirmed(Database& db, int64_t now) {
         {due});
     while (rows.step()) {
         const int64_t useId = rows.integer(0), memberId = rows.integer(1);
-        if (db.run("UPDATE uses SET state = 'refunded' WHERE id = ? AND state = 'pending'", {useId}) != 1) continue;
+        if (db.run("UPDATE uses SET state = 'refunded' WHERE id = ? AND state = 'pending'", {useId}) != 1)
+            continue;
         db.run("UPDATE members SET credit = credit + ?, bonus = bonus + ? WHERE id = ?",
                {rows.integer(4), rows.integer(5), memberId});
-        db.run("INSERT INTO account (member_id, type, issued, asset_name, amount, balance_credit, balance_bonus) "
-               "SELECT id, ?, ?, ?, ?, credit, bonus FROM members WHERE id = ?",
-               {kAccountRefund, rows.integer(2) + kStartConfirmSeconds, rows.text(6), rows.integer(3), memberId});
+        db.run(
+            "INSERT INTO account (member_id, type, issued, asset_name, amount, balance_credit, "
+            "balance_bonus) "
+            "SELECT id, ?, ?, ?, ?, credit, bonus FROM members WHERE id = ?",
+            {kAccountRefund, rows.integer(2) + kStartConfirmSeconds, rows.text(6), rows.integer(3),
+             memberId});
     }
     tx.commit();
 }

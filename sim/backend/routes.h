@@ -1,10 +1,10 @@
 // The four kinds of address the back-end serves: the API, the media folder, the payment pages
 // and the operator endpoints.
 #pragma once
+#include <nlohmann/json.hpp>
 #include "sim/backend/context.h"
 #include "sim/http/http_types.h"
 #include "sim/http/responder.h"
-#include <nlohmann/json.hpp>
 
 namespace sim::backend {
 

@@ -1,14 +1,15 @@
 // Table definitions; CHECK constraints keep wallets from going negative whatever the code does.
 #include "sim/backend/schema.h"
-#include "sim/backend/database.h"
 #include <string>
+#include "sim/backend/database.h"
 
 namespace sim::backend {
 namespace {
 
 // Columns added after the first worlds were written; a database made before gets them empty.
 void addColumnIfMissing(Database& db, const char* table, const char* column, const char* definition) {
-    if (db.scalar(std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = ?", {column})) return;
+    if (db.scalar(std::string("SELECT 1 FROM pragma_table_info('") + table + "') WHERE name = ?", {column}))
+        return;
     db.exec(std::string("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + definition);
 }
 

@@ -1,11 +1,11 @@
 // Pictures and pages of the seeded media folder, drawn here so that the world ships no files.
-#include "sim/backend/seed.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include "sim/backend/seed.h"
 
 namespace sim::backend {
 namespace {
@@ -33,16 +33,17 @@ void drawPoster(const QString& mediaDir, const Poster& p, bool playMark) {
     painter.setBrush(QColor(255, 255, 255, 40));
     for (int i = 0; i < 6; ++i) {
         const int r = p.height / (6 + i);
-        painter.drawEllipse(QPoint(p.width - p.width / 8 - i * p.width / 9, p.height / 4 + (i % 3) * p.height / 5), r, r);
+        painter.drawEllipse(
+            QPoint(p.width - p.width / 8 - i * p.width / 9, p.height / 4 + (i % 3) * p.height / 5), r, r);
     }
     painter.setPen(Qt::white);
     QFont title("Roboto", p.height / 9, QFont::Bold);
     painter.setFont(title);
-    painter.drawText(QRect(p.width / 14, p.height / 3, p.width, p.height / 4), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::fromUtf8(p.title));
+    painter.drawText(QRect(p.width / 14, p.height / 3, p.width, p.height / 4),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(p.title));
     painter.setFont(QFont("Noto Sans Thai", p.height / 18));
-    painter.drawText(QRect(p.width / 14, p.height * 7 / 12, p.width, p.height / 5), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::fromUtf8(p.subtitle));
+    painter.drawText(QRect(p.width / 14, p.height * 7 / 12, p.width, p.height / 5),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(p.subtitle));
     if (playMark) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 200));
@@ -81,10 +82,13 @@ void writeSeedPictures(const QString& mediaDir) {
     for (const char* folder : {"prd/banner", "prd/video", "prd/message", "prd/member"}) {
         QDir().mkpath(mediaDir + "/" + folder);
     }
-    const QColor sky(0x26, 0xB5, 0xE8), night(0x10, 0x18, 0x20), gold(0xF4, 0xBA, 0x1C), green(0x1D, 0xC2, 0x46);
+    const QColor sky(0x26, 0xB5, 0xE8), night(0x10, 0x18, 0x20), gold(0xF4, 0xBA, 0x1C),
+        green(0x1D, 0xC2, 0x46);
     const Poster banners[] = {
-        {"prd/banner/banner1.png", 700, 350, sky, night, "Wash & dry from \u0E3F40", "ซัก อบ เริ่มต้นเพียง 40 บาท"},
-        {"prd/banner/banner2.png", 700, 350, gold, QColor(0xBF, 0x13, 0x04), "Top up with PromptPay", "เติมเงินง่าย ๆ ผ่านพร้อมเพย์"},
+        {"prd/banner/banner1.png", 700, 350, sky, night, "Wash & dry from \u0E3F40",
+         "ซัก อบ เริ่มต้นเพียง 40 บาท"},
+        {"prd/banner/banner2.png", 700, 350, gold, QColor(0xBF, 0x13, 0x04), "Top up with PromptPay",
+         "เติมเงินง่าย ๆ ผ่านพร้อมเพย์"},
         {"prd/banner/banner3.png", 700, 350, green, night, "Now open: Bang Na", "เปิดใหม่ สาขาบางนา"},
     };
     for (const Poster& p : banners) drawPoster(mediaDir, p, false);
@@ -94,7 +98,9 @@ void writeSeedPictures(const QString& mediaDir) {
         {"prd/video/thumb3.png", 640, 360, night, green, "Rainy season care", "ดูแลผ้าหน้าฝน"},
     };
     for (const Poster& p : thumbs) drawPoster(mediaDir, p, true);
-    drawPoster(mediaDir, {"prd/message/bigload.png", 600, 400, sky, green, "14 kg for \u0E3F60", "เครื่องซักผ้าขนาดใหญ่"}, false);
+    drawPoster(mediaDir,
+               {"prd/message/bigload.png", 600, 400, sky, green, "14 kg for \u0E3F60", "เครื่องซักผ้าขนาดใหญ่"},
+               false);
     drawAvatar(mediaDir, "prd/member/demo.png", QColor(0x26, 0xB5, 0xE8), "PS");
     drawAvatar(mediaDir, "prd/member/somchai.png", QColor(0x1D, 0xC2, 0x46), "SJ");
     drawAvatar(mediaDir, "prd/member/kanya.png", QColor(0xFB, 0x62, 0x44), "KW");

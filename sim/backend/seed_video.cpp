@@ -63,7 +63,8 @@ void writeSeedVideos(const QString& mediaDir) {
         QList<QByteArray> frames;
         for (int i = 0; i < n; ++i) frames.push_back(frame(v, i, n));
         QFile file(mediaDir + "/" + v.path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(mjpegAvi(frames, kWidth, kHeight, kFps));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(mjpegAvi(frames, kWidth, kHeight, kFps));
     }
 }
 

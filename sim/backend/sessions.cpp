@@ -9,9 +9,10 @@ std::string openSession(Database& db, int64_t memberId, int64_t now) {
     const std::string token = randomText(48, kAlnum);
     db.run("INSERT INTO sessions (token_hash, member_id, created) VALUES (?, ?, ?)",
            {digest(token), memberId, now});
-    db.run("DELETE FROM sessions WHERE member_id = ? AND rowid NOT IN "
-           "(SELECT rowid FROM sessions WHERE member_id = ? ORDER BY rowid DESC LIMIT ?)",
-           {memberId, memberId, int64_t{kMaxSessions}});
+    db.run(
+        "DELETE FROM sessions WHERE member_id = ? AND rowid NOT IN "
+        "(SELECT rowid FROM sessions WHERE member_id = ? ORDER BY rowid DESC LIMIT ?)",
+        {memberId, memberId, int64_t{kMaxSessions}});
     return token;
 }
 

@@ -1,8 +1,8 @@
 // An endpoint whose middle is slow password work, run off the request thread (PasswordWork):
 // the handler reads and checks on the back-end's thread, then hands back the work and the rest.
 #pragma once
-#include "sim/backend/call.h"
 #include <functional>
+#include "sim/backend/call.h"
 
 namespace sim::backend {
 

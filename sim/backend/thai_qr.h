@@ -18,8 +18,8 @@ class EmvFields {
 public:
     EmvFields& add(std::string_view tag, std::string_view value);
     EmvFields& add(std::string_view tag, const EmvFields& nested);
-    std::string serialized() const;             // without the CRC field
-    std::string withCrc() const;                // serialized() + "6304" + CRC as 4 upper-case hex
+    std::string serialized() const;  // without the CRC field
+    std::string withCrc() const;     // serialized() + "6304" + CRC as 4 upper-case hex
 
 private:
     std::vector<std::pair<std::string, std::string>> m_fields;

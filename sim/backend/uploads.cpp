@@ -1,10 +1,10 @@
 // Picture uploads: JPEG only, at most 5 MB, stored under a new random name.
 #include "sim/backend/uploads.h"
-#include "sim/backend/endpoints.h"
-#include "sim/util/secrets.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include "sim/backend/endpoints.h"
+#include "sim/util/secrets.h"
 
 namespace sim::backend {
 namespace {
@@ -32,12 +32,14 @@ json uploadFile(Call& call, const Upload& upload) {
     const std::string name = randomText(32, kHex) + ".jpg";
     const QString folder = call.ctx.mediaDir() + "/prd/member";
     QFile out(folder + "/" + QString::fromStdString(name));
-    if (!QDir().mkpath(folder) || !out.open(QIODevice::WriteOnly) || out.write(file->data) != file->data.size()) {
+    if (!QDir().mkpath(folder) || !out.open(QIODevice::WriteOnly) ||
+        out.write(file->data) != file->data.size()) {
         out.remove();
         throw std::runtime_error("could not store the uploaded picture");
     }
-    return call.success(Text::Uploaded, json::array({{{"imagefile", name},
-                                                      {"url", call.ctx.mediaUrl("prd/member/" + name)}}}));
+    return call.success(
+        Text::Uploaded,
+        json::array({{{"imagefile", name}, {"url", call.ctx.mediaUrl("prd/member/" + name)}}}));
 }
 
 }  // namespace sim::backend

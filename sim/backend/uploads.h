@@ -1,8 +1,8 @@
 // The parts of a multipart upload, as the router hands them to "uploadfile".
 #pragma once
-#include "sim/http/multipart.h"
 #include <QByteArray>
 #include <vector>
+#include "sim/http/multipart.h"
 
 namespace sim::backend {
 

@@ -6,9 +6,9 @@
 //                                                      poll and listens again, keeping its store
 // The caller checks the operator's authorization before handing a request here.
 #pragma once
+#include <QString>
 #include "sim/faults/fault_switch.h"
 #include "sim/http/http_types.h"
-#include <QString>
 
 namespace sim::faults {
 

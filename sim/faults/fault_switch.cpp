@@ -1,15 +1,21 @@
 // Fault names, the switch's table, and what each fault makes of a request.
 #include "sim/faults/fault_switch.h"
-#include "sim/faults/wrong_types.h"
 #include <nlohmann/json.hpp>
+#include "sim/faults/wrong_types.h"
 
 namespace sim::faults {
 namespace {
 
 constexpr std::pair<Fault, const char*> kFaultNames[] = {
-    {Fault::Status500, "status-500"}, {Fault::Html502, "html-502"},     {Fault::Status504, "status-504"},
-    {Fault::Hang, "hang"},            {Fault::Close, "close"},          {Fault::Malformed, "malformed"},
-    {Fault::WrongTypes, "wrong-types"}, {Fault::Empty, "empty"},       {Fault::Status403, "status-403"},
+    {Fault::Status500, "status-500"},
+    {Fault::Html502, "html-502"},
+    {Fault::Status504, "status-504"},
+    {Fault::Hang, "hang"},
+    {Fault::Close, "close"},
+    {Fault::Malformed, "malformed"},
+    {Fault::WrongTypes, "wrong-types"},
+    {Fault::Empty, "empty"},
+    {Fault::Status403, "status-403"},
 };
 
 constexpr std::pair<Service, const char*> kServiceNames[] = {
@@ -50,7 +56,9 @@ const char* serviceName(Service service) {
     return "unknown";
 }
 
-bool faultFits(Service service, Fault fault) { return (service == Service::Realtime) == (fault == Fault::Status403); }
+bool faultFits(Service service, Fault fault) {
+    return (service == Service::Realtime) == (fault == Fault::Status403);
+}
 
 void FaultSwitch::set(Service service, const std::string& endpoint, Fault fault) {
     m_faults[{service, endpoint}] = fault;
@@ -69,23 +77,32 @@ void FaultSwitch::serve(Service service, const std::string& endpoint, http::Resp
     const auto fault = active(service, endpoint);
     if (!fault) return handler(std::move(responder));
     switch (*fault) {
-    case Fault::Status500: return responder.send(jsonFailure(500, "Internal server error"));
-    case Fault::Html502:
-        return responder.send(http::Reply::html("<html><head><title>502 Bad Gateway</title></head><body>"
-                                                "<h1>502 Bad Gateway</h1></body></html>",
-                                                502));
-    case Fault::Status504: return responder.send(jsonFailure(504, "Gateway time-out"));
-    case Fault::Hang:
-        hungRequests();  // forgets the clients that gave up
-        m_hung.push_back(std::move(responder));
-        return;
-    case Fault::Close: responder.setCutMidBody(); return handler(std::move(responder));
-    case Fault::Malformed:
-        responder.setTamper([](http::Reply& reply) { reply.body.truncate(reply.body.size() / 2); });
-        return handler(std::move(responder));
-    case Fault::WrongTypes: responder.setTamper(retypeBody); return handler(std::move(responder));
-    case Fault::Empty: return responder.send(http::Reply::json("", 200));
-    case Fault::Status403: return responder.send(jsonFailure(403, "Forbidden"));
+        case Fault::Status500:
+            return responder.send(jsonFailure(500, "Internal server error"));
+        case Fault::Html502:
+            return responder.send(
+                http::Reply::html("<html><head><title>502 Bad Gateway</title></head><body>"
+                                  "<h1>502 Bad Gateway</h1></body></html>",
+                                  502));
+        case Fault::Status504:
+            return responder.send(jsonFailure(504, "Gateway time-out"));
+        case Fault::Hang:
+            hungRequests();  // forgets the clients that gave up
+            m_hung.push_back(std::move(responder));
+            return;
+        case Fault::Close:
+            responder.setCutMidBody();
+            return handler(std::move(responder));
+        case Fault::Malformed:
+            responder.setTamper([](http::Reply& reply) { reply.body.truncate(reply.body.size() / 2); });
+            return handler(std::move(responder));
+        case Fault::WrongTypes:
+            responder.setTamper(retypeBody);
+            return handler(std::move(responder));
+        case Fault::Empty:
+            return responder.send(http::Reply::json("", 200));
+        case Fault::Status403:
+            return responder.send(jsonFailure(403, "Forbidden"));
     }
 }
 

@@ -2,13 +2,13 @@
 // until it is cleared, so tests and demos can see what the app does when a server misbehaves.
 // It runs on the world's event loop; the HTTP fronts ask it before answering.
 #pragma once
-#include "sim/http/responder.h"
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+#include "sim/http/responder.h"
 
 namespace sim::faults {
 

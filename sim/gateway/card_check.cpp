@@ -1,16 +1,16 @@
 // Card rules. Prefix ranges and lengths follow the card schemes' published ranges.
 #include "sim/gateway/card_check.h"
-#include "sim/gateway/test_cards.h"
-#include "sim/util/secrets.h"
 #include <algorithm>
 #include <cctype>
+#include "sim/gateway/test_cards.h"
+#include "sim/util/secrets.h"
 
 namespace sim::gateway {
 namespace {
 
 struct Scheme {
     const char* brand;
-    int low;   // prefix range, as numbers of prefixDigits digits
+    int low;  // prefix range, as numbers of prefixDigits digits
     int high;
     int prefixDigits;
     int minLength;
@@ -18,13 +18,17 @@ struct Scheme {
 };
 
 constexpr Scheme kSchemes[] = {
-    {"American Express", 34, 34, 2, 15, 15}, {"American Express", 37, 37, 2, 15, 15},
+    {"American Express", 34, 34, 2, 15, 15},
+    {"American Express", 37, 37, 2, 15, 15},
     {"Visa", 4, 4, 1, 13, 19},
-    {"MasterCard", 51, 55, 2, 16, 16},       {"MasterCard", 2221, 2720, 4, 16, 16},
+    {"MasterCard", 51, 55, 2, 16, 16},
+    {"MasterCard", 2221, 2720, 4, 16, 16},
     {"JCB", 3528, 3589, 4, 16, 19},
-    {"Diners Club", 300, 305, 3, 14, 19},    {"Diners Club", 36, 36, 2, 14, 19},
+    {"Diners Club", 300, 305, 3, 14, 19},
+    {"Diners Club", 36, 36, 2, 14, 19},
     {"Diners Club", 38, 39, 2, 14, 19},
-    {"Discover", 6011, 6011, 4, 16, 19},     {"Discover", 644, 649, 3, 16, 19},
+    {"Discover", 6011, 6011, 4, 16, 19},
+    {"Discover", 644, 649, 3, 16, 19},
     {"Discover", 65, 65, 2, 16, 19},
     {"UnionPay", 62, 62, 2, 16, 19},
 };
@@ -39,7 +43,8 @@ const Scheme* schemeOf(const std::string& digits) {
 }
 
 bool allDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 std::string trimmed(const std::string& text) {
@@ -107,7 +112,8 @@ CardCheck checkCard(const CardInput& input, int nowYear, int nowMonth) {
     int year = 0;
     if (monthText.empty()) {
         problems.push_back("expiration month can't be blank");
-    } else if (!allDigits(monthText) || monthText.size() > 2 || (month = std::stoi(monthText)) < 1 || month > 12) {
+    } else if (!allDigits(monthText) || monthText.size() > 2 || (month = std::stoi(monthText)) < 1 ||
+               month > 12) {
         problems.push_back("expiration month is not between 1 and 12");
         month = 0;
     }

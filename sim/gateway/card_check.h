@@ -2,9 +2,9 @@
 // brand by prefix), expiry (a real month, not in the past), name and security code. Problems are
 // worded as the gateway words them and joined into one sentence.
 #pragma once
-#include "sim/gateway/vault.h"
 #include <string>
 #include <vector>
+#include "sim/gateway/vault.h"
 
 namespace sim::gateway {
 

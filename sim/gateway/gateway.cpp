@@ -1,15 +1,15 @@
 // Token requests in, token or error objects out, with the gateway's HTTP statuses: 401 for a
 // wrong key, 400 for a refused card or an unreadable request, 404 for an unknown token.
 #include "sim/gateway/gateway.h"
+#include <QDateTime>
+#include <QTimeZone>
+#include <nlohmann/json.hpp>
 #include "sim/faults/fault_switch.h"
 #include "sim/gateway/card_check.h"
 #include "sim/http/form.h"
 #include "sim/http/http_server.h"
 #include "sim/util/secrets.h"
 #include "sim/world/clock.h"
-#include <QDateTime>
-#include <QTimeZone>
-#include <nlohmann/json.hpp>
 
 namespace sim::gateway {
 namespace {
@@ -38,11 +38,22 @@ json tokenObject(const Token& token) {
             {"charge_status", "unknown"},
             {"created_at", isoTime(token.created)},
             {"card",
-             {{"object", "card"}, {"id", c.id}, {"livemode", token.live}, {"location", nullptr},
-              {"deleted", false}, {"country", "th"}, {"financing", "credit"}, {"bank", "Bank of the Unbanked"},
-              {"brand", c.brand}, {"fingerprint", c.fingerprint}, {"first_digits", nullptr},
-              {"last_digits", c.lastDigits}, {"name", c.name}, {"expiration_month", c.expirationMonth},
-              {"expiration_year", c.expirationYear}, {"security_code_check", true},
+             {{"object", "card"},
+              {"id", c.id},
+              {"livemode", token.live},
+              {"location", nullptr},
+              {"deleted", false},
+              {"country", "th"},
+              {"financing", "credit"},
+              {"bank", "Bank of the Unbanked"},
+              {"brand", c.brand},
+              {"fingerprint", c.fingerprint},
+              {"first_digits", nullptr},
+              {"last_digits", c.lastDigits},
+              {"name", c.name},
+              {"expiration_month", c.expirationMonth},
+              {"expiration_year", c.expirationYear},
+              {"security_code_check", true},
               {"created_at", isoTime(token.created)}}}};
 }
 
@@ -94,14 +105,16 @@ http::Reply Gateway::handle(const http::Request& request) {
     if (request.path == "/" && request.method == "GET") return homePage();
     const bool tokens = request.path == "/tokens";
     const bool oneToken = request.path.startsWith("/tokens/");
-    if (!tokens && !oneToken) return error(404, "not_found", "path " + request.path.toStdString() + " was not found");
+    if (!tokens && !oneToken)
+        return error(404, "not_found", "path " + request.path.toStdString() + " was not found");
 
     const std::string key = publicKeyOf(request);
     const bool live = !key.empty() && sameSecret(key, m_keys.publicKeyLive);
     if (!live && (key.empty() || !sameSecret(key, m_keys.publicKeyTest))) {
         return error(401, "authentication_failure", "authentication failed");
     }
-    if (request.method != (oneToken ? "GET" : "POST")) return error(405, "method_not_allowed", "method not allowed");
+    if (request.method != (oneToken ? "GET" : "POST"))
+        return error(405, "method_not_allowed", "method not allowed");
     if (oneToken) {
         const std::string id = request.path.mid(8).toStdString();
         const Token* token = m_vault.find(id);
@@ -112,8 +125,8 @@ http::Reply Gateway::handle(const http::Request& request) {
     if (!input) return error(400, "bad_request", "the request could not be read");
 
     // Expiry months are judged in the card holder's (Bangkok) calendar.
-    const QDateTime now = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(m_clock.wallSeconds()),
-                                                        QTimeZone(7 * 3600));
+    const QDateTime now =
+        QDateTime::fromSecsSinceEpoch(static_cast<qint64>(m_clock.wallSeconds()), QTimeZone(7 * 3600));
     const CardCheck check = checkCard(*input, now.date().year(), now.date().month());
     if (!check.problems.empty()) return error(400, "invalid_card", joinSentence(check.problems));
     if (check.fraud) return error(400, "failed_fraud_check", "card was marked as fraudulent");
@@ -121,11 +134,12 @@ http::Reply Gateway::handle(const http::Request& request) {
 }
 
 bool Gateway::start(quint16 port, QString* errorText) {
-    m_server = std::make_unique<http::Server>([this](const http::Request& request, http::Responder responder) {
-        auto answer = [&](http::Responder r) { r.send(handle(request)); };
-        if (!m_faults || request.path != "/tokens") return answer(std::move(responder));
-        m_faults->serve(faults::Service::Gateway, "tokens", std::move(responder), answer);
-    });
+    m_server =
+        std::make_unique<http::Server>([this](const http::Request& request, http::Responder responder) {
+            auto answer = [&](http::Responder r) { r.send(handle(request)); };
+            if (!m_faults || request.path != "/tokens") return answer(std::move(responder));
+            m_faults->serve(faults::Service::Gateway, "tokens", std::move(responder), answer);
+        });
     if (!m_server->listenLoopback(port)) {
         if (errorText) *errorText = QString("the gateway cannot listen on port %1").arg(port);
         m_server.reset();

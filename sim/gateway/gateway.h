@@ -1,9 +1,9 @@
 // The simulated card gateway: its token endpoint ("POST /tokens", Basic authorization by a
 // public key) on loopback, and the vault the operator's back-end redeems tokens from.
 #pragma once
-#include "sim/gateway/vault.h"
 #include <QString>
 #include <memory>
+#include "sim/gateway/vault.h"
 
 namespace sim {
 class Clock;
@@ -14,7 +14,7 @@ namespace http {
 class Server;
 struct Request;
 struct Reply;
-}
+}  // namespace http
 }  // namespace sim
 
 namespace sim::gateway {

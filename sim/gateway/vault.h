@@ -9,13 +9,13 @@
 namespace sim::gateway {
 
 struct Card {
-    std::string id;           // "card_test_..." / "card_..."
-    std::string brand;        // "Visa", "MasterCard", "JCB", ...
+    std::string id;     // "card_test_..." / "card_..."
+    std::string brand;  // "Visa", "MasterCard", "JCB", ...
     std::string lastDigits;
     std::string name;
     int expirationMonth = 0;
     int expirationYear = 0;
-    std::string fingerprint;  // the same for the same number
+    std::string fingerprint;    // the same for the same number
     std::string chargeFailure;  // the failure code a charge on this card ends in, "" for none
 };
 

@@ -1,7 +1,7 @@
 // Form decoding by hand, because QUrlQuery leaves '+' as it is.
 #include "sim/http/form.h"
-#include "sim/util/utf8.h"
 #include <QList>
+#include "sim/util/utf8.h"
 
 namespace sim::http {
 namespace {
@@ -28,8 +28,6 @@ std::optional<Form> parseForm(const QByteArray& encoded) {
     return form;
 }
 
-QByteArray formEncode(const std::string& text) {
-    return QByteArray::fromStdString(text).toPercentEncoding();
-}
+QByteArray formEncode(const std::string& text) { return QByteArray::fromStdString(text).toPercentEncoding(); }
 
 }  // namespace sim::http

@@ -1,14 +1,14 @@
 // Turns Qt's request into ours, checks its text, runs the handler and keeps a failing handler
 // from ending the server.
 #include "sim/http/http_server.h"
-#include "sim/http/form.h"
-#include "sim/http/method_name.h"
-#include "sim/util/utf8.h"
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QTcpSocket>
 #include <QUrl>
 #include <nlohmann/json.hpp>
+#include "sim/http/form.h"
+#include "sim/http/method_name.h"
+#include "sim/util/utf8.h"
 
 namespace sim::http {
 namespace {
@@ -21,7 +21,8 @@ Reply failure(const char* message, int status) {
 std::optional<Request> readRequest(const QHttpServerRequest& request) {
     Request ours;
     ours.method = methodName(request.method());
-    const QByteArray path = QByteArray::fromPercentEncoding(request.url().path(QUrl::FullyEncoded).toLatin1());
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(request.url().path(QUrl::FullyEncoded).toLatin1());
     if (!isUtf8(path.toStdString())) return std::nullopt;
     ours.path = QString::fromUtf8(path);
     ours.query = request.url().query(QUrl::FullyEncoded);

@@ -2,10 +2,10 @@
 // so that routing, 404 and 405 stay ours. A path or query that is not UTF-8 once decoded is
 // refused with 400 before any handler sees it; a handler that throws answers 500.
 #pragma once
-#include "sim/http/http_types.h"
-#include "sim/http/responder.h"
 #include <QAbstractHttpServer>
 #include <functional>
+#include "sim/http/http_types.h"
+#include "sim/http/responder.h"
 
 namespace sim::http {
 

@@ -18,9 +18,7 @@ Reply Reply::html(const QString& text, int status) {
     return {status, "text/html; charset=utf-8", text.toUtf8(), {}};
 }
 
-Reply Reply::png(QByteArray bytes) {
-    return {200, "image/png", std::move(bytes), {}};
-}
+Reply Reply::png(QByteArray bytes) { return {200, "image/png", std::move(bytes), {}}; }
 
 Reply Reply::file(QByteArray bytes, QByteArray contentType) {
     return {200, std::move(contentType), std::move(bytes), {}};

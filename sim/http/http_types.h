@@ -9,9 +9,9 @@
 namespace sim::http {
 
 struct Request {
-    QByteArray method;   // upper case: "GET", "POST", ...
-    QString path;        // decoded path, e.g. "/apis/frothlyv1.1/memberlogin"
-    QString query;       // query as sent (still percent-encoded), without "?"
+    QByteArray method;  // upper case: "GET", "POST", ...
+    QString path;       // decoded path, e.g. "/apis/frothlyv1.1/memberlogin"
+    QString query;      // query as sent (still percent-encoded), without "?"
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
 

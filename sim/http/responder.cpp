@@ -9,7 +9,9 @@ Responder::Responder(QTcpSocket* socket, QHttpServerResponder responder)
     m_pending->responder = std::make_unique<QHttpServerResponder>(std::move(responder));
 }
 
-bool Responder::clientGone() const { return !m_socket || m_socket->state() != QAbstractSocket::ConnectedState; }
+bool Responder::clientGone() const {
+    return !m_socket || m_socket->state() != QAbstractSocket::ConnectedState;
+}
 
 void Responder::setTamper(std::function<void(Reply&)> tamper) { m_pending->tamper = std::move(tamper); }
 

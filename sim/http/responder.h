@@ -2,11 +2,11 @@
 // thread, or a held poll). Copies share it; only the first send goes out, and nothing is
 // written to a client that has gone (writing to its socket would crash Qt's HTTP server).
 #pragma once
-#include "sim/http/http_types.h"
 #include <QPointer>
 #include <QTcpSocket>
 #include <functional>
 #include <memory>
+#include "sim/http/http_types.h"
 
 class QHttpServerResponder;
 

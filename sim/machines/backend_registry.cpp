@@ -24,13 +24,16 @@ std::optional<PaidCycle> cycleOf(backend::Statement& row) {
 }  // namespace
 
 BackendRegistry::BackendRegistry(backend::Database& db, std::string apiBase, std::string authKey)
-    : m_db(db), m_reportUrl(std::move(apiBase) + "frothlyv1.1/machinereport"), m_authKey(std::move(authKey)) {}
+    : m_db(db),
+      m_reportUrl(std::move(apiBase) + "frothlyv1.1/machinereport"),
+      m_authKey(std::move(authKey)) {}
 
 std::vector<MachineInfo> BackendRegistry::machines() {
     std::vector<MachineInfo> out;
     for (const backend::Machine& m : backend::findMachines(m_db, "1", {}, "m.id")) {
         out.push_back({m.id, m.assetName, m.assetType,
-                       m.deviceBrand + "." + m.deviceQueencode + "." + m.deviceMacaddress, m.deviceMacaddress});
+                       m.deviceBrand + "." + m.deviceQueencode + "." + m.deviceMacaddress,
+                       m.deviceMacaddress});
     }
     return out;
 }
@@ -46,10 +49,11 @@ std::optional<PaidCycle> BackendRegistry::currentCycle(int64_t assetId, int64_t 
 }
 
 std::optional<PaidCycle> BackendRegistry::runningCycle(int64_t assetId, int64_t now) {
-    auto row = m_db.query(std::string(kCycleColumns) +
-                              "WHERE machine_id = ? AND state = 'settled' AND starttime <= ? AND starttime + period > ? "
-                              "ORDER BY id DESC LIMIT 1",
-                          {assetId, now, now});
+    auto row = m_db.query(
+        std::string(kCycleColumns) +
+            "WHERE machine_id = ? AND state = 'settled' AND starttime <= ? AND starttime + period > ? "
+            "ORDER BY id DESC LIMIT 1",
+        {assetId, now, now});
     return cycleOf(row);
 }
 
@@ -63,10 +67,12 @@ void BackendRegistry::reportFinished(int64_t assetId, int64_t transactionId, int
 
 void BackendRegistry::report(int64_t assetId, int64_t transactionId, const char* event, int64_t time) {
     QByteArray body;
-    const std::pair<const char*, std::string> params[] = {
-        {"asset_id", std::to_string(assetId)}, {"transaction_id", std::to_string(transactionId)},
-        {"event", event}, {"time", std::to_string(time)}};
-    for (const auto& [name, value] : params) body += http::formEncode(name) + "=" + http::formEncode(value) + "&";
+    const std::pair<const char*, std::string> params[] = {{"asset_id", std::to_string(assetId)},
+                                                          {"transaction_id", std::to_string(transactionId)},
+                                                          {"event", event},
+                                                          {"time", std::to_string(time)}};
+    for (const auto& [name, value] : params)
+        body += http::formEncode(name) + "=" + http::formEncode(value) + "&";
     QNetworkRequest request(QUrl(QString::fromStdString(m_reportUrl)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     request.setRawHeader("Authorization", QByteArray::fromStdString(m_authKey));

@@ -5,12 +5,18 @@ namespace sim::machines {
 
 std::string_view faultName(Fault fault) {
     switch (fault) {
-    case Fault::NoPingAnswer: return "no-ping-answer";
-    case Fault::DropStartAck: return "drop-start-ack";
-    case Fault::AckIdAsText: return "ack-id-as-text";
-    case Fault::PowerFailure: return "power-failure";
-    case Fault::Pause: return "pause";
-    case Fault::Offline: return "offline";
+        case Fault::NoPingAnswer:
+            return "no-ping-answer";
+        case Fault::DropStartAck:
+            return "drop-start-ack";
+        case Fault::AckIdAsText:
+            return "ack-id-as-text";
+        case Fault::PowerFailure:
+            return "power-failure";
+        case Fault::Pause:
+            return "pause";
+        case Fault::Offline:
+            return "offline";
     }
     return "unknown";
 }

@@ -12,10 +12,10 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int64_t kReactionMs = 300;      // from a command to the machine's answer
-constexpr int64_t kStepMs = 1000;         // between the steps of starting and ending a cycle
-constexpr int64_t kStoppedGraceS = 600;   // a stopped machine stays busy this long past its end
-constexpr int64_t kHeartbeatMs = 30000;   // a running machine repeats its state this often
+constexpr int64_t kReactionMs = 300;     // from a command to the machine's answer
+constexpr int64_t kStepMs = 1000;        // between the steps of starting and ending a cycle
+constexpr int64_t kStoppedGraceS = 600;  // a stopped machine stays busy this long past its end
+constexpr int64_t kHeartbeatMs = 30000;  // a running machine repeats its state this often
 
 bool isDryer(const MachineInfo& info) { return info.assetType == 2; }
 
@@ -43,14 +43,14 @@ std::optional<int64_t> transactionNumber(const json& id) {
 }  // namespace
 
 std::shared_ptr<MachineController> MachineController::create(Clock& clock, realtime::RealtimeServer& server,
-                                                              MachineRegistry& registry, MachineInfo info,
-                                                              PushSender sendPush) {
+                                                             MachineRegistry& registry, MachineInfo info,
+                                                             PushSender sendPush) {
     return std::shared_ptr<MachineController>(
         new MachineController(clock, server, registry, std::move(info), std::move(sendPush)));
 }
 
-MachineController::MachineController(Clock& clock, realtime::RealtimeServer& server, MachineRegistry& registry,
-                                     MachineInfo info, PushSender sendPush)
+MachineController::MachineController(Clock& clock, realtime::RealtimeServer& server,
+                                     MachineRegistry& registry, MachineInfo info, PushSender sendPush)
     : m_clock(clock),
       m_server(server),
       m_registry(registry),
@@ -59,9 +59,10 @@ MachineController::MachineController(Clock& clock, realtime::RealtimeServer& ser
       m_sendPush(std::move(sendPush)) {}
 
 void MachineController::start() {
-    m_listening = m_server.watch(m_info.channel, [weak = weak_from_this()](const realtime::StoredMessage& stored) {
-        if (auto self = weak.lock()) self->onMessage(stored);
-    });
+    m_listening =
+        m_server.watch(m_info.channel, [weak = weak_from_this()](const realtime::StoredMessage& stored) {
+            if (auto self = weak.lock()) self->onMessage(stored);
+        });
     const auto running = m_registry.runningCycle(m_info.assetId, now());
     if (!running) return publish();
     m_lastTransaction = running->transactionId;
@@ -124,7 +125,7 @@ void MachineController::accept(const json& transactionId) {
     m_phase = Phase::Starting;
     m_plan += 1;
     const json ackId = hasFault(Fault::AckIdAsText) && !transactionId.is_string() ? json(transactionId.dump())
-                                                                                 : transactionId;
+                                                                                  : transactionId;
     step(kReactionMs, [this, ackId] {
         publish({{"machinestate", "ready"}, {"processing", true}, {"transaction_id", ackId}});
     });
@@ -191,14 +192,16 @@ void MachineController::heartbeat() {
 }
 
 void MachineController::stopForFaults() {
-    const char* reason = hasFault(Fault::PowerFailure) ? "powerfail" : hasFault(Fault::Pause) ? "pause" : nullptr;
+    const char* reason = hasFault(Fault::PowerFailure) ? "powerfail"
+                         : hasFault(Fault::Pause)      ? "pause"
+                                                       : nullptr;
     if (!reason || (m_phase != Phase::Running && m_phase != Phase::Stopped) || m_stoppedBy == reason) return;
     if (m_phase == Phase::Running) {
         m_cycle->ranBefore = counter();
         m_phase = Phase::Stopped;
         m_plan += 1;  // the end is off until it resumes
         m_registry.reportRunning(m_info.assetId, m_cycle->paid.transactionId,
-                            now() + (m_cycle->paid.period - m_cycle->ranBefore) + kStoppedGraceS);
+                                 now() + (m_cycle->paid.period - m_cycle->ranBefore) + kStoppedGraceS);
     }
     m_stoppedBy = reason;
     m_power = m_stoppedBy == "powerfail" ? "off" : "on";
@@ -210,7 +213,8 @@ void MachineController::resume() {
     m_stoppedBy.clear();
     m_power = "on";
     m_cycle->since = now();
-    m_registry.reportRunning(m_info.assetId, m_cycle->paid.transactionId, now() + m_cycle->paid.period - m_cycle->ranBefore);
+    m_registry.reportRunning(m_info.assetId, m_cycle->paid.transactionId,
+                             now() + m_cycle->paid.period - m_cycle->ranBefore);
     publish();
     planRest();
 }
@@ -240,15 +244,19 @@ void MachineController::setFault(Fault fault, bool on) {
     if (on) m_faults.insert(fault);
     else m_faults.erase(fault);
     switch (fault) {
-    case Fault::Offline: publish({{"ans", on ? "offline" : "alive"}, {"timestamp", now()}}); break;
-    case Fault::PowerFailure:
-    case Fault::Pause:
-        if (m_phase == Phase::Stopped && !hasFault(Fault::PowerFailure) && !hasFault(Fault::Pause)) resume();
-        else stopForFaults();
-        break;
-    case Fault::NoPingAnswer:
-    case Fault::DropStartAck:
-    case Fault::AckIdAsText: break;
+        case Fault::Offline:
+            publish({{"ans", on ? "offline" : "alive"}, {"timestamp", now()}});
+            break;
+        case Fault::PowerFailure:
+        case Fault::Pause:
+            if (m_phase == Phase::Stopped && !hasFault(Fault::PowerFailure) && !hasFault(Fault::Pause))
+                resume();
+            else stopForFaults();
+            break;
+        case Fault::NoPingAnswer:
+        case Fault::DropStartAck:
+        case Fault::AckIdAsText:
+            break;
     }
 }
 
@@ -258,21 +266,26 @@ json MachineController::snapshot() const {
     json state = {{"doorstate", m_door}, {"doorlock", m_lock}, {"power", m_power}};
     if (m_power == "on") state["broadcast"] = 1;  // the lamp only; a power-on event says 0
     switch (m_phase) {
-    case Phase::Idle: state["machinestate"] = hasFault(Fault::Offline) ? "offline" : "alive"; break;
-    case Phase::Starting: break;
-    case Phase::Running:
-        state["machinestate"] = "running";
-        state["period"] = m_cycle->paid.period;
-        state["starttime"] = m_cycle->starttime;
-        state["counter"] = counter();
-        state["timestamp"] = now();
-        if (isDryer(m_info)) state["pauseStatus"] = 0;
-        break;
-    case Phase::Stopped:
-        state["machinestate"] = m_stoppedBy;
-        if (isDryer(m_info)) state["pauseStatus"] = 1;
-        break;
-    case Phase::Finished: state["machinestate"] = "finished"; break;
+        case Phase::Idle:
+            state["machinestate"] = hasFault(Fault::Offline) ? "offline" : "alive";
+            break;
+        case Phase::Starting:
+            break;
+        case Phase::Running:
+            state["machinestate"] = "running";
+            state["period"] = m_cycle->paid.period;
+            state["starttime"] = m_cycle->starttime;
+            state["counter"] = counter();
+            state["timestamp"] = now();
+            if (isDryer(m_info)) state["pauseStatus"] = 0;
+            break;
+        case Phase::Stopped:
+            state["machinestate"] = m_stoppedBy;
+            if (isDryer(m_info)) state["pauseStatus"] = 1;
+            break;
+        case Phase::Finished:
+            state["machinestate"] = "finished";
+            break;
     }
     return state;
 }

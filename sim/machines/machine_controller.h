@@ -1,7 +1,7 @@
 // One machine's controller: it listens on the machine's channel, answers pings, takes a start
 // that the back-end sold for this machine, runs the cycle on the world's clock and reports
-// every change on the channel, repeating its state while a cycle runs. Each state message carries the machine's whole state, so the
-// channel's newest stored message tells a newcomer everything.
+// every change on the channel, repeating its state while a cycle runs. Each state message carries the
+// machine's whole state, so the channel's newest stored message tells a newcomer everything.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -23,14 +23,16 @@ class Clock;
 namespace sim::machines {
 
 // Sends a push notification to a device (by its push id) with a text and additional data.
-using PushSender = std::function<void(const std::string& pushId, const std::string& text, const nlohmann::json& data)>;
+using PushSender =
+    std::function<void(const std::string& pushId, const std::string& text, const nlohmann::json& data)>;
 
 class MachineController : public std::enable_shared_from_this<MachineController> {
 public:
     enum class Phase { Idle, Starting, Running, Stopped, Finished };
 
     static std::shared_ptr<MachineController> create(Clock& clock, realtime::RealtimeServer& server,
-                                                     MachineRegistry& registry, MachineInfo info, PushSender sendPush);
+                                                     MachineRegistry& registry, MachineInfo info,
+                                                     PushSender sendPush);
     // Listens on the channel and takes up a cycle the back-end still has running.
     void start();
     void setFault(Fault fault, bool on);
@@ -39,8 +41,8 @@ public:
     Phase phase() const { return m_phase; }
 
 private:
-    MachineController(Clock& clock, realtime::RealtimeServer& server, MachineRegistry& registry, MachineInfo info,
-                      PushSender sendPush);
+    MachineController(Clock& clock, realtime::RealtimeServer& server, MachineRegistry& registry,
+                      MachineInfo info, PushSender sendPush);
 
     struct Cycle {
         PaidCycle paid;

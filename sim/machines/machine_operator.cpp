@@ -19,11 +19,16 @@ http::Reply fail(const std::string& message, int status) {
 
 const char* phaseName(MachineController::Phase phase) {
     switch (phase) {
-    case MachineController::Phase::Idle: return "idle";
-    case MachineController::Phase::Starting: return "starting";
-    case MachineController::Phase::Running: return "running";
-    case MachineController::Phase::Stopped: return "stopped";
-    case MachineController::Phase::Finished: return "finished";
+        case MachineController::Phase::Idle:
+            return "idle";
+        case MachineController::Phase::Starting:
+            return "starting";
+        case MachineController::Phase::Running:
+            return "running";
+        case MachineController::Phase::Stopped:
+            return "stopped";
+        case MachineController::Phase::Finished:
+            return "finished";
     }
     return "unknown";
 }
@@ -33,8 +38,11 @@ json machineRecord(const MachineController& controller) {
     for (Fault fault : kAllFaults)
         if (controller.hasFault(fault)) faults.push_back(std::string(faultName(fault)));
     const MachineInfo& info = controller.info();
-    return {{"asset_id", info.assetId}, {"asset_name", info.assetName}, {"channel", info.channel},
-            {"phase", phaseName(controller.phase())}, {"faults", faults}};
+    return {{"asset_id", info.assetId},
+            {"asset_name", info.assetName},
+            {"channel", info.channel},
+            {"phase", phaseName(controller.phase())},
+            {"faults", faults}};
 }
 
 }  // namespace
@@ -42,7 +50,8 @@ json machineRecord(const MachineController& controller) {
 http::Reply serveMachineOperator(Machines& machines, const http::Request& request, const QString& path) {
     if ((path.isEmpty() || path == "/") && request.method == "GET") {
         json list = json::array();
-        for (const auto& [assetId, controller] : machines.controllers()) list.push_back(machineRecord(*controller));
+        for (const auto& [assetId, controller] : machines.controllers())
+            list.push_back(machineRecord(*controller));
         return answer({{"Status", "success"}, {"ResultValues", list}});
     }
     const QStringList parts = path.split('/', Qt::SkipEmptyParts);
@@ -52,13 +61,15 @@ http::Reply serveMachineOperator(Machines& machines, const http::Request& reques
     const qlonglong assetId = parts[0].toLongLong(&isNumber);
     const auto fault = faultNamed(parts[2].toStdString());
     if (!fault) {
-        return fail("Unknown fault " + parts[2].toStdString() +
-                        ": use no-ping-answer, drop-start-ack, ack-id-as-text, power-failure, pause or offline",
-                    400);
+        return fail(
+            "Unknown fault " + parts[2].toStdString() +
+                ": use no-ping-answer, drop-start-ack, ack-id-as-text, power-failure, pause or offline",
+            400);
     }
     if (!isNumber || !machines.setFault(assetId, *fault, request.method == "POST"))
         return fail("No machine with asset id " + parts[0].toStdString(), 404);
-    return answer({{"Status", "success"}, {"ResultValues", machineRecord(*machines.controllers().at(assetId))}});
+    return answer(
+        {{"Status", "success"}, {"ResultValues", machineRecord(*machines.controllers().at(assetId))}});
 }
 
 }  // namespace sim::machines

@@ -3,14 +3,16 @@
 
 namespace sim::machines {
 
-Machines::Machines(Clock& clock, realtime::RealtimeServer& server, MachineRegistry& registry, PushSender sendPush)
+Machines::Machines(Clock& clock, realtime::RealtimeServer& server, MachineRegistry& registry,
+                   PushSender sendPush)
     : m_clock(clock), m_server(server), m_registry(registry), m_sendPush(std::move(sendPush)) {}
 
 void Machines::start() {
     for (MachineInfo& info : m_registry.machines()) {
         if (m_controllers.count(info.assetId)) continue;
         const int64_t assetId = info.assetId;
-        auto controller = MachineController::create(m_clock, m_server, m_registry, std::move(info), m_sendPush);
+        auto controller =
+            MachineController::create(m_clock, m_server, m_registry, std::move(info), m_sendPush);
         controller->start();
         m_controllers.emplace(assetId, std::move(controller));
     }

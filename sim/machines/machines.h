@@ -10,7 +10,8 @@ namespace sim::machines {
 
 class Machines {
 public:
-    Machines(Clock& clock, realtime::RealtimeServer& server, MachineRegistry& registry, PushSender sendPush = {});
+    Machines(Clock& clock, realtime::RealtimeServer& server, MachineRegistry& registry,
+             PushSender sendPush = {});
     // One controller per machine the registry lists, each listening on its channel.
     void start();
     // False when no machine has that asset id.

@@ -19,7 +19,8 @@ PushService::PushService()
               return http::Reply::plain("Not found: " + r.path, 404);
           bool ok = false;
           int64_t after = QUrlQuery(r.query).queryItemValue("after").toLongLong(&ok);
-          return http::Reply::json(newerThan(r.path.mid(kPrefix.size()).toStdString(), ok ? after : 0).dump());
+          return http::Reply::json(
+              newerThan(r.path.mid(kPrefix.size()).toStdString(), ok ? after : 0).dump());
       })) {}
 
 PushService::~PushService() = default;

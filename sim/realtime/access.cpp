@@ -57,7 +57,9 @@ std::string signatureV2(std::string_view secret, std::string_view method, std::s
     std::string text;
     text.append(method).append("\n").append(publishKey).append("\n").append(path).append("\n");
     text.append(query).append("\n").append(body);
-    return "v2." + hmac(secret, text).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).toStdString();
+    return "v2." + hmac(secret, text)
+                       .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+                       .toStdString();
 }
 
 std::string signedQuery(const Query& query) {

@@ -16,9 +16,9 @@ namespace sim::realtime {
 
 struct HeldPoll {
     std::vector<std::string> channels;
-    std::string uuid;       // the subscriber, as it named itself
-    uint64_t after = 0;     // answer with messages newer than this
-    int64_t deadlineMs = 0; // on the world's steady clock
+    std::string uuid;        // the subscriber, as it named itself
+    uint64_t after = 0;      // answer with messages newer than this
+    int64_t deadlineMs = 0;  // on the world's steady clock
     Reply reply;
     QMetaObject::Connection onClientGone;  // undone when the poll leaves
 };

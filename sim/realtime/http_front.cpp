@@ -9,7 +9,9 @@
 namespace sim::realtime {
 
 void Reply::send(int status, const std::string& body) {
-    m_responder.send({status, "text/javascript; charset=\"UTF-8\"", QByteArray::fromStdString(body),
+    m_responder.send({status,
+                      "text/javascript; charset=\"UTF-8\"",
+                      QByteArray::fromStdString(body),
                       {{"Cache-Control", "no-cache"}, {"Access-Control-Allow-Origin", "*"}}});
 }
 

@@ -2,10 +2,10 @@
 // reply that may be sent at once or much later (a held long-poll). A reply to a client that has
 // gone is dropped: writing to its socket would crash Qt's HTTP server.
 #pragma once
-#include "sim/http/responder.h"
 #include <QAbstractHttpServer>
 #include <functional>
 #include <string>
+#include "sim/http/responder.h"
 
 namespace sim::realtime {
 
@@ -26,7 +26,7 @@ struct HttpRequest {
     std::string encodedPath;  // as Qt's URL parser leaves it
     std::string encodedQuery;
     std::string body;
-    size_t targetBytes = 0;   // path and query as they came
+    size_t targetBytes = 0;  // path and query as they came
 };
 
 class HttpFront final : public QAbstractHttpServer {

@@ -30,17 +30,20 @@ std::vector<StoredMessage> MessageStore::since(const std::vector<std::string>& c
                                       [](uint64_t t, const StoredMessage& m) { return t < m.timetoken; });
         found.insert(found.end(), first, queue->second.end());
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.timetoken < b.timetoken; });
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.timetoken < b.timetoken; });
     if (found.size() > limit) found.resize(limit);
     return found;
 }
 
-std::vector<StoredMessage> MessageStore::history(const std::string& channel, const HistoryQuery& query) const {
+std::vector<StoredMessage> MessageStore::history(const std::string& channel,
+                                                 const HistoryQuery& query) const {
     std::vector<StoredMessage> page;
     auto queue = m_channels.find(channel);
     if (queue == m_channels.end()) return page;
     for (const StoredMessage& m : queue->second) {
-        if (!m.inHistory || (query.start && m.timetoken >= *query.start) || (query.end && m.timetoken < *query.end))
+        if (!m.inHistory || (query.start && m.timetoken >= *query.start) ||
+            (query.end && m.timetoken < *query.end))
             continue;
         page.push_back(m);
     }

@@ -17,15 +17,15 @@ struct StoredMessage {
     uint64_t timetoken = 0;  // unique and increasing across all channels
     std::string channel;
     nlohmann::json message;
-    std::string publisher;   // the publisher's uuid, empty when it gave none
-    bool inHistory = true;   // false for a publish with store=0: delivered, never in history
+    std::string publisher;  // the publisher's uuid, empty when it gave none
+    bool inHistory = true;  // false for a publish with store=0: delivered, never in history
 };
 
 struct HistoryQuery {
     size_t count = 100;
-    bool reverse = false;            // true: the oldest page instead of the newest
-    std::optional<uint64_t> start;   // only messages older than this
-    std::optional<uint64_t> end;     // only messages at this or newer
+    bool reverse = false;           // true: the oldest page instead of the newest
+    std::optional<uint64_t> start;  // only messages older than this
+    std::optional<uint64_t> end;    // only messages at this or newer
 };
 
 class MessageStore {
@@ -34,7 +34,8 @@ public:
 
     void add(StoredMessage message);
     // Messages of these channels newer than `after`, oldest first, at most `limit`.
-    std::vector<StoredMessage> since(const std::vector<std::string>& channels, uint64_t after, size_t limit) const;
+    std::vector<StoredMessage> since(const std::vector<std::string>& channels, uint64_t after,
+                                     size_t limit) const;
     // One page of the channel's history, oldest first.
     std::vector<StoredMessage> history(const std::string& channel, const HistoryQuery& query) const;
 

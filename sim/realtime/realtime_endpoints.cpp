@@ -26,8 +26,9 @@ std::string failure(int status, const std::string& message, const char* service 
 }
 
 json envelope(const StoredMessage& m, const std::string& subscribeKey) {
-    json e = {{"a", "1"}, {"f", 0}, {"p", {{"t", std::to_string(m.timetoken)}, {"r", kRegion}}},
-              {"k", subscribeKey}, {"c", m.channel}, {"d", m.message}};
+    json e = {
+        {"a", "1"},          {"f", 0},         {"p", {{"t", std::to_string(m.timetoken)}, {"r", kRegion}}},
+        {"k", subscribeKey}, {"c", m.channel}, {"d", m.message}};
     if (!m.publisher.empty()) e["i"] = m.publisher;
     return e;
 }
@@ -91,27 +92,36 @@ void RealtimeServer::route(const HttpRequest& request, Reply reply) {
         }
         return true;
     };
-    if (request.method == "GET" && is({"time", "0"}, 2)) return reply.send(200, json::array({issueTimetoken()}).dump());
+    if (request.method == "GET" && is({"time", "0"}, 2))
+        return reply.send(200, json::array({issueTimetoken()}).dump());
 
     const bool isPublish = !segments.empty() && segments[0] == "publish" &&
                            ((request.method == "GET" && segments.size() >= 7) ||
                             (request.method == "POST" && segments.size() == 6));
     const bool isSubscribe = request.method == "GET" && is({"v2", "subscribe"}, 5);
-    const bool isHistoryV2 = request.method == "GET" && is({"v2", "history", "sub-key", nullptr, "channel"}, 6);
-    const bool isHistoryV3 = request.method == "GET" && is({"v3", "history", "sub-key", nullptr, "channel"}, 6);
-    const bool isLeave = request.method == "GET" && is({"v2", "presence", "sub-key", nullptr, "channel", nullptr, "leave"}, 7);
+    const bool isHistoryV2 =
+        request.method == "GET" && is({"v2", "history", "sub-key", nullptr, "channel"}, 6);
+    const bool isHistoryV3 =
+        request.method == "GET" && is({"v3", "history", "sub-key", nullptr, "channel"}, 6);
+    const bool isLeave =
+        request.method == "GET" && is({"v2", "presence", "sub-key", nullptr, "channel", nullptr, "leave"}, 7);
     if (!isPublish && !isSubscribe && !isHistoryV2 && !isHistoryV3 && !isLeave)
         return reply.send(404, failure(404, "Not Found"));
 
     const std::string& subKey = isPublish || isSubscribe ? segments[2] : segments[3];
-    if (percentDecode(subKey) != m_options.subscribeKey || (isPublish && percentDecode(segments[1]) != m_options.publishKey)) {
-        if (isPublish) return reply.send(400, json::array({0, "Invalid Key", std::to_string(issueTimetoken())}).dump());
+    if (percentDecode(subKey) != m_options.subscribeKey ||
+        (isPublish && percentDecode(segments[1]) != m_options.publishKey)) {
+        if (isPublish)
+            return reply.send(400, json::array({0, "Invalid Key", std::to_string(issueTimetoken())}).dump());
         return reply.send(400, failure(400, "Invalid Subscribe Key", "Access Manager"));
     }
     switch (checkAccess(m_keys, {request.method, request.encodedPath, *query, request.body, isPublish})) {
-    case Access::Allowed: break;
-    case Access::BadSignature: return reply.send(403, failure(403, "Signature does not match", "Access Manager"));
-    case Access::Denied: return reply.send(403, failure(403, "Forbidden", "Access Manager"));
+        case Access::Allowed:
+            break;
+        case Access::BadSignature:
+            return reply.send(403, failure(403, "Signature does not match", "Access Manager"));
+        case Access::Denied:
+            return reply.send(403, failure(403, "Forbidden", "Access Manager"));
     }
 
     if (isPublish) return publishRequest(request, segments, *query, std::move(reply));
@@ -133,13 +143,14 @@ void RealtimeServer::publishRequest(const HttpRequest& request, const std::vecto
     for (size_t i = 6; i < segments.size(); ++i) encodedMessage += (i > 6 ? "/" : "") + segments[i];
     auto text = request.method == "POST" ? std::optional(request.body) : percentDecode(encodedMessage);
     if (!channel || channel->empty() || !text) return refuse(400, "Invalid Arguments");
-    const size_t escapedBytes = segments[4].size() + (request.method == "POST" ? text->size() : encodedMessage.size());
+    const size_t escapedBytes =
+        segments[4].size() + (request.method == "POST" ? text->size() : encodedMessage.size());
     if (escapedBytes > kMaxMessageBytes) return refuse(413, "Message Too Large");
     json message = json::parse(*text, nullptr, false);
     if (message.is_discarded()) return refuse(400, "Invalid JSON");
     const auto store = query.value("store");
-    const uint64_t timetoken =
-        this->store(*channel, std::move(message), query.value("uuid").value_or(""), !(store && *store == "0"));
+    const uint64_t timetoken = this->store(*channel, std::move(message), query.value("uuid").value_or(""),
+                                           !(store && *store == "0"));
     reply.send(200, json::array({1, "Sent", std::to_string(timetoken)}).dump());
 }
 
@@ -159,11 +170,16 @@ void RealtimeServer::subscribe(const std::vector<std::string>& segments, const Q
     // The handshake: a cursor and no messages.
     if (*after == 0) return reply.send(200, cursorAnswer(issueTimetoken(), json::array()).dump());
     // A cursor from the future (another run's clock) would never see a message: clamp it.
-    HeldPoll poll{std::move(channels), query.value("uuid").value_or(""), std::min(*after, m_lastTimetoken),
-                  m_clock.steadyMs() + m_options.holdMs, std::move(reply), {}};
+    HeldPoll poll{std::move(channels),
+                  query.value("uuid").value_or(""),
+                  std::min(*after, m_lastTimetoken),
+                  m_clock.steadyMs() + m_options.holdMs,
+                  std::move(reply),
+                  {}};
     if (!m_store.since(poll.channels, poll.after, 1).empty()) return answer(poll);
     if (poll.reply.clientGone()) return;
-    if (m_polls.size() >= kMaxHeldPolls) return poll.reply.send(429, failure(429, "Too many waiting subscribers"));
+    if (m_polls.size() >= kMaxHeldPolls)
+        return poll.reply.send(429, failure(429, "Too many waiting subscribers"));
     hold(std::move(poll));
 }
 
@@ -184,21 +200,26 @@ void RealtimeServer::historyV2(const std::vector<std::string>& segments, const Q
     json messages = json::array();
     const auto stored = m_store.history(*channel, *page);
     for (const StoredMessage& m : stored) {
-        if (withTokens) messages.push_back({{"message", m.message}, {"timetoken", timetokenValue(m.timetoken, asText)}});
+        if (withTokens)
+            messages.push_back({{"message", m.message}, {"timetoken", timetokenValue(m.timetoken, asText)}});
         else messages.push_back(m.message);
     }
     const uint64_t first = stored.empty() ? 0 : stored.front().timetoken;
     const uint64_t last = stored.empty() ? 0 : stored.back().timetoken;
-    reply.send(200, json::array({messages, timetokenValue(first, asText), timetokenValue(last, asText)}).dump());
+    reply.send(200,
+               json::array({messages, timetokenValue(first, asText), timetokenValue(last, asText)}).dump());
 }
 
 void RealtimeServer::historyV3(const std::vector<std::string>& segments, const Query& query, Reply reply) {
     const auto names = channelNames(segments[5]);
-    if (!names || names->empty())
-        return reply.send(400, failure(400, "Invalid Arguments: channel"));
+    if (!names || names->empty()) return reply.send(400, failure(400, "Invalid Arguments: channel"));
     const auto page = historyQuery(query, "max", names->size() > 1 ? kMaxHistoryMultiChannel : kMaxHistory);
-    if (!page) return reply.send(400, json{{"status", 400}, {"error", true}, {"error_message", "Invalid Arguments"},
-                                           {"channels", json::object()}}.dump());
+    if (!page)
+        return reply.send(400, json{{"status", 400},
+                                    {"error", true},
+                                    {"error_message", "Invalid Arguments"},
+                                    {"channels", json::object()}}
+                                   .dump());
     const bool encodeKeys = query.value("encode_channels").value_or("true") != "false";
     const bool withUuid = query.value("include_uuid").value_or("true") != "false";
     const bool withType = query.flag("include_message_type");
@@ -213,12 +234,14 @@ void RealtimeServer::historyV3(const std::vector<std::string>& segments, const Q
         }
         if (!list.empty()) channels[encodeKeys ? percentEncode(name) : name] = std::move(list);
     }
-    reply.send(200, json{{"status", 200}, {"error", false}, {"error_message", ""}, {"channels", channels}}.dump());
+    reply.send(200,
+               json{{"status", 200}, {"error", false}, {"error_message", ""}, {"channels", channels}}.dump());
 }
 
 // Nobody here keeps presence; the leave is acknowledged as the service does.
 void RealtimeServer::leave(Reply reply) {
-    reply.send(200, json{{"status", 200}, {"action", "leave"}, {"message", "OK"}, {"service", "Presence"}}.dump());
+    reply.send(200,
+               json{{"status", 200}, {"action", "leave"}, {"message", "OK"}, {"service", "Presence"}}.dump());
 }
 
 }  // namespace sim::realtime

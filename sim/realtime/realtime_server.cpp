@@ -25,9 +25,8 @@ RealtimeServer::~RealtimeServer() { stop(); }
 
 quint16 RealtimeServer::listen() {
     if (m_front) return m_port;
-    m_front = std::make_unique<HttpFront>([this](const HttpRequest& request, Reply reply) {
-        handle(request, std::move(reply));
-    });
+    m_front = std::make_unique<HttpFront>(
+        [this](const HttpRequest& request, Reply reply) { handle(request, std::move(reply)); });
     const quint16 port = m_front->listen(QHostAddress::LocalHost, m_port ? m_port : m_options.port);
     if (port == 0) {
         m_front.reset();
@@ -76,14 +75,15 @@ uint64_t RealtimeServer::publish(const std::string& channel, const nlohmann::jso
     return store(channel, message, publisher, true);
 }
 
-std::shared_ptr<const RealtimeServer::Listener> RealtimeServer::watch(const std::string& channel, Listener listener) {
+std::shared_ptr<const RealtimeServer::Listener> RealtimeServer::watch(const std::string& channel,
+                                                                      Listener listener) {
     auto token = std::make_shared<const Listener>(std::move(listener));
     m_listeners[channel].push_back(token);
     return token;
 }
 
-uint64_t RealtimeServer::store(const std::string& channel, nlohmann::json message, const std::string& publisher,
-                               bool inHistory) {
+uint64_t RealtimeServer::store(const std::string& channel, nlohmann::json message,
+                               const std::string& publisher, bool inHistory) {
     const uint64_t timetoken = issueTimetoken();
     StoredMessage stored{timetoken, channel, std::move(message), publisher, inHistory};
     m_store.add(stored);

@@ -79,13 +79,14 @@ private:
     void handle(const HttpRequest& request, Reply reply);
     void route(const HttpRequest& request, Reply reply);
     void subscribe(const std::vector<std::string>& segments, const Query& query, Reply reply);
-    void publishRequest(const HttpRequest& request, const std::vector<std::string>& segments, const Query& query,
-                        Reply reply);
+    void publishRequest(const HttpRequest& request, const std::vector<std::string>& segments,
+                        const Query& query, Reply reply);
     void historyV2(const std::vector<std::string>& segments, const Query& query, Reply reply);
     void historyV3(const std::vector<std::string>& segments, const Query& query, Reply reply);
     void leave(Reply reply);
 
-    uint64_t store(const std::string& channel, nlohmann::json message, const std::string& publisher, bool inHistory);
+    uint64_t store(const std::string& channel, nlohmann::json message, const std::string& publisher,
+                   bool inHistory);
     uint64_t issueTimetoken();
     void answer(HeldPoll& poll);
     void hold(HeldPoll poll);

@@ -25,9 +25,9 @@ std::vector<std::string> pathSegments(std::string_view encodedPath);
 std::optional<std::vector<std::string>> channelNames(std::string_view encodedList);
 
 struct Query {
-    std::vector<std::pair<std::string, std::string>> params;  // decoded, in the order sent
+    std::vector<std::pair<std::string, std::string>> params;       // decoded, in the order sent
     std::optional<std::string> value(std::string_view key) const;  // the first one of that key
-    bool flag(std::string_view key) const;  // "true" or "1"
+    bool flag(std::string_view key) const;                         // "true" or "1"
 };
 // Nothing when a key or value does not decode to UTF-8.
 std::optional<Query> parseQuery(std::string_view encodedQuery);

@@ -7,7 +7,8 @@ namespace sim {
 
 bool makePrivateFolder(const QString& path) {
     return QDir().mkpath(path) &&
-           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+           QFile::setPermissions(path,
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 bool makePrivateFile(const QString& path) {

@@ -13,8 +13,7 @@ bool verifyPassword(const std::string& hash, std::string_view password);
 
 // count random characters drawn evenly from alphabet.
 std::string randomText(size_t count, std::string_view alphabet);
-inline constexpr std::string_view kAlnum =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+inline constexpr std::string_view kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 inline constexpr std::string_view kLowerAlnum = "abcdefghijklmnopqrstuvwxyz0123456789";
 inline constexpr std::string_view kHex = "0123456789abcdef";
 

@@ -6,8 +6,8 @@ namespace sim {
 namespace {
 
 struct Lead {
-    int length;          // bytes in the sequence, 0 when the byte cannot start one
-    unsigned char low;   // allowed range of the second byte
+    int length;         // bytes in the sequence, 0 when the byte cannot start one
+    unsigned char low;  // allowed range of the second byte
     unsigned char high;
 };
 

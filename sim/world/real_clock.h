@@ -1,7 +1,7 @@
 // The real clock, for frothly-world running on its own.
 #pragma once
-#include "sim/world/clock.h"
 #include <QElapsedTimer>
+#include "sim/world/clock.h"
 
 namespace sim {
 

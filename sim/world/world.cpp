@@ -1,6 +1,7 @@
 // Start-up order: keys, gateway (the back-end redeems its tokens), back-end, real-time service,
 // then the machines (they read the back-end and speak on the real-time service).
 #include "sim/world/world.h"
+#include <QStringList>
 #include "sim/backend/backend.h"
 #include "sim/backend/seed.h"
 #include "sim/faults/fault_operator.h"
@@ -13,7 +14,6 @@
 #include "sim/realtime/realtime_server.h"
 #include "sim/util/private_files.h"
 #include "sim/world/world_ports.h"
-#include <QStringList>
 
 namespace sim {
 namespace {
@@ -21,7 +21,8 @@ namespace {
 constexpr const char* kSupportPhone = "02-555-0142";
 
 // The sections of the INI file, in the order it is written.
-constexpr const char* kSectionOrder[] = {"app", "backend", "gateway", "pubnub", "push", "support", "facebook", "world"};
+constexpr const char* kSectionOrder[] = {"app",  "backend", "gateway",  "pubnub",
+                                         "push", "support", "facebook", "world"};
 
 }  // namespace
 
@@ -40,7 +41,8 @@ bool World::start(QString* error) {
     m_keys = *keys;
     const WorldPorts ports = portsToUse(m_options.dataDir, {m_options.backendPort, m_options.gatewayPort,
                                                             m_options.realtimePort, m_options.pushPort});
-    m_gateway = std::make_unique<gateway::Gateway>(m_clock, gateway::GatewayKeys{keys->publicKeyTest, keys->publicKeyLive});
+    m_gateway = std::make_unique<gateway::Gateway>(
+        m_clock, gateway::GatewayKeys{keys->publicKeyTest, keys->publicKeyLive});
     if (!m_gateway->start(ports.gateway, error)) return false;
 
     backend::BackendConfig config;
@@ -55,8 +57,8 @@ bool World::start(QString* error) {
 
     // The app gets the `auth` token, never a secret key: anyone holding the app could sign with it.
     m_realtime = std::make_unique<realtime::RealtimeServer>(
-        m_clock, realtime::RealtimeOptions{ports.realtime, keys->publishKey, keys->subscribeKey,
-                                           std::nullopt, keys->realtimeAuthKey});
+        m_clock, realtime::RealtimeOptions{ports.realtime, keys->publishKey, keys->subscribeKey, std::nullopt,
+                                           keys->realtimeAuthKey});
     if (m_realtime->listen() == 0) {
         if (error) *error = "the real-time service cannot listen on port " + QString::number(ports.realtime);
         return false;
@@ -66,7 +68,8 @@ bool World::start(QString* error) {
         if (error) *error = "the push sender cannot listen on port " + QString::number(ports.push);
         return false;
     }
-    if (!keepPorts(m_options.dataDir, {m_backend->port(), m_gateway->port(), m_realtime->port(), m_push->port()})) {
+    if (!keepPorts(m_options.dataDir,
+                   {m_backend->port(), m_gateway->port(), m_realtime->port(), m_push->port()})) {
         if (error) *error = "cannot write the ports file in " + m_options.dataDir;
         return false;
     }
@@ -79,13 +82,13 @@ bool World::start(QString* error) {
         });
     m_machines->start();
     m_backend->setMachineCheck([this](int64_t assetId) { return m_machines->answers(assetId); });
-    m_backend->setPushSender([this](const std::string& pushId, const std::string& text, const nlohmann::json& data) {
-        m_push->send(pushId, text, data);
-    });
+    m_backend->setPushSender([this](const std::string& pushId, const std::string& text,
+                                    const nlohmann::json& data) { m_push->send(pushId, text, data); });
     m_backend->setOperatorExtension(
         [this](const http::Request& request, const QString& path) -> std::optional<http::Reply> {
             if (path == "faults" || path.startsWith("faults/")) {
-                return faults::serveFaultOperator(*m_faults, request, path.mid(6), [this] { m_realtime->restart(); });
+                return faults::serveFaultOperator(*m_faults, request, path.mid(6),
+                                                  [this] { m_realtime->restart(); });
             }
             if (path != "machines" && !path.startsWith("machines/")) return std::nullopt;
             return machines::serveMachineOperator(*m_machines, request, path.mid(8));

@@ -3,11 +3,11 @@
 // with one data folder and one clock. It runs on the caller's event loop and never assumes it
 // owns the process, so the app can embed it as well as frothly-world can run it.
 #pragma once
-#include "sim/util/secrets.h"
-#include "sim/world/world_keys.h"
 #include <QString>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include "sim/util/secrets.h"
+#include "sim/world/world_keys.h"
 
 namespace sim {
 
@@ -24,7 +24,7 @@ class RealtimeServer;
 namespace machines {
 class BackendRegistry;
 class Machines;
-}
+}  // namespace machines
 namespace push {
 class PushService;
 }
@@ -42,10 +42,10 @@ struct WorldOptions {
     quint16 gatewayPort = 0;
     quint16 realtimePort = 0;
     quint16 pushPort = 0;
-    bool reset = false;       // delete the world's data and seed it anew (keys stay)
+    bool reset = false;                       // delete the world's data and seed it anew (keys stay)
     std::string minimumAppVersion = "1.0.0";  // older apps are asked to update at sign-in
     HashStrength hashing = HashStrength::Interactive;
-    int hashThreads = 2;      // password hashing off the request thread; 0 hashes on it
+    int hashThreads = 2;  // password hashing off the request thread; 0 hashes on it
 };
 
 class World {

@@ -1,11 +1,11 @@
 // keys.json in the data folder; a file that is missing, unreadable or incomplete is replaced,
 // except that a file from before the operator key had its own gets one added and keeps the rest.
 #include "sim/world/world_keys.h"
-#include "sim/util/secrets.h"
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <nlohmann/json.hpp>
+#include "sim/util/secrets.h"
 
 namespace sim {
 namespace {
@@ -27,7 +27,7 @@ std::optional<WorldKeys> readKeys(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const auto data = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
     if (!data.is_object()) return std::nullopt;
-    WorldKeys keys{data.value("auth_key", ""),    data.value("public_key_test", ""),
+    WorldKeys keys{data.value("auth_key", ""),        data.value("public_key_test", ""),
                    data.value("public_key_live", ""), data.value("publish_key", ""),
                    data.value("subscribe_key", ""),   data.value("realtime_auth_key", ""),
                    data.value("operator_key", "")};
@@ -53,13 +53,14 @@ bool writeKeys(const QString& dataDir, const WorldKeys& keys) {
 
 std::optional<WorldKeys> loadOrCreateKeys(const QString& dataDir, QString* error) {
     const auto read = readKeys(dataDir + "/" + kKeysFile);
-    const WorldKeys keys = read ? *read : WorldKeys{randomText(38, kAlnum),
-                                                    "pkey_test_" + randomText(19, kLowerAlnum),
-                                                    "pkey_" + randomText(19, kLowerAlnum),
-                                                    "pub-c-" + randomText(32, kLowerAlnum),
-                                                    "sub-c-" + randomText(32, kLowerAlnum),
-                                                    randomText(40, kAlnum),
-                                                    newOperatorKey()};
+    const WorldKeys keys = read ? *read
+                                : WorldKeys{randomText(38, kAlnum),
+                                            "pkey_test_" + randomText(19, kLowerAlnum),
+                                            "pkey_" + randomText(19, kLowerAlnum),
+                                            "pub-c-" + randomText(32, kLowerAlnum),
+                                            "sub-c-" + randomText(32, kLowerAlnum),
+                                            randomText(40, kAlnum),
+                                            newOperatorKey()};
     // Written again every start: it adds a missing operator key and keeps the file's mode.
     if (!writeKeys(dataDir, keys)) {
         if (error) *error = "cannot write the keys file in " + dataDir;

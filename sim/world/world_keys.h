@@ -9,11 +9,11 @@
 namespace sim {
 
 struct WorldKeys {
-    std::string authKey;        // 38 letters and digits
-    std::string publicKeyTest;  // "pkey_test_..."
-    std::string publicKeyLive;  // "pkey_..."
-    std::string publishKey;     // "pub-c-..." of the real-time service
-    std::string subscribeKey;   // "sub-c-..."
+    std::string authKey;          // 38 letters and digits
+    std::string publicKeyTest;    // "pkey_test_..."
+    std::string publicKeyLive;    // "pkey_..."
+    std::string publishKey;       // "pub-c-..." of the real-time service
+    std::string subscribeKey;     // "sub-c-..."
     std::string realtimeAuthKey;  // the `auth` token every real-time request carries
     std::string operatorKey;      // the operator endpoints' key, which no app carries
 };

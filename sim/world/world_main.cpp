@@ -1,7 +1,7 @@
 // frothly-world: runs the simulated world on its own until interrupted, and prints its settings
 // as one JSON line on standard output once every service listens.
-#include "sim/world/real_clock.h"
-#include "sim/world/world.h"
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,8 +9,8 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "sim/world/real_clock.h"
+#include "sim/world/world.h"
 
 namespace {
 
@@ -50,14 +50,22 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         "The simulated Frothly world: back-end, card gateway, real-time service and machines on loopback.");
     parser.addHelpOption();
-    parser.addOption({"data", "Data folder of the world (created when missing).", "DIR", "frothly-world-data"});
-    parser.addOption({"backend-port", "Port of the back-end; 0 takes the last run's when free, else any.", "N", "0"});
-    parser.addOption({"gateway-port", "Port of the card gateway; 0 takes the last run's when free, else any.", "N", "0"});
-    parser.addOption({"realtime-port", "Port of the real-time service; 0 takes the last run's when free, else any.", "N", "0"});
-    parser.addOption({"push-port", "Port of the push sender; 0 takes the last run's when free, else any.", "N", "0"});
+    parser.addOption(
+        {"data", "Data folder of the world (created when missing).", "DIR", "frothly-world-data"});
+    parser.addOption(
+        {"backend-port", "Port of the back-end; 0 takes the last run's when free, else any.", "N", "0"});
+    parser.addOption(
+        {"gateway-port", "Port of the card gateway; 0 takes the last run's when free, else any.", "N", "0"});
+    parser.addOption({"realtime-port",
+                      "Port of the real-time service; 0 takes the last run's when free, else any.", "N",
+                      "0"});
+    parser.addOption(
+        {"push-port", "Port of the push sender; 0 takes the last run's when free, else any.", "N", "0"});
     parser.addOption({"reset", "Delete the world's data and seed it anew (its keys stay)."});
-    parser.addOption({"write-config", "Also write the settings as an INI file the app can start with.", "FILE"});
-    parser.addOption({"min-app-version", "Apps below this version are asked to update at sign-in.", "VERSION", "1.0.0"});
+    parser.addOption(
+        {"write-config", "Also write the settings as an INI file the app can start with.", "FILE"});
+    parser.addOption(
+        {"min-app-version", "Apps below this version are asked to update at sign-in.", "VERSION", "1.0.0"});
     parser.process(app);
 
     sim::WorldOptions options;
@@ -85,7 +93,8 @@ int main(int argc, char** argv) {
         if (!file.open(QIODevice::WriteOnly) ||
             !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
             file.write(world.settingsIni().toUtf8()) < 0 || !file.commit()) {
-            std::fprintf(stderr, "frothly-world: cannot write %s\n", qPrintable(parser.value("write-config")));
+            std::fprintf(stderr, "frothly-world: cannot write %s\n",
+                         qPrintable(parser.value("write-config")));
             return 1;
         }
     }

@@ -49,8 +49,10 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         else if (a == "--device") {
             if (!value(v)) return std::nullopt;
             if (!parseDevice(v, c.pixelWidth, c.pixelHeight, c.density)) {
-                error = "--device expects WIDTHxHEIGHT in pixels with an optional @DENSITY, for example "
-                        "750x1334 or 1536x2048@2 (got \"" + v + "\")";
+                error =
+                    "--device expects WIDTHxHEIGHT in pixels with an optional @DENSITY, for example "
+                    "750x1334 or 1536x2048@2 (got \"" +
+                    v + "\")";
                 return std::nullopt;
             }
         } else if (a == "--config") {

@@ -10,7 +10,7 @@ struct CommandLine {
     bool headless = false;
     bool drive = false;
     int pixelWidth = 750, pixelHeight = 1334;
-    double density = 0;  // pixels per content unit; 0: chosen from the width
+    double density = 0;      // pixels per content unit; 0: chosen from the width
     std::string configFile;  // empty: the embedded world
     std::string dataDir;     // empty: the user's default data folder
     bool embeddedWorld = true;

@@ -32,7 +32,8 @@ void addDriverCommands(engine::Driver& driver, services::LocalPushService& push,
         bool cancel = cmd.contains("cancel") && cmd["cancel"] == true;
         bool hasText = cmd.contains("text") && cmd["text"].is_string();
         if (cancel == hasText)
-            return json{{"ok", false}, {"error", "scan needs \"text\" (the code's text) or \"cancel\": true"}};
+            return json{{"ok", false},
+                        {"error", "scan needs \"text\" (the code's text) or \"cancel\": true"}};
         if (!scanner.isOpen()) return json{{"ok", false}, {"error", "no QR scanner is open"}};
         if (cancel) scanner.cancel();
         else scanner.answer(cmd["text"].get<std::string>());

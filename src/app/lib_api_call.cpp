@@ -19,8 +19,8 @@ int g_timeoutMs = 90000;
 
 // Values that never reach the console.
 bool isSecretParam(const std::string& name) {
-    static const char* kSecrets[] = {"password", "oldpassword", "newpassword", "fb_token",
-                                     "omisetoken", "mem_token"};
+    static const char* kSecrets[] = {"password", "oldpassword", "newpassword",
+                                     "fb_token", "omisetoken",  "mem_token"};
     for (const char* s : kSecrets)
         if (name == s) return true;
     return false;
@@ -97,7 +97,7 @@ std::string maskedParams(const json& params) {
 }
 
 Request apiCall(const std::string& endpoint, const json& params, ApiCallback callback,
-             const std::string& method) {
+                const std::string& method) {
     engine::HttpRequest request;
     request.method = method.empty() ? "POST" : method;
     request.url = myapp.ApiURL + "frothlyv" + myapp.api_version + "/" + endpoint;

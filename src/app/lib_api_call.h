@@ -20,7 +20,7 @@ json failureRecord();
 // Parameters: a record of name to text or number; null values are left out. The handle stops
 // the request (no callback then); every request is also stopped by `cancelAllRequests`.
 Request apiCall(const std::string& endpoint, const json& params, ApiCallback callback,
-             const std::string& method = "POST");
+                const std::string& method = "POST");
 
 // The form body: every present pair followed by "&".
 std::string formBody(const json& params);

@@ -83,11 +83,12 @@ void completed(const engine::HttpResponse& r, const UploadOverlay& overlay, cons
         cb(failureRecord());
         return;
     }
-    std::string status = answer.contains("Status") && answer["Status"].is_string()
-                             ? answer["Status"].get<std::string>() : "";
+    std::string status =
+        answer.contains("Status") && answer["Status"].is_string() ? answer["Status"].get<std::string>() : "";
     if (lower(status) != "success") {
         std::string message = answer.contains("Message") && answer["Message"].is_string()
-                                  ? answer["Message"].get<std::string>() : "";
+                                  ? answer["Message"].get<std::string>()
+                                  : "";
         rt().natives().showAlert(status + (status == "fail" ? " 1" : " 2"), message, {dict("ok")});
     }
     cb(answer);
@@ -99,9 +100,10 @@ void setUploadTimeoutMs(int ms) { g_timeoutMs = ms; }
 
 Request uploadImage(const json& params, ApiCallback cb) {
     auto callback = cb ? std::move(cb) : ApiCallback([](const json&) {});
-    std::string file = params.contains("file") && params["file"].is_string() ? params["file"].get<std::string>() : "";
+    std::string file =
+        params.contains("file") && params["file"].is_string() ? params["file"].get<std::string>() : "";
     std::string mod = params.contains("mod") ? (params["mod"].is_string() ? params["mod"].get<std::string>()
-                                                                           : params["mod"].dump())
+                                                                          : params["mod"].dump())
                                              : "";
     engine::UploadRequest request;
     request.url = myapp.ApiURL + "frothlyv" + myapp.api_version + "/uploadfile";

@@ -10,7 +10,8 @@ services::FacebookLogin* g_facebook = nullptr;
 }
 
 services::FacebookLogin& facebook() {
-    if (!g_facebook) throw std::logic_error("the Facebook login service is used before start-up installed it");
+    if (!g_facebook)
+        throw std::logic_error("the Facebook login service is used before start-up installed it");
     return *g_facebook;
 }
 

@@ -37,8 +37,7 @@ constexpr Phrase kPhrases[] = {
 
     // Keys passed as fixed texts, in alphabetical order.
     {"accept", "Accept", "ยอมรับ"},
-    {"add_photo", "Take a new photo or choose one from your library.",
-     "ถ่ายรูปใหม่ หรือเลือกรูปจากคลังภาพ"},
+    {"add_photo", "Take a new photo or choose one from your library.", "ถ่ายรูปใหม่ หรือเลือกรูปจากคลังภาพ"},
     {"addfav", "Add", "เพิ่ม"},
     {"alert", "Notice", "แจ้งเตือน"},
     {"annouce", "Announcements", "ประกาศ"},
@@ -54,8 +53,7 @@ constexpr Phrase kPhrases[] = {
     {"complete_payment", "Your top-up is complete and the credit is now in your wallet. Thank you!",
      "เติมเงินเรียบร้อยแล้ว เครดิตเข้ากระเป๋าเงินของคุณแล้ว ขอบคุณที่ใช้บริการ"},
     {"confirm", "Confirm", "ยืนยัน"},
-    {"confirm_delete_card", "Remove this card from your account?",
-     "ต้องการลบบัตรนี้ออกจากบัญชีใช่หรือไม่"},
+    {"confirm_delete_card", "Remove this card from your account?", "ต้องการลบบัตรนี้ออกจากบัญชีใช่หรือไม่"},
     {"confirm_newpassword", "Confirm new password", "ยืนยันรหัสผ่านใหม่"},
     {"confirm_password", "Confirm password", "ยืนยันรหัสผ่าน"},
     {"connecting", "Connecting to the machine...", "กำลังเชื่อมต่อกับเครื่อง..."},
@@ -68,7 +66,8 @@ constexpr Phrase kPhrases[] = {
      "แสดงบาร์โค้ดนี้ที่เคาน์เตอร์เซอร์วิส แล้วชำระเงิน"},
     {"counterservicetopup", "Top up at Counter Service", "เติมเงินที่เคาน์เตอร์เซอร์วิส"},
     {"credit_balance", "Bonus balance", "โบนัสคงเหลือ"},
-    // "callcenter" is replaced by the support telephone number on the card top-up screen; keep it in both texts.
+    // "callcenter" is replaced by the support telephone number on the card top-up screen; keep it in both
+    // texts.
     {"credit_card_comment", "Card top-ups are charged in Thai baht. Questions? Call callcenter",
      "การเติมเงินผ่านบัตรเรียกเก็บเป็นเงินบาท สอบถามเพิ่มเติม โทร callcenter"},
     {"current_password", "Current password", "รหัสผ่านปัจจุบัน"},
@@ -84,8 +83,7 @@ constexpr Phrase kPhrases[] = {
     {"email_too_long", "An email address can be at most 254 characters long.", "อีเมลยาวได้ไม่เกิน 254 ตัวอักษร"},
     // Language names stay in their own language, so either can be found whatever is shown.
     {"english", "English", "English"},
-    {"enter_your_register_username", "Enter the username you signed up with.",
-     "กรอกชื่อผู้ใช้งานที่คุณลงทะเบียนไว้"},
+    {"enter_your_register_username", "Enter the username you signed up with.", "กรอกชื่อผู้ใช้งานที่คุณลงทะเบียนไว้"},
     {"error", "Error", "เกิดข้อผิดพลาด"},
     {"face_no_signal", "no signal", "ไม่มีสัญญาณ"},
     // "{n}" is the number of minutes or seconds since the machine last reported.
@@ -142,8 +140,7 @@ constexpr Phrase kPhrases[] = {
      "ยังไม่ได้เลือกรูปภาพ กรุณาถ่ายรูปหรือเลือกรูปจากคลังภาพ"},
     {"please_update_version", "A new version of Frothly is available. Please update to continue.",
      "Frothly มีเวอร์ชันใหม่แล้ว กรุณาอัปเดตเพื่อใช้งานต่อ"},
-    {"process_incomplete", "We couldn't complete this. Please try again.",
-     "ทำรายการไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"},
+    {"process_incomplete", "We couldn't complete this. Please try again.", "ทำรายการไม่สำเร็จ กรุณาลองใหม่อีกครั้ง"},
     {"promtpaycon",
      "This QR code is for this top-up only. Credit is added to your wallet once your payment is "
      "confirmed.",
@@ -205,8 +202,7 @@ constexpr Phrase kPhrases[] = {
     {"yes", "Yes", "ใช่"},
     {"you_can_remember_card", "Your card is saved securely for your next top-up.",
      "ระบบจะจดจำบัตรของคุณอย่างปลอดภัยสำหรับการเติมเงินครั้งถัดไป"},
-    {"you_must_select_at_least_one_itme", "Please select at least one branch.",
-     "กรุณาเลือกอย่างน้อย 1 สาขา"},
+    {"you_must_select_at_least_one_itme", "Please select at least one branch.", "กรุณาเลือกอย่างน้อย 1 สาขา"},
     {"your_card_has_been_removed", "Your card has been removed.", "ลบบัตรเรียบร้อยแล้ว"},
 
     // Navigation-bar titles held in screen settings.

@@ -8,7 +8,7 @@ namespace app {
 namespace {
 engine::Runtime* g_runtime = nullptr;
 engine::HttpClient* g_http = nullptr;
-}
+}  // namespace
 
 engine::Runtime& rt() {
     if (!g_runtime) throw std::logic_error("the runtime is used before start-up installed it");

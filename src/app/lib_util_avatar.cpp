@@ -43,7 +43,8 @@ void dropStaleAvatar(const std::string& address, const std::string& name) {
 
 void rememberAvatarSource(const std::string& name, const std::string& address) {
     if (name.empty()) return;
-    std::ofstream out(rt().assets().pathOf(sourceFileOf(name), engine::Folder::Documents), std::ios::binary | std::ios::trunc);
+    std::ofstream out(rt().assets().pathOf(sourceFileOf(name), engine::Folder::Documents),
+                      std::ios::binary | std::ios::trunc);
     out << address;
 }
 

@@ -14,9 +14,7 @@ std::function<void(const std::string&)>& leaver() {
 }
 }  // namespace
 
-void setChannelLeaver(std::function<void(const std::string& channel)> leave) {
-    leaver() = std::move(leave);
-}
+void setChannelLeaver(std::function<void(const std::string& channel)> leave) { leaver() = std::move(leave); }
 
 void unsubcribeAll() {
     console().print("Unsubcribe all connector");

@@ -57,7 +57,7 @@ void removeFileInDir(const std::string& extension, const std::string& subFolder)
 }
 
 Request loadImage(const std::string& address, const std::string& fileName, DownloadListener listener,
-               engine::Folder folder) {
+                  engine::Folder folder) {
     engine::DownloadRequest request;
     request.url = address;
     request.destination = pathOf(fileName, folder);
@@ -69,14 +69,15 @@ Request loadImage(const std::string& address, const std::string& fileName, Downl
     auto finished = [listener, fileName, folder](const engine::DownloadResult& r) {
         if (r.saved) rt().assets().forget(fileName, folder);  // a new copy replaces any cached one
         if (!listener) return;
-        DownloadEvent e{"ended", !r.saved, r.outcome != engine::HttpOutcome::Answered, 0, 0, fileName, folder};
+        DownloadEvent e{"ended",  !r.saved, r.outcome != engine::HttpOutcome::Answered, 0, 0,
+                        fileName, folder};
         listener(e);
     };
     return trackRequest(http().download(std::move(request), progress, finished));
 }
 
 Request cacheImage(const std::string& address, const std::string& fileName, DownloadListener listener,
-                engine::Folder folder) {
+                   engine::Folder folder) {
     console().print("Download file " + address);
     return loadImage(address, fileName, std::move(listener), folder);
 }

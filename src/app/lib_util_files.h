@@ -20,8 +20,8 @@ void removeFileInDir(const std::string& extension, const std::string& subFolder)
 
 // What a download listener hears: progress while bytes arrive, then one "ended".
 struct DownloadEvent {
-    std::string phase;  // "progress" or "ended"
-    bool isError = false;  // ended without a file (network error, error status, not a picture)
+    std::string phase;          // "progress" or "ended"
+    bool isError = false;       // ended without a file (network error, error status, not a picture)
     bool networkError = false;  // the network failed (no answer at all)
     int64_t bytesTransferred = 0, bytesEstimated = 0;
     std::string fileName;
@@ -32,8 +32,8 @@ using DownloadListener = std::function<void(const DownloadEvent&)>;
 // Downloads `address` into `fileName` (a picture: anything else leaves no file). The handle
 // stops the download: no file and no listener call then.
 Request cacheImage(const std::string& address, const std::string& fileName, DownloadListener listener,
-                engine::Folder folder = engine::Folder::Documents);
+                   engine::Folder folder = engine::Folder::Documents);
 Request loadImage(const std::string& address, const std::string& fileName, DownloadListener listener,
-               engine::Folder folder);
+                  engine::Folder folder);
 
 }  // namespace app

@@ -17,8 +17,8 @@ double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
 }  // namespace
 
-double calculateDistance(std::optional<double> lat1, std::optional<double> lat2,
-                         std::optional<double> lon1, std::optional<double> lon2) {
+double calculateDistance(std::optional<double> lat1, std::optional<double> lat2, std::optional<double> lon1,
+                         std::optional<double> lon2) {
     if (!lat1 || !lat2 || !lon1 || !lon2) return 0;
     double phi1 = radians(*lat1), phi2 = radians(*lat2);
     double dPhi = std::sin((phi1 - phi2) / 2);

@@ -18,8 +18,8 @@ constexpr const char* kPlaceholder = "assets/avatar-sample.jpg";
 constexpr double kAvatarBox = 100;
 
 std::shared_ptr<engine::Image> showPicture(const std::shared_ptr<engine::Group>& group,
-                                           const std::string& file, engine::Folder folder, double x,
-                                           double y, double w, double h) {
+                                           const std::string& file, engine::Folder folder, double x, double y,
+                                           double w, double h) {
     auto picture = engine::Image::create(rt().assets(), file, folder);
     fitImage(w, h, *picture);
     picture->setPosition(x, y);
@@ -87,15 +87,15 @@ void addAvatarMask(engine::DisplayObject& picture) {
     picture.setPosition(0, 0);
 }
 
-std::shared_ptr<engine::Group> createAvatar(const std::string& address, const std::string& name,
-                                            double x, double y, int kind) {
+std::shared_ptr<engine::Group> createAvatar(const std::string& address, const std::string& name, double x,
+                                            double y, int kind) {
     auto group = engine::Group::create();
     group->setPosition(x, y);
     auto& assets = rt().assets();
     auto ringFile = kind == 2 ? "assets/ring5.png" : "assets/ring4.png";
     auto ring = engine::Image::create(assets, ringFile, engine::Folder::Resource, 104, 104);
-    auto placeholder = engine::Image::create(assets, kPlaceholder, engine::Folder::Resource,
-                                             kAvatarBox, kAvatarBox);
+    auto placeholder =
+        engine::Image::create(assets, kPlaceholder, engine::Folder::Resource, kAvatarBox, kAvatarBox);
     addAvatarMask(*placeholder);
     group->insert(placeholder);
 

@@ -23,8 +23,8 @@ void fitImage(double w, double h, engine::DisplayObject& picture);
 void containImage(double w, double h, engine::DisplayObject& picture);
 
 // The member's round picture with a ring (kind 2: the header's ring), in a group at (x, y).
-std::shared_ptr<engine::Group> createAvatar(const std::string& address, const std::string& name,
-                                            double x, double y, int kind = 0);
+std::shared_ptr<engine::Group> createAvatar(const std::string& address, const std::string& name, double x,
+                                            double y, int kind = 0);
 // The round mask at half scale, the picture centred on its group's origin.
 void addAvatarMask(engine::DisplayObject& picture);
 

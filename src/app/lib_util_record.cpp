@@ -16,9 +16,7 @@ namespace {
 
 void printEntries(const nlohmann::json& record, const std::string& indent, engine::Console& out) {
     for (auto it = record.begin(); it != record.end(); ++it) {
-        std::string name = record.is_array()
-                               ? std::to_string(std::distance(record.begin(), it))
-                               : it.key();
+        std::string name = record.is_array() ? std::to_string(std::distance(record.begin(), it)) : it.key();
         const nlohmann::json& value = it.value();
         std::string head = indent + "[" + name + "] => ";
         if (value.is_structured()) {
@@ -35,9 +33,7 @@ void printEntries(const nlohmann::json& record, const std::string& indent, engin
 
 }  // namespace
 
-std::size_t tablelength(const nlohmann::json& record) {
-    return record.is_structured() ? record.size() : 0;
-}
+std::size_t tablelength(const nlohmann::json& record) { return record.is_structured() ? record.size() : 0; }
 
 void print_r(const nlohmann::json& value) {
     engine::Console& out = console();

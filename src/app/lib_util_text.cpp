@@ -11,7 +11,7 @@ namespace utf8 {
 int charbytes(std::string_view text, std::size_t bytePos) {
     if (bytePos >= text.size()) return 0;
     auto byte = static_cast<unsigned char>(text[bytePos]);
-    int length = byte < 0x80 ? 1
+    int length = byte < 0x80                    ? 1
                  : byte >= 0xC2 && byte <= 0xDF ? 2
                  : byte >= 0xE0 && byte <= 0xEF ? 3
                  : byte >= 0xF0 && byte <= 0xF4 ? 4
@@ -89,8 +89,8 @@ std::string urlEncode(std::string_view text) {
     std::string encoded;
     encoded.reserve(text.size() * 3);
     auto put = [&](unsigned char byte) {
-        bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                     (byte >= '0' && byte <= '9');
+        bool plain =
+            (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9');
         if (plain) {
             encoded += static_cast<char>(byte);
         } else if (byte == ' ') {

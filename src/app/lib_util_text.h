@@ -21,8 +21,7 @@ std::string sub(std::string_view text, long first, long last = -1);
 // The text when it has at most `maximum` characters, else its first `maximum` characters + "..".
 std::string cropText(std::string_view text, long maximum);
 // The non-empty runs between separator bytes, in order.
-std::vector<std::string> textSplit(std::string_view text,
-                                   std::string_view separators = " \t\n\v\f\r");
+std::vector<std::string> textSplit(std::string_view text, std::string_view separators = " \t\n\v\f\r");
 // Form encoding: "\n" -> "\r\n", every byte but ASCII letters, digits and space -> "%XX", then
 // space -> "+".
 std::string urlEncode(std::string_view text);

@@ -50,8 +50,7 @@ std::optional<DateParts> splitDate(std::string_view text) {
     if (second == std::string_view::npos) return std::nullopt;
     DateParts parts{text.substr(0, first), text.substr(first + 1, second - first - 1),
                     text.substr(second + 1)};
-    if (!wholeNumber(parts.year) || !wholeNumber(parts.month) || !wholeNumber(parts.day))
-        return std::nullopt;
+    if (!wholeNumber(parts.year) || !wholeNumber(parts.month) || !wholeNumber(parts.day)) return std::nullopt;
     return parts;
 }
 

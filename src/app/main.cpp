@@ -4,10 +4,10 @@
 #include "class/connector.h"
 #include "class/db.h"
 #include "class/myapp.h"
-#include "class/popup_mod.h"
 #include "class/mywallet.h"
 #include "class/omise.h"
 #include "class/payment_on_view.h"
+#include "class/popup_mod.h"
 #include "codecolor.h"
 #include "config.h"
 #include "engine/image.h"
@@ -15,14 +15,14 @@
 #include "lib_console.h"
 #include "lib_facebook.h"
 #include "lib_language.h"
-#include "lib_util_time.h"
-#include "lib_runtime.h"
 #include "lib_location.h"
+#include "lib_runtime.h"
 #include "lib_scanner.h"
+#include "lib_util_time.h"
 #include "services/location.h"
+#include "services/push.h"
 #include "services/realtime_client.h"
 #include "services/realtime_config.h"
-#include "services/push.h"
 #include "view/scenes.h"
 
 namespace app {
@@ -76,8 +76,8 @@ void onSystemEvent(const engine::SystemEvent& e) {
 
 void showSplashThenLanding(engine::Runtime& runtime) {
     double w = runtime.stage().contentWidth(), h = runtime.stage().contentHeight();
-    auto splash = engine::Image::create(runtime.assets(), "Default-568h@2x.png",
-                                        engine::Folder::Resource, w, w * (h / w));
+    auto splash = engine::Image::create(runtime.assets(), "Default-568h@2x.png", engine::Folder::Resource, w,
+                                        w * (h / w));
     splash->setPosition(w / 2, h / 2);
     runtime.stage().overlay()->insert(splash);
     runtime.timers().performWithDelay(1000, [splash](const engine::TimerEvent&) {
@@ -100,8 +100,8 @@ void startUp(engine::Runtime& runtime, const Settings& settings, StartServices s
     myapp = MyApp{};
 
     // 2. Dictionary and utilities are plain functions; the store opens "data.db" now.
-    setDb(std::make_unique<Db>(runtime.console(), services.secureStore,
-                               runtime.assets().folders().documents));
+    setDb(
+        std::make_unique<Db>(runtime.console(), services.secureStore, runtime.assets().folders().documents));
 
     // 3. Initial fields.
     const auto& device = runtime.system().info();

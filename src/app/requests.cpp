@@ -40,8 +40,8 @@ void Requests::cancelAll() {
 }
 
 int Requests::active() const {
-    return static_cast<int>(std::count_if(m_requests.begin(), m_requests.end(),
-                                          [](const Request& r) { return r.active(); }));
+    return static_cast<int>(
+        std::count_if(m_requests.begin(), m_requests.end(), [](const Request& r) { return r.active(); }));
 }
 
 Request trackRequest(Request request) { return inFlight().add(request); }

@@ -17,9 +17,7 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-bool isUrl(const std::string& v) {
-    return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
-}
+bool isUrl(const std::string& v) { return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0; }
 
 struct Required {
     const char* key;
@@ -41,14 +39,16 @@ const Required kFields[] = {
     {"app.build_mode", &Settings::buildMode, buildModeValue, "\"pro\" or \"dev\""},
     {"backend.url_pro", &Settings::backendUrlPro, baseUrl, "an http(s) address ending in \"/\""},
     {"backend.url_dev", &Settings::backendUrlDev, baseUrl, "an http(s) address ending in \"/\""},
-    {"backend.auth_key", &Settings::backendAuthKey, authKey, "the back-end authorization key (38 letters and digits)"},
+    {"backend.auth_key", &Settings::backendAuthKey, authKey,
+     "the back-end authorization key (38 letters and digits)"},
     {"support.phone", &Settings::supportPhone, nonEmpty, "the support telephone number"},
     {"pubnub.origin", &Settings::pubnubOrigin, nonEmpty, "the real-time service's address"},
     {"pubnub.publish_key", &Settings::pubnubPublishKey, nonEmpty, "the real-time publish key"},
     {"pubnub.subscribe_key", &Settings::pubnubSubscribeKey, nonEmpty, "the real-time subscribe key"},
     {"pubnub.secret_key", &Settings::pubnubSecretKey, anyText, ""},
     {"pubnub.auth_key", &Settings::pubnubAuthKey, anyText, ""},
-    {"gateway.token_host", &Settings::gatewayTokenHost, httpUrl, "the card gateway's token address (http or https)"},
+    {"gateway.token_host", &Settings::gatewayTokenHost, httpUrl,
+     "the card gateway's token address (http or https)"},
     {"gateway.public_key_live", &Settings::gatewayPublicKeyLive, nonEmpty, "the gateway's live public key"},
     {"gateway.public_key_test", &Settings::gatewayPublicKeyTest, nonEmpty, "the gateway's test public key"},
     {"gateway.website", &Settings::gatewayWebsite, httpUrl, "the gateway's web site (http or https)"},

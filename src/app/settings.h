@@ -8,13 +8,13 @@
 namespace app {
 
 struct Settings {
-    std::string buildMode = "pro";  // [app] build_mode
-    std::string backendUrlPro, backendUrlDev, backendAuthKey;            // [backend]
-    std::string pubnubOrigin, pubnubPublishKey, pubnubSubscribeKey;      // [pubnub]
-    std::string pubnubSecretKey, pubnubAuthKey;                          // optional
+    std::string buildMode = "pro";                                   // [app] build_mode
+    std::string backendUrlPro, backendUrlDev, backendAuthKey;        // [backend]
+    std::string pubnubOrigin, pubnubPublishKey, pubnubSubscribeKey;  // [pubnub]
+    std::string pubnubSecretKey, pubnubAuthKey;                      // optional
     std::string gatewayTokenHost, gatewayPublicKeyLive, gatewayPublicKeyTest, gatewayWebsite;
-    std::string oneSignalIos, oneSignalAndroid;                          // [push]
-    std::string supportPhone;                                            // [support]
+    std::string oneSignalIos, oneSignalAndroid;  // [push]
+    std::string supportPhone;                    // [support]
     // Every "section.key" read, for sections later modules add.
     std::map<std::string, std::string> all;
 };

@@ -41,10 +41,18 @@ Assets::~Assets() = default;
 std::string Assets::pathOf(const std::string& file, Folder folder) const {
     const std::string* base = &m_folders.resource;
     switch (folder) {
-        case Folder::Resource: base = &m_folders.resource; break;
-        case Folder::Documents: base = &m_folders.documents; break;
-        case Folder::Cache: base = &m_folders.cache; break;
-        case Folder::Temporary: base = &m_folders.temporary; break;
+        case Folder::Resource:
+            base = &m_folders.resource;
+            break;
+        case Folder::Documents:
+            base = &m_folders.documents;
+            break;
+        case Folder::Cache:
+            base = &m_folders.cache;
+            break;
+        case Folder::Temporary:
+            base = &m_folders.temporary;
+            break;
     }
     if (base->empty()) return file;
     return *base + "/" + file;
@@ -127,14 +135,15 @@ void Assets::loadFonts() {
     // Registers a font file and gives its family, or "" when it cannot be loaded.
     auto registerFile = [this](const nlohmann::json& entry) -> std::string {
         if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string()) return "";
-        QString fontPath = QString::fromStdString(
-            pathOf("fonts/" + entry["file"].get<std::string>(), Folder::Resource));
+        QString fontPath =
+            QString::fromStdString(pathOf("fonts/" + entry["file"].get<std::string>(), Folder::Resource));
         int id = QFontDatabase::addApplicationFont(fontPath);
         std::string family;
         if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
             family = QFontDatabase::applicationFontFamilies(id).front().toStdString();
         if (id < 0) m_console.print("Font file could not be loaded: " + fontPath.toStdString());
-        if (entry.contains("family") && entry["family"].is_string()) family = entry["family"].get<std::string>();
+        if (entry.contains("family") && entry["family"].is_string())
+            family = entry["family"].get<std::string>();
         return family;
     };
     for (const auto& [name, entry] : doc.items()) {

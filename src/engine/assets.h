@@ -37,7 +37,7 @@ public:
     // taken as a family name at normal weight.
     struct FontFace {
         std::string family;
-        int weight = 400;  // CSS-style: 400 regular, 700 bold
+        int weight = 400;         // CSS-style: 400 regular, 700 bold
         std::string latinFamily;  // for letters the face lacks (Thai faces without Latin)
         double sizeScale = 1;     // a stand-in face drawn at this share of the asked size
     };

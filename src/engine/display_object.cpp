@@ -29,25 +29,74 @@ void DisplayObject::bumpAncestors() {
     for (auto p = parent(); p; p = p->parent()) p->m_contentVersion += 1;
 }
 
-void DisplayObject::setX(double v) { if (v != m_x) { m_x = v; moved(); } }
-void DisplayObject::setY(double v) { if (v != m_y) { m_y = v; moved(); } }
-void DisplayObject::setPosition(double x, double y) { setX(x); setY(y); }
-void DisplayObject::setRotation(double d) { if (d != m_rotation) { m_rotation = d; moved(); } }
-void DisplayObject::setXScale(double v) { if (v != m_xScale) { m_xScale = v; moved(); } }
-void DisplayObject::setYScale(double v) { if (v != m_yScale) { m_yScale = v; moved(); } }
-void DisplayObject::setScale(double sx, double sy) { setXScale(sx); setYScale(sy); }
+void DisplayObject::setX(double v) {
+    if (v != m_x) {
+        m_x = v;
+        moved();
+    }
+}
+void DisplayObject::setY(double v) {
+    if (v != m_y) {
+        m_y = v;
+        moved();
+    }
+}
+void DisplayObject::setPosition(double x, double y) {
+    setX(x);
+    setY(y);
+}
+void DisplayObject::setRotation(double d) {
+    if (d != m_rotation) {
+        m_rotation = d;
+        moved();
+    }
+}
+void DisplayObject::setXScale(double v) {
+    if (v != m_xScale) {
+        m_xScale = v;
+        moved();
+    }
+}
+void DisplayObject::setYScale(double v) {
+    if (v != m_yScale) {
+        m_yScale = v;
+        moved();
+    }
+}
+void DisplayObject::setScale(double sx, double sy) {
+    setXScale(sx);
+    setYScale(sy);
+}
 void DisplayObject::setAlpha(double v) {
     v = std::clamp(v, 0.0, 1.0);
-    if (v != m_alpha) { m_alpha = v; moved(); }
+    if (v != m_alpha) {
+        m_alpha = v;
+        moved();
+    }
 }
-void DisplayObject::setVisible(bool v) { if (v != m_visible) { m_visible = v; moved(); } }
+void DisplayObject::setVisible(bool v) {
+    if (v != m_visible) {
+        m_visible = v;
+        moved();
+    }
+}
 void DisplayObject::setAnchor(double ax, double ay) {
     m_anchorX = ax;
     m_anchorY = ay;
     moved();
 }
-void DisplayObject::setWidth(double w) { if (w != m_width) { m_width = std::max(0.0, w); changed(); } }
-void DisplayObject::setHeight(double h) { if (h != m_height) { m_height = std::max(0.0, h); changed(); } }
+void DisplayObject::setWidth(double w) {
+    if (w != m_width) {
+        m_width = std::max(0.0, w);
+        changed();
+    }
+}
+void DisplayObject::setHeight(double h) {
+    if (h != m_height) {
+        m_height = std::max(0.0, h);
+        changed();
+    }
+}
 
 void DisplayObject::setMask(std::string file, double maskScale) {
     m_maskFile = std::move(file);

@@ -61,7 +61,10 @@ public:
     virtual double height() const { return m_height; }
     virtual void setWidth(double w);
     virtual void setHeight(double h);
-    void setSize(double w, double h) { setWidth(w); setHeight(h); }
+    void setSize(double w, double h) {
+        setWidth(w);
+        setHeight(h);
+    }
 
     // A name for the driver and tests ("tap the thing called X").
     const std::string& testName() const { return m_testName; }

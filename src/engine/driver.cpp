@@ -74,7 +74,9 @@ private:
                 m_ready = true;
             }
             // Wakes the event thread's wait.
-            if (auto* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+            if (auto* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [] {}, Qt::QueuedConnection);
             if (!got) return;
         }
     }
@@ -106,8 +108,7 @@ json Driver::execute(const std::string& line) {
     if (command.is_discarded()) return failure("the line is not valid JSON");
     if (!command.is_object()) return failure("a command must be a JSON object");
     auto name = command.find("cmd");
-    if (name == command.end() || !name->is_string())
-        return failure("a command needs a string field \"cmd\"");
+    if (name == command.end() || !name->is_string()) return failure("a command needs a string field \"cmd\"");
     const std::string cmd = name->get<std::string>();
     auto found = m_commands.find(cmd);
     if (found == m_commands.end()) return failure("unknown command \"" + cmd + "\"");

@@ -68,7 +68,8 @@ json type(Runtime& rt, const json& c) {
     bool submit = boolField(c, "submit", false);
     auto field = rt.natives().field(id);
     if (!field) throw CommandError("no text field has id " + std::to_string(id));
-    if (!field->effectivelyVisible()) throw CommandError("text field " + std::to_string(id) + " is not visible");
+    if (!field->effectivelyVisible())
+        throw CommandError("text field " + std::to_string(id) + " is not visible");
     if (!field->isEditable()) throw CommandError("text field " + std::to_string(id) + " is not editable");
     rt.guard([&] {
         rt.natives().setKeyboardFocus(field);
@@ -93,9 +94,10 @@ json answer(Runtime& rt, const json& c) {
 }
 
 json systemEvent(Runtime& rt, const json& c) {
-    static const std::map<std::string, std::string> kTypes = {
-        {"start", "applicationStart"}, {"resume", "applicationResume"},
-        {"suspend", "applicationSuspend"}, {"exit", "applicationExit"}};
+    static const std::map<std::string, std::string> kTypes = {{"start", "applicationStart"},
+                                                              {"resume", "applicationResume"},
+                                                              {"suspend", "applicationSuspend"},
+                                                              {"exit", "applicationExit"}};
     std::string name = stringField(c, "name");
     auto type = kTypes.find(name);
     if (type == kTypes.end())

@@ -25,7 +25,8 @@ json photo(Runtime& rt, const json& c) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(from, error))
             throw CommandError("\"path\" must name a picture file: " + from.string() + " is none");
-        std::filesystem::copy_file(from, open->path, std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::copy_file(from, open->path, std::filesystem::copy_options::overwrite_existing,
+                                   error);
         if (error) throw CommandError("could not copy the picture to " + open->path + ": " + error.message());
     }
     rt.guard([&rt] { rt.natives().finishPhotoPicker(); });

@@ -91,24 +91,29 @@ json screenshot(Runtime& rt, const std::string& path) {
 }  // namespace
 
 void addQueryCommands(Driver& driver, Runtime& rt) {
-    driver.addCommand("scene", [&rt](const json&) {
-        return json{{"scene", rt.scenes().currentName()}};
-    });
+    driver.addCommand("scene", [&rt](const json&) { return json{{"scene", rt.scenes().currentName()}}; });
     driver.addCommand("texts", [&rt](const json&) { return json{{"texts", texts(rt.stage())}}; });
-    driver.addCommand("tree", [&rt](const json&) { return json{{"tree", treeOf(sightings(rt.stage()), 0)}}; });
+    driver.addCommand("tree", [&rt](const json&) {
+        return json{{"tree", treeOf(sightings(rt.stage()), 0)}};
+    });
     driver.addCommand("fields", [&rt](const json&) { return json{{"fields", fields(rt.natives())}}; });
     driver.addCommand("alerts", [&rt](const json&) { return json{{"alerts", alerts(rt.natives())}}; });
-    driver.addCommand("activity", [&rt](const json&) { return json{{"on", rt.natives().activityIndicator()}}; });
+    driver.addCommand("activity", [&rt](const json&) {
+        return json{{"on", rt.natives().activityIndicator()}};
+    });
     driver.addCommand("media", [&rt](const json&) {
         const auto& video = rt.natives().playingVideo();
         return json{{"playing", video ? json(*video) : json(nullptr)}};
     });
     driver.addCommand("notifications", [&rt](const json&) {
         json shown = json::array();
-        for (const auto& n : rt.natives().notifications()) shown.push_back({{"title", n.title}, {"text", n.text}});
+        for (const auto& n : rt.natives().notifications())
+            shown.push_back({{"title", n.title}, {"text", n.text}});
         return json{{"notifications", shown}};
     });
-    driver.addCommand("saved", [&rt](const json&) { return json{{"saved", saved(rt.natives().photoLibrary())}}; });
+    driver.addCommand("saved", [&rt](const json&) {
+        return json{{"saved", saved(rt.natives().photoLibrary())}};
+    });
     driver.addCommand("console", [&rt](const json&) { return json{{"lines", rt.console().drain()}}; });
     driver.addCommand("screenshot", [&rt](const json& c) { return screenshot(rt, stringField(c, "path")); });
     driver.addCommand("display", [&rt](const json&) {

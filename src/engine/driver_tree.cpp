@@ -45,8 +45,8 @@ void visit(const std::shared_ptr<DisplayObject>& object, bool parentShown, doubl
     out[index].end = out.size();
 }
 
-std::shared_ptr<DisplayObject> topmost(const Stage& stage,
-                                       const std::function<bool(const std::vector<Sighting>&, size_t)>& match) {
+std::shared_ptr<DisplayObject> topmost(
+    const Stage& stage, const std::function<bool(const std::vector<Sighting>&, size_t)>& match) {
     auto all = sightings(stage);
     for (size_t i = all.size(); i-- > 0;)
         if (match(all, i)) return all[i].object;
@@ -109,8 +109,8 @@ std::string typeName(const DisplayObject& object) {
 }
 
 nlohmann::json boundsJson(const Rect& r) {
-    return {{"x", rounded(r.x)}, {"y", rounded(r.y)},
-            {"width", rounded(r.width)}, {"height", rounded(r.height)}};
+    return {
+        {"x", rounded(r.x)}, {"y", rounded(r.y)}, {"width", rounded(r.width)}, {"height", rounded(r.height)}};
 }
 
 }  // namespace engine::drive

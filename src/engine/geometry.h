@@ -11,9 +11,7 @@ struct Point {
 
 struct Rect {
     double x = 0, y = 0, width = 0, height = 0;
-    bool contains(Point p) const {
-        return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
-    }
+    bool contains(Point p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
     bool empty() const { return width <= 0 || height <= 0; }
     Rect united(const Rect& o) const {
         if (empty()) return o;
@@ -31,8 +29,8 @@ struct Affine {
     Point map(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this applied after `inner`.
     Affine operator*(const Affine& inner) const {
-        return {a * inner.a + c * inner.b, b * inner.a + d * inner.b,
-                a * inner.c + c * inner.d, b * inner.c + d * inner.d,
+        return {a * inner.a + c * inner.b,        b * inner.a + d * inner.b,
+                a * inner.c + c * inner.d,        b * inner.c + d * inner.d,
                 a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
     }
     bool invertible() const { return std::abs(a * d - b * c) > 1e-12; }
@@ -48,8 +46,10 @@ struct Affine {
                             map({r.x + r.width, r.y + r.height})};
         double l = corners[0].x, t = corners[0].y, rt = l, bt = t;
         for (auto c : corners) {
-            l = std::min(l, c.x); t = std::min(t, c.y);
-            rt = std::max(rt, c.x); bt = std::max(bt, c.y);
+            l = std::min(l, c.x);
+            t = std::min(t, c.y);
+            rt = std::max(rt, c.x);
+            bt = std::max(bt, c.y);
         }
         return {l, t, rt - l, bt - t};
     }

@@ -82,8 +82,6 @@ std::shared_ptr<Container> Container::create(double width, double height) {
     return c;
 }
 
-Rect Container::ownBounds() const {
-    return {-anchorX() * width(), -anchorY() * height(), width(), height()};
-}
+Rect Container::ownBounds() const { return {-anchorX() * width(), -anchorY() * height(), width(), height()}; }
 
 }  // namespace engine

@@ -104,8 +104,7 @@ class HttpClient {
 public:
     virtual ~HttpClient() = default;
     virtual HttpHandle request(HttpRequest request, HttpDone onDone) = 0;
-    virtual HttpHandle download(DownloadRequest request, HttpProgress onProgress,
-                                DownloadDone onDone) = 0;
+    virtual HttpHandle download(DownloadRequest request, HttpProgress onProgress, DownloadDone onDone) = 0;
     virtual HttpHandle upload(UploadRequest request, HttpProgress onProgress, HttpDone onDone) = 0;
 };
 

@@ -55,8 +55,8 @@ HttpHandle FakeHttpClient::start(Sent sent, HttpProgress onProgress,
     Call* raw = call.get();
     if (onProgress && !script.progress.empty()) {
         raw->progressTimer = m_runtime.timers().performWithDelay(
-            0, [this, weak = std::weak_ptr<Call>(call), onProgress,
-                steps = script.progress](const TimerEvent&) {
+            0,
+            [this, weak = std::weak_ptr<Call>(call), onProgress, steps = script.progress](const TimerEvent&) {
                 for (const auto& [done, total] : steps) {
                     auto alive = weak.lock();
                     if (!alive || !alive->waiting()) return;  // cancelled by a report
@@ -83,8 +83,7 @@ HttpHandle FakeHttpClient::request(HttpRequest request, HttpDone onDone) {
     });
 }
 
-HttpHandle FakeHttpClient::download(DownloadRequest request, HttpProgress onProgress,
-                                    DownloadDone onDone) {
+HttpHandle FakeHttpClient::download(DownloadRequest request, HttpProgress onProgress, DownloadDone onDone) {
     Sent sent;
     sent.request = {"GET", request.url, {}, {}, request.timeoutMs};
     sent.destination = request.destination;
@@ -101,10 +100,9 @@ HttpHandle FakeHttpClient::upload(UploadRequest request, HttpProgress onProgress
     Sent sent;
     sent.request = {"POST", request.url, std::move(request.headers), {}, request.timeoutMs};
     sent.parts = std::move(request.parts);
-    return start(std::move(sent), std::move(onProgress),
-                 [onDone = std::move(onDone)](const HttpResponse& r) {
-                     if (onDone) onDone(r);
-                 });
+    return start(std::move(sent), std::move(onProgress), [onDone = std::move(onDone)](const HttpResponse& r) {
+        if (onDone) onDone(r);
+    });
 }
 
 }  // namespace engine

@@ -27,7 +27,7 @@ public:
 
     // What a request was sent with.
     struct Sent {
-        HttpRequest request;  // downloads: a GET of the url; uploads: a POST with their headers
+        HttpRequest request;               // downloads: a GET of the url; uploads: a POST with their headers
         std::vector<MultipartPart> parts;  // uploads
         std::string destination;           // downloads
         bool requirePicture = false;       // downloads
@@ -57,14 +57,12 @@ public:
     size_t outstanding() const { return m_calls.size(); }
 
     HttpHandle request(HttpRequest request, HttpDone onDone) override;
-    HttpHandle download(DownloadRequest request, HttpProgress onProgress,
-                        DownloadDone onDone) override;
+    HttpHandle download(DownloadRequest request, HttpProgress onProgress, DownloadDone onDone) override;
     HttpHandle upload(UploadRequest request, HttpProgress onProgress, HttpDone onDone) override;
 
 private:
     struct Call;
-    HttpHandle start(Sent sent, HttpProgress onProgress,
-                     std::function<void(const HttpResponse&)> onAnswer);
+    HttpHandle start(Sent sent, HttpProgress onProgress, std::function<void(const HttpResponse&)> onAnswer);
     Script scriptFor(const Sent& sent);
 
     Runtime& m_runtime;

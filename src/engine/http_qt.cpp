@@ -22,8 +22,7 @@ struct DeleteLater {
 QNetworkRequest networkRequest(const std::string& url, const HttpHeaders& headers) {
     QNetworkRequest request(QUrl(QString::fromStdString(url)));
     for (const auto& header : headers)
-        request.setRawHeader(QByteArray::fromStdString(header.name),
-                             QByteArray::fromStdString(header.value));
+        request.setRawHeader(QByteArray::fromStdString(header.name), QByteArray::fromStdString(header.value));
     return request;
 }
 
@@ -40,8 +39,8 @@ int statusOf(const QNetworkReply& reply) {
 // One reply in flight: its time-out, its connections, and whatever its kind keeps while it runs.
 class QtCall final : public HttpCall {
 public:
-    QtCall(std::map<const QtCall*, std::shared_ptr<QtCall>>& calls, QNetworkReply* reply,
-           int timeoutMs, bool longPoll)
+    QtCall(std::map<const QtCall*, std::shared_ptr<QtCall>>& calls, QNetworkReply* reply, int timeoutMs,
+           bool longPoll)
         : reply(reply), timeoutMs(timeoutMs), longPoll(longPoll), m_calls(calls) {}
     ~QtCall() override {
         // Disconnect first: an abort here must not report.
@@ -75,28 +74,26 @@ struct QtHttpClient::Impl {
     // Hands the response to onDone through the runtime.
     std::function<void(QtCall&, HttpResponse)> answering(HttpDone onDone);
     // Reports transfer progress of `signal` to onProgress through the runtime.
-    void reportProgress(QtCall& call, void (QNetworkReply::*signal)(qint64, qint64),
-                        HttpProgress onProgress);
+    void reportProgress(QtCall& call, void (QNetworkReply::*signal)(qint64, qint64), HttpProgress onProgress);
 
     Runtime& runtime;
     QNetworkAccessManager manager;
     std::map<const QtCall*, std::shared_ptr<QtCall>> calls;
 };
 
-std::shared_ptr<QtCall> QtHttpClient::Impl::track(
-    QNetworkReply* reply, int timeoutMs, bool longPoll,
-    std::function<void(QtCall&, HttpResponse)> onFinished) {
+std::shared_ptr<QtCall> QtHttpClient::Impl::track(QNetworkReply* reply, int timeoutMs, bool longPoll,
+                                                  std::function<void(QtCall&, HttpResponse)> onFinished) {
     auto call = std::make_shared<QtCall>(calls, reply, timeoutMs, longPoll);
     calls[call.get()] = call;
     QtCall* raw = call.get();
-    QObject::connect(
-        reply, &QNetworkReply::finished, raw->receiver.get(),
-        [this, raw, onFinished = std::move(onFinished)] {
-            auto node = calls.extract(raw);
-            if (node.empty()) return;
-            auto ended = std::move(node.mapped());  // alive to the end of this call
-            onFinished(*ended, responseOf(*ended->reply, ended->timedOut ? ended->timeoutMs : 0));
-        });
+    QObject::connect(reply, &QNetworkReply::finished, raw->receiver.get(),
+                     [this, raw, onFinished = std::move(onFinished)] {
+                         auto node = calls.extract(raw);
+                         if (node.empty()) return;
+                         auto ended = std::move(node.mapped());  // alive to the end of this call
+                         onFinished(*ended,
+                                    responseOf(*ended->reply, ended->timedOut ? ended->timeoutMs : 0));
+                     });
     if (timeoutMs > 0) {
         // The call owns its deadline and cancels it when it ends, so raw is alive when it fires.
         raw->deadline = runtime.timers().performWithDelay(timeoutMs, [raw](const TimerEvent&) {
@@ -129,16 +126,15 @@ QtHttpClient::QtHttpClient(Runtime& runtime) : m_impl(std::make_unique<Impl>(run
 QtHttpClient::~QtHttpClient() = default;
 
 HttpHandle QtHttpClient::request(HttpRequest request, HttpDone onDone) {
-    QNetworkReply* reply = m_impl->manager.sendCustomRequest(
-        networkRequest(request.url, request.headers), QByteArray::fromStdString(request.method),
-        QByteArray::fromStdString(request.body));
-    auto call = m_impl->track(reply, request.timeoutMs, request.longPoll,
-                              m_impl->answering(std::move(onDone)));
+    QNetworkReply* reply = m_impl->manager.sendCustomRequest(networkRequest(request.url, request.headers),
+                                                             QByteArray::fromStdString(request.method),
+                                                             QByteArray::fromStdString(request.body));
+    auto call =
+        m_impl->track(reply, request.timeoutMs, request.longPoll, m_impl->answering(std::move(onDone)));
     return HttpHandle(call);
 }
 
-HttpHandle QtHttpClient::download(DownloadRequest request, HttpProgress onProgress,
-                                  DownloadDone onDone) {
+HttpHandle QtHttpClient::download(DownloadRequest request, HttpProgress onProgress, DownloadDone onDone) {
     QNetworkReply* reply = m_impl->manager.get(networkRequest(request.url, {}));
     auto finished = [this, requirePicture = request.requirePicture, onDone = std::move(onDone)](
                         QtCall& call, HttpResponse response) {

@@ -18,8 +18,7 @@ public:
     QtHttpClient& operator=(const QtHttpClient&) = delete;
 
     HttpHandle request(HttpRequest request, HttpDone onDone) override;
-    HttpHandle download(DownloadRequest request, HttpProgress onProgress,
-                        DownloadDone onDone) override;
+    HttpHandle download(DownloadRequest request, HttpProgress onProgress, DownloadDone onDone) override;
     HttpHandle upload(UploadRequest request, HttpProgress onProgress, HttpDone onDone) override;
 
     // Exchanges still out whose answers the app has not read: all of them, and the long polls

@@ -17,8 +17,8 @@ std::shared_ptr<Image> Image::create(Assets& assets, const std::string& file, Fo
     return img;
 }
 
-std::shared_ptr<Image> Image::create(Assets& assets, const std::string& file, Folder folder,
-                                     double width, double height) {
+std::shared_ptr<Image> Image::create(Assets& assets, const std::string& file, Folder folder, double width,
+                                     double height) {
     auto img = std::shared_ptr<Image>(new Image());
     img->m_file = file;
     img->m_data = assets.image(file, folder);
@@ -28,9 +28,9 @@ std::shared_ptr<Image> Image::create(Assets& assets, const std::string& file, Fo
 
 void Image::paint(PaintContext& ctx) const {
     if (!m_data) return;
-    ctx.drawImage(*m_data, ownBounds(),
-                  {0, 0, static_cast<double>(m_data->pixelWidth()),
-                   static_cast<double>(m_data->pixelHeight())});
+    ctx.drawImage(
+        *m_data, ownBounds(),
+        {0, 0, static_cast<double>(m_data->pixelWidth()), static_cast<double>(m_data->pixelHeight())});
 }
 
 bool Image::opaque() const { return m_data && m_data->opaque(); }

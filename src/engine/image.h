@@ -14,8 +14,8 @@ public:
     static std::shared_ptr<Image> create(Assets& assets, const std::string& file,
                                          Folder folder = Folder::Resource);
     // At the given size in content units.
-    static std::shared_ptr<Image> create(Assets& assets, const std::string& file, Folder folder,
-                                         double width, double height);
+    static std::shared_ptr<Image> create(Assets& assets, const std::string& file, Folder folder, double width,
+                                         double height);
     const std::string& file() const { return m_file; }
     // False when the file was missing or unreadable: the object then draws nothing.
     bool loaded() const { return m_data != nullptr; }

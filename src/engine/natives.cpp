@@ -5,8 +5,8 @@
 
 namespace engine {
 
-int Natives::showAlert(const std::string& title, const std::string& message,
-                       std::vector<std::string> buttons, std::function<void(int)> onAnswer) {
+int Natives::showAlert(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+                       std::function<void(int)> onAnswer) {
     if (buttons.size() > 3) buttons.resize(3);
     int id = m_nextId++;
     m_alerts.push_back({id, title, message, std::move(buttons), std::move(onAnswer)});

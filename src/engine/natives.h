@@ -46,8 +46,8 @@ struct LocalNotification {
 class Natives {
 public:
     // Alerts stack: the newest is on top. Returns the alert's id.
-    int showAlert(const std::string& title, const std::string& message,
-                  std::vector<std::string> buttons, std::function<void(int)> onAnswer = {});
+    int showAlert(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+                  std::function<void(int)> onAnswer = {});
     // Presses button `index` (1-based) of the topmost alert; false when there is none.
     bool answer(int index);
     // Closes an alert without an answer.

@@ -17,8 +17,7 @@ public:
     // Shapes in the current object's own coordinates.
     virtual void fillRect(const Rect& r, const Color& fill, const Color& stroke, double strokeWidth,
                           double cornerRadius) = 0;
-    virtual void fillEllipse(const Rect& r, const Color& fill, const Color& stroke,
-                             double strokeWidth) = 0;
+    virtual void fillEllipse(const Rect& r, const Color& fill, const Color& stroke, double strokeWidth) = 0;
     virtual void drawLine(Point a, Point b, const Color& color, double width) = 0;
     // Draws `source` (a part of the picture, in its pixels) into `target`.
     virtual void drawImage(const ImageData& image, const Rect& target, const Rect& source) = 0;

@@ -51,8 +51,8 @@ Folders Platform::makeFolders(const std::string& dataDir, const std::string& res
     QDir root(QString::fromStdString(dataDir));
     // The store with the member token and the world's keys live in it: readable by its owner only.
     if (!QDir().mkpath(root.absolutePath()) ||
-        !QFile::setPermissions(root.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner)) {
+        !QFile::setPermissions(root.absolutePath(),
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         error = "Cannot create the data folder " + root.absolutePath().toStdString() +
                 " (choose a writable data folder with --data DIR)";
         return {};
@@ -70,8 +70,8 @@ Folders Platform::makeFolders(const std::string& dataDir, const std::string& res
         }
         QFile probe(path + "/.write-test");
         if (!probe.open(QIODevice::WriteOnly)) {
-            error = "The data folder " + path.toStdString() +
-                    " is not writable (choose another with --data DIR)";
+            error =
+                "The data folder " + path.toStdString() + " is not writable (choose another with --data DIR)";
             return {};
         }
         probe.close();

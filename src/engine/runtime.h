@@ -23,7 +23,7 @@ namespace engine {
 
 struct RuntimeOptions {
     bool headless = true;
-    double contentWidth = 320, contentHeight = 480;  // the reported area screens lay out from
+    double contentWidth = 320, contentHeight = 480;      // the reported area screens lay out from
     double requestedWidth = 320, requestedHeight = 480;  // the area the app asked for
     int pixelWidth = 640, pixelHeight = 960;
     Folders folders;

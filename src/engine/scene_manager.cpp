@@ -71,7 +71,9 @@ void SceneManager::start(const std::string& name, SceneOptions options) {
     };
     const auto* fromView = from ? &from->view() : nullptr;
     int64_t t = std::max<int64_t>(0, options.time);
-    auto move = [&](const std::shared_ptr<Group>& v, TransitionParams p) { m_transitions.to(v, std::move(p)); };
+    auto move = [&](const std::shared_ptr<Group>& v, TransitionParams p) {
+        m_transitions.to(v, std::move(p));
+    };
 
     switch (options.effect) {
         case SceneEffect::None:
@@ -81,11 +83,19 @@ void SceneManager::start(const std::string& name, SceneOptions options) {
         case SceneEffect::SlideRight:
         case SceneEffect::SlideDown:
         case SceneEffect::SlideUp: {
-            double dx = options.effect == SceneEffect::SlideLeft ? w : options.effect == SceneEffect::SlideRight ? -w : 0;
-            double dy = options.effect == SceneEffect::SlideDown ? -h : options.effect == SceneEffect::SlideUp ? h : 0;
+            double dx = options.effect == SceneEffect::SlideLeft    ? w
+                        : options.effect == SceneEffect::SlideRight ? -w
+                                                                    : 0;
+            double dy = options.effect == SceneEffect::SlideDown ? -h
+                        : options.effect == SceneEffect::SlideUp ? h
+                                                                 : 0;
             view->setPosition(dx, dy);
             if (fromView) move(*fromView, {.x = -dx, .y = -dy, .time = t, .easing = easing::outQuad});
-            move(view, {.x = 0.0, .y = 0.0, .time = t, .easing = easing::outQuad, .onComplete = done,
+            move(view, {.x = 0.0,
+                        .y = 0.0,
+                        .time = t,
+                        .easing = easing::outQuad,
+                        .onComplete = done,
                         .onCancel = cut});
             return;
         }
@@ -105,12 +115,22 @@ void SceneManager::start(const std::string& name, SceneOptions options) {
             }
             if (fromView) {
                 TransitionParams out{.alpha = 0.0, .time = t / 2};
-                if (zoom) { out.xScale = 0.001; out.yScale = 0.001; out.x = w / 2; out.y = h / 2; }
+                if (zoom) {
+                    out.xScale = 0.001;
+                    out.yScale = 0.001;
+                    out.x = w / 2;
+                    out.y = h / 2;
+                }
                 move(*fromView, out);
             }
-            TransitionParams in{.alpha = 1.0, .time = t - t / 2, .delay = t / 2, .onComplete = done,
-                                .onCancel = cut};
-            if (zoom) { in.xScale = 1.0; in.yScale = 1.0; in.x = 0.0; in.y = 0.0; }
+            TransitionParams in{
+                .alpha = 1.0, .time = t - t / 2, .delay = t / 2, .onComplete = done, .onCancel = cut};
+            if (zoom) {
+                in.xScale = 1.0;
+                in.yScale = 1.0;
+                in.x = 0.0;
+                in.y = 0.0;
+            }
             move(view, in);
             return;
         }

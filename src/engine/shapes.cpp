@@ -56,8 +56,10 @@ Rect Line::ownBounds() const {
     Rect b{m_points.front().x, m_points.front().y, 0, 0};
     double l = b.x, t = b.y, r = b.x, bt = b.y;
     for (auto p : m_points) {
-        l = std::min(l, p.x); t = std::min(t, p.y);
-        r = std::max(r, p.x); bt = std::max(bt, p.y);
+        l = std::min(l, p.x);
+        t = std::min(t, p.y);
+        r = std::max(r, p.x);
+        bt = std::max(bt, p.y);
     }
     return {l, t, r - l, bt - t};
 }

@@ -12,11 +12,20 @@ namespace engine {
 class Shape : public DisplayObject {
 public:
     const Color& fillColor() const { return m_fill; }
-    void setFillColor(const Color& c) { m_fill = c; changed(); }
+    void setFillColor(const Color& c) {
+        m_fill = c;
+        changed();
+    }
     const Color& strokeColor() const { return m_stroke; }
-    void setStrokeColor(const Color& c) { m_stroke = c; changed(); }
+    void setStrokeColor(const Color& c) {
+        m_stroke = c;
+        changed();
+    }
     double strokeWidth() const { return m_strokeWidth; }
-    void setStrokeWidth(double w) { m_strokeWidth = w; changed(); }
+    void setStrokeWidth(double w) {
+        m_strokeWidth = w;
+        changed();
+    }
 
 protected:
     Shape() = default;
@@ -39,7 +48,10 @@ public:
     static std::shared_ptr<RoundedRect> create(double x, double y, double width, double height,
                                                double cornerRadius);
     double cornerRadius() const { return m_radius; }
-    void setCornerRadius(double r) { m_radius = r; changed(); }
+    void setCornerRadius(double r) {
+        m_radius = r;
+        changed();
+    }
     void paint(PaintContext& ctx) const override;
 
 private:
@@ -60,9 +72,15 @@ public:
     static std::shared_ptr<Line> create(double x1, double y1, double x2, double y2);
     void append(double x, double y);
     const Color& strokeColor() const { return m_color; }
-    void setStrokeColor(const Color& c) { m_color = c; changed(); }
+    void setStrokeColor(const Color& c) {
+        m_color = c;
+        changed();
+    }
     double strokeWidth() const { return m_strokeWidth; }
-    void setStrokeWidth(double w) { m_strokeWidth = w; changed(); }
+    void setStrokeWidth(double w) {
+        m_strokeWidth = w;
+        changed();
+    }
     double width() const override { return ownBounds().width; }
     double height() const override { return ownBounds().height; }
     Rect ownBounds() const override;

@@ -32,11 +32,11 @@ private:
 
 struct SpriteSequence {
     std::string name;
-    int start = 1;             // first frame (from 1) of a consecutive run ...
-    int count = 1;             // ... of this many frames
-    std::vector<int> frames;   // or these frames, when given
-    int64_t time = 1000;       // for the whole sequence once
-    int loopCount = 0;         // 0: forever
+    int start = 1;            // first frame (from 1) of a consecutive run ...
+    int count = 1;            // ... of this many frames
+    std::vector<int> frames;  // or these frames, when given
+    int64_t time = 1000;      // for the whole sequence once
+    int loopCount = 0;        // 0: forever
 };
 
 class Sprite : public DisplayObject {

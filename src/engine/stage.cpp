@@ -9,8 +9,11 @@
 namespace engine {
 
 Stage::Stage(double contentWidth, double contentHeight)
-    : m_width(contentWidth), m_height(contentHeight),
-      m_root(Group::create()), m_scenes(Group::create()), m_overlay(Group::create()) {
+    : m_width(contentWidth),
+      m_height(contentHeight),
+      m_root(Group::create()),
+      m_scenes(Group::create()),
+      m_overlay(Group::create()) {
     m_root->insert(m_scenes);
     m_root->insert(m_overlay);
     m_root->attachStage(this);
@@ -78,8 +81,8 @@ void Stage::measure(DisplayObject& object, const Affine& parent) {
         return;
     }
     Rect own = object.ownBounds();
-    object.m_paintedBox =
-        t.mapBounds({own.x - kInkMargin, own.y - kInkMargin, own.width + 2 * kInkMargin, own.height + 2 * kInkMargin});
+    object.m_paintedBox = t.mapBounds(
+        {own.x - kInkMargin, own.y - kInkMargin, own.width + 2 * kInkMargin, own.height + 2 * kInkMargin});
     damage(object.m_paintedBox);
 }
 

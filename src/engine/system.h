@@ -31,7 +31,7 @@ public:
     const DeviceInfo& info() const { return m_info; }
 
     using SystemListener = std::function<void(const SystemEvent&)>;
-    using KeyListener = std::function<bool(const KeyEvent&)>;     // true: handled
+    using KeyListener = std::function<bool(const KeyEvent&)>;       // true: handled
     using ErrorListener = std::function<bool(const std::string&)>;  // true: handled
     void addSystemListener(SystemListener l) { m_system.push_back(std::move(l)); }
     void addKeyListener(KeyListener l) { m_keys.push_back(std::move(l)); }

@@ -14,11 +14,11 @@ namespace engine {
 enum class TextAlign { Left, Center, Right };
 
 struct TextStyle {
-    std::string font;       // an app font name ("Roboto-Regular") or a family
-    double fontSize = 14;   // content units
+    std::string font;      // an app font name ("Roboto-Regular") or a family
+    double fontSize = 14;  // content units
     Color color{0, 0, 0, 1};
     TextAlign align = TextAlign::Left;
-    double wrapWidth = 0;   // 0: one line per line feed, no wrapping
+    double wrapWidth = 0;  // 0: one line per line feed, no wrapping
     // Resolved by the engine from `font`.
     std::string family;
     int weight = 400;
@@ -46,7 +46,7 @@ public:
     void setAlign(TextAlign a);
     void paint(PaintContext& ctx) const override;
     std::string shownText() const override { return m_text; }
-    void setWidth(double) override {}   // the text decides its size
+    void setWidth(double) override {}  // the text decides its size
     void setHeight(double) override {}
 
 private:

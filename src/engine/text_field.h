@@ -8,9 +8,9 @@
 
 #include "engine/assets.h"
 #include "engine/color.h"
+#include "engine/display_object.h"
 #include "engine/forward.h"
 #include "engine/text.h"
-#include "engine/display_object.h"
 
 namespace engine {
 
@@ -19,8 +19,8 @@ enum class InputType { Default, Email, Number, Phone };
 
 struct InputEvent {
     InputPhase phase = InputPhase::Began;
-    std::string text;      // the whole text after the change
-    std::string oldText;   // before it (editing only)
+    std::string text;     // the whole text after the change
+    std::string oldText;  // before it (editing only)
 };
 
 class TextField : public DisplayObject {
@@ -29,25 +29,52 @@ public:
     // Sets the text as the program does: no input event.
     void setText(const std::string& text);
     const std::string& placeholder() const { return m_placeholder; }
-    void setPlaceholder(const std::string& p) { m_placeholder = p; changed(); }
+    void setPlaceholder(const std::string& p) {
+        m_placeholder = p;
+        changed();
+    }
     bool isSecure() const { return m_secure; }
-    void setSecure(bool s) { m_secure = s; changed(); }
+    void setSecure(bool s) {
+        m_secure = s;
+        changed();
+    }
     InputType inputType() const { return m_inputType; }
-    void setInputType(InputType t) { m_inputType = t; changed(); }
+    void setInputType(InputType t) {
+        m_inputType = t;
+        changed();
+    }
     bool isMultiline() const { return m_multiline; }
     bool hasBackground() const { return m_background; }
-    void setHasBackground(bool b) { m_background = b; changed(); }
+    void setHasBackground(bool b) {
+        m_background = b;
+        changed();
+    }
     double fontSize() const { return m_fontSize; }
-    void setFontSize(double s) { m_fontSize = s; changed(); }
+    void setFontSize(double s) {
+        m_fontSize = s;
+        changed();
+    }
     // The face of an app font name (Assets::fontFace); the platform's own face when never set.
     const Assets::FontFace& font() const { return m_font; }
-    void setFont(const Assets::FontFace& face) { m_font = face; changed(); }
+    void setFont(const Assets::FontFace& face) {
+        m_font = face;
+        changed();
+    }
     TextAlign align() const { return m_align; }
-    void setAlign(TextAlign a) { m_align = a; changed(); }
+    void setAlign(TextAlign a) {
+        m_align = a;
+        changed();
+    }
     const Color& textColor() const { return m_color; }
-    void setTextColor(const Color& c) { m_color = c; changed(); }
+    void setTextColor(const Color& c) {
+        m_color = c;
+        changed();
+    }
     bool isEditable() const { return m_editable; }
-    void setEditable(bool e) { m_editable = e; changed(); }
+    void setEditable(bool e) {
+        m_editable = e;
+        changed();
+    }
 
     using InputListener = std::function<void(const InputEvent&)>;
     void setInputListener(InputListener l) { m_listener = std::move(l); }

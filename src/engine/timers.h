@@ -32,8 +32,7 @@ private:
 class TimerQueue {
 public:
     // Calls fn after delayMs, `iterations` times (0 or -1: forever), keeping the cadence.
-    Timer performWithDelay(int64_t delayMs, std::function<void(const TimerEvent&)> fn,
-                           int iterations = 1);
+    Timer performWithDelay(int64_t delayMs, std::function<void(const TimerEvent&)> fn, int iterations = 1);
     // Fires every timer due at or before nowMs, in the order they fall due.
     void fireDue(int64_t nowMs);
     // The time the next timer falls due, or -1 when none is waiting.

@@ -10,9 +10,9 @@
 namespace engine {
 
 namespace {
-constexpr double kTapSlop = 10;            // content units a tap may move
-constexpr int64_t kTapMaxMs = 1000;        // longer presses are not taps
-constexpr int64_t kMultiTapGapMs = 350;    // between taps counted together
+constexpr double kTapSlop = 10;          // content units a tap may move
+constexpr int64_t kTapMaxMs = 1000;      // longer presses are not taps
+constexpr int64_t kMultiTapGapMs = 350;  // between taps counted together
 constexpr double kMultiTapDistance = 30;
 
 double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -67,9 +67,7 @@ bool TouchDispatcher::admits(const DisplayObject& object, bool limited) {
     return !detached(object) && (!limited || reachableDuringActivity(object));
 }
 
-bool TouchDispatcher::call(const std::function<bool()>& fn) {
-    return m_guard ? m_guard(fn) : fn();
-}
+bool TouchDispatcher::call(const std::function<bool()>& fn) { return m_guard ? m_guard(fn) : fn(); }
 
 void TouchDispatcher::setFocus(const std::shared_ptr<DisplayObject>& object, int id) {
     if (Active* a = find(id)) a->focus = object;
@@ -109,7 +107,8 @@ void TouchDispatcher::dispatch(TouchPhase phase, Point pos, int id, int64_t nowM
     if (phase != TouchPhase::Ended || movedFar || nowMs - state.startTime > kTapMaxMs) return;
     if (isBlocked()) return;
 
-    bool continues = nowMs - m_lastTapTime <= kMultiTapGapMs && distance(pos, m_lastTapPos) <= kMultiTapDistance;
+    bool continues =
+        nowMs - m_lastTapTime <= kMultiTapGapMs && distance(pos, m_lastTapPos) <= kMultiTapDistance;
     m_tapCount = continues ? m_tapCount + 1 : 1;
     m_lastTapTime = nowMs;
     m_lastTapPos = pos;

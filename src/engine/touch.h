@@ -15,9 +15,9 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 struct TouchEvent {
     TouchPhase phase = TouchPhase::Began;
-    Point start;    // where the touch began, content units
-    Point pos;      // where it is now
-    int id = 0;     // one per finger
+    Point start;  // where the touch began, content units
+    Point pos;    // where it is now
+    int id = 0;   // one per finger
     int64_t time = 0;
     DisplayObject* target = nullptr;  // the object receiving it
 };

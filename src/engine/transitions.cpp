@@ -12,28 +12,52 @@ enum class Prop { X, Y, Rotation, XScale, YScale, Alpha, Width, Height };
 
 double read(const DisplayObject& o, Prop p) {
     switch (p) {
-        case Prop::X: return o.x();
-        case Prop::Y: return o.y();
-        case Prop::Rotation: return o.rotation();
-        case Prop::XScale: return o.xScale();
-        case Prop::YScale: return o.yScale();
-        case Prop::Alpha: return o.alpha();
-        case Prop::Width: return o.width();
-        case Prop::Height: return o.height();
+        case Prop::X:
+            return o.x();
+        case Prop::Y:
+            return o.y();
+        case Prop::Rotation:
+            return o.rotation();
+        case Prop::XScale:
+            return o.xScale();
+        case Prop::YScale:
+            return o.yScale();
+        case Prop::Alpha:
+            return o.alpha();
+        case Prop::Width:
+            return o.width();
+        case Prop::Height:
+            return o.height();
     }
     return 0;
 }
 
 void write(DisplayObject& o, Prop p, double v) {
     switch (p) {
-        case Prop::X: o.setX(v); break;
-        case Prop::Y: o.setY(v); break;
-        case Prop::Rotation: o.setRotation(v); break;
-        case Prop::XScale: o.setXScale(v); break;
-        case Prop::YScale: o.setYScale(v); break;
-        case Prop::Alpha: o.setAlpha(v); break;
-        case Prop::Width: o.setWidth(v); break;
-        case Prop::Height: o.setHeight(v); break;
+        case Prop::X:
+            o.setX(v);
+            break;
+        case Prop::Y:
+            o.setY(v);
+            break;
+        case Prop::Rotation:
+            o.setRotation(v);
+            break;
+        case Prop::XScale:
+            o.setXScale(v);
+            break;
+        case Prop::YScale:
+            o.setYScale(v);
+            break;
+        case Prop::Alpha:
+            o.setAlpha(v);
+            break;
+        case Prop::Width:
+            o.setWidth(v);
+            break;
+        case Prop::Height:
+            o.setHeight(v);
+            break;
     }
 }
 
@@ -94,9 +118,14 @@ static std::vector<Channel> channelsOf(const TransitionParams& p) {
     auto add = [&](const std::optional<double>& v, Prop prop) {
         if (v) out.push_back({prop, 0, *v});
     };
-    add(p.x, Prop::X); add(p.y, Prop::Y); add(p.rotation, Prop::Rotation);
-    add(p.xScale, Prop::XScale); add(p.yScale, Prop::YScale); add(p.alpha, Prop::Alpha);
-    add(p.width, Prop::Width); add(p.height, Prop::Height);
+    add(p.x, Prop::X);
+    add(p.y, Prop::Y);
+    add(p.rotation, Prop::Rotation);
+    add(p.xScale, Prop::XScale);
+    add(p.yScale, Prop::YScale);
+    add(p.alpha, Prop::Alpha);
+    add(p.width, Prop::Width);
+    add(p.height, Prop::Height);
     return out;
 }
 

@@ -39,7 +39,8 @@ void WebView::finishLoad(const std::string& url, bool ok, const std::string& err
         report({WebEventType::Loaded, m_url, {}});
         return;
     }
-    report({WebEventType::Error, m_url, errorMessage.empty() ? "The page could not be loaded." : errorMessage});
+    report(
+        {WebEventType::Error, m_url, errorMessage.empty() ? "The page could not be loaded." : errorMessage});
 }
 
 void WebView::report(const WebEvent& e) {

@@ -43,8 +43,8 @@ size_t embeddedWorldHungRequests() {
 }
 
 std::optional<std::map<std::string, std::string>> startEmbeddedWorld(engine::Runtime& rt,
-                                                                      const std::string& dataDir,
-                                                                      std::string& error) {
+                                                                     const std::string& dataDir,
+                                                                     std::string& error) {
     auto& e = embedded();
     e.clock = std::make_unique<EngineClock>(rt);
     sim::WorldOptions options;

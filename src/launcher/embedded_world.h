@@ -10,8 +10,8 @@
 namespace launcher {
 
 std::optional<std::map<std::string, std::string>> startEmbeddedWorld(engine::Runtime& rt,
-                                                                      const std::string& dataDir,
-                                                                      std::string& error);
+                                                                     const std::string& dataDir,
+                                                                     std::string& error);
 // Among its settings, the key of its operator endpoints: the driver's `world` command answers
 // it, the app's own settings never hold it.
 extern const char* const kOperatorKeySetting;

@@ -116,7 +116,8 @@ int runProgram(int argc, char** argv) {
     // Headless, the driver answers the scanner; on the desktop a dialog does.
     services::HeadlessQrScanner headlessScanner;
     services::DesktopQrScanner desktopScanner(runtime);
-    services::QrScanner& scanner = cl->headless ? static_cast<services::QrScanner&>(headlessScanner) : desktopScanner;
+    services::QrScanner& scanner =
+        cl->headless ? static_cast<services::QrScanner&>(headlessScanner) : desktopScanner;
     app::startUp(runtime, *settings, {push, facebook, location, *secure, scanner, httpClient});
 
     int result = 0;

@@ -33,7 +33,8 @@ json worldCommand(const json& cmd, engine::Runtime& runtime, const std::string& 
         // The app keeps the addresses it started with; a world elsewhere is lost to it.
         if (*values != settings) {
             stopEmbeddedWorld();
-            return failed("the embedded world came back with other settings (a port was taken); it is stopped");
+            return failed(
+                "the embedded world came back with other settings (a port was taken); it is stopped");
         }
     }
     if (!embeddedWorldRunning()) return failed("the embedded world is not running");

@@ -34,15 +34,21 @@ constexpr std::pair<std::string_view, GraphField> kGraphFields[] = {
 // Null or an empty text when the identity has no such value; the answer leaves those out.
 json fieldValue(GraphField field, const FacebookIdentity& who) {
     switch (field) {
-    case GraphField::Id: return who.id;
-    case GraphField::Name: return who.name;
-    case GraphField::FirstName: return who.firstName;
-    case GraphField::LastName: return who.lastName;
-    case GraphField::Email: return who.email;
-    case GraphField::NameFormat: return "{first} {last}";
-    case GraphField::Picture:
-        if (who.pictureUrl.empty()) return nullptr;
-        return json{{"data", {{"url", who.pictureUrl}}}};
+        case GraphField::Id:
+            return who.id;
+        case GraphField::Name:
+            return who.name;
+        case GraphField::FirstName:
+            return who.firstName;
+        case GraphField::LastName:
+            return who.lastName;
+        case GraphField::Email:
+            return who.email;
+        case GraphField::NameFormat:
+            return "{first} {last}";
+        case GraphField::Picture:
+            if (who.pictureUrl.empty()) return nullptr;
+            return json{{"data", {{"url", who.pictureUrl}}}};
     }
     return nullptr;
 }
@@ -103,7 +109,7 @@ FacebookIdentity facebookIdentityFromSettings(const std::map<std::string, std::s
         auto found = settings.find("facebook." + key);
         return found == settings.end() ? std::string() : std::string(trimmed(found->second));
     };
-    FacebookIdentity who{value("id"), value("name"), value("first_name"), value("last_name"),
+    FacebookIdentity who{value("id"),    value("name"),    value("first_name"),  value("last_name"),
                          value("email"), value("picture"), value("access_token")};
     if (who.name.empty()) who.name = trimmed(who.firstName + " " + who.lastName);
     return who;
@@ -112,8 +118,9 @@ FacebookIdentity facebookIdentityFromSettings(const std::map<std::string, std::s
 LocalFacebookLogin::LocalFacebookLogin(engine::Runtime& rt, FacebookIdentity identity)
     : m_rt(rt), m_identity(std::move(identity)), m_active(isFacebookId(m_identity.id)) {
     if (!m_identity.id.empty() && !m_active)
-        m_rt.console().print("LocalFacebookLogin: facebook.id must be a Facebook id (digits only); "
-                             "Facebook sign-in stays inactive until the configuration gives one");
+        m_rt.console().print(
+            "LocalFacebookLogin: facebook.id must be a Facebook id (digits only); "
+            "Facebook sign-in stays inactive until the configuration gives one");
     if (m_identity.accessToken.empty()) m_identity.accessToken = randomAccessToken();
 }
 
@@ -134,13 +141,14 @@ std::optional<FacebookAccessToken> LocalFacebookLogin::accessToken() const {
 void LocalFacebookLogin::login(const std::vector<std::string>&) {
     if (!initialized("login")) return;
     if (!m_active) return post({FacebookEventKind::LoginFailed, "", "no Facebook identity is configured"});
-    if (m_consentAlert) return post({FacebookEventKind::LoginFailed, "", "a login is already waiting for the member"});
-    m_consentAlert = m_rt.natives().showAlert(
-        "Facebook", "Continue as " + displayName(m_identity) + "?", {"Continue", "Cancel"},
-        [this, alive = m_lifetime.token()](int button) {
-            if (!alive) return;
-            answerConsent(button);
-        });
+    if (m_consentAlert)
+        return post({FacebookEventKind::LoginFailed, "", "a login is already waiting for the member"});
+    m_consentAlert =
+        m_rt.natives().showAlert("Facebook", "Continue as " + displayName(m_identity) + "?",
+                                 {"Continue", "Cancel"}, [this, alive = m_lifetime.token()](int button) {
+                                     if (!alive) return;
+                                     answerConsent(button);
+                                 });
     post({FacebookEventKind::DialogConnected});
 }
 

@@ -4,13 +4,13 @@
 #include <deque>
 #include <optional>
 
+#include <qt6keychain/keychain.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QStringList>
 #include <QTimer>
-#include <qt6keychain/keychain.h>
 
 #include "engine/console.h"
 #include "services/secure_store.h"
@@ -28,16 +28,16 @@ const QString kIndexKey = QStringLiteral("frothly.keys");
 // Errors that mean no keychain can be used (a missing entry is no such error).
 bool meansUnavailable(QKeychain::Error error) {
     switch (error) {
-    case QKeychain::NoError:
-    case QKeychain::EntryNotFound:
-    case QKeychain::CouldNotDeleteEntry:
-        return false;
-    case QKeychain::AccessDeniedByUser:
-    case QKeychain::AccessDenied:
-    case QKeychain::NoBackendAvailable:
-    case QKeychain::NotImplemented:
-    case QKeychain::OtherError:
-        return true;
+        case QKeychain::NoError:
+        case QKeychain::EntryNotFound:
+        case QKeychain::CouldNotDeleteEntry:
+            return false;
+        case QKeychain::AccessDeniedByUser:
+        case QKeychain::AccessDenied:
+        case QKeychain::NoBackendAvailable:
+        case QKeychain::NotImplemented:
+        case QKeychain::OtherError:
+            return true;
     }
     return true;
 }
@@ -116,8 +116,8 @@ private:
 
     bool checkLoad(const ReadResult& result) {
         if (!result.answered) {
-            becomeUnavailable(QStringLiteral("the keychain did not answer within %1 s")
-                                  .arg(kLoadTimeoutMs / 1000));
+            becomeUnavailable(
+                QStringLiteral("the keychain did not answer within %1 s").arg(kLoadTimeoutMs / 1000));
             return false;
         }
         if (meansUnavailable(result.error)) {

@@ -1,9 +1,9 @@
 // QR decoding of picture files with ZXing-cpp over a grey copy of the picture.
 #include "services/qr_picture.h"
 
+#include <ZXing/ReadBarcode.h>
 #include <QImage>
 #include <QString>
-#include <ZXing/ReadBarcode.h>
 
 namespace services {
 

@@ -5,7 +5,9 @@
 
 #include "services/qr_scanner.h"
 
-namespace engine { class Runtime; }
+namespace engine {
+class Runtime;
+}
 
 namespace services {
 

@@ -37,7 +37,8 @@ std::optional<RealtimeMessage> messageOf(const json& envelope) {
     if (const json* published = member(envelope, "p"); published) {
         if (const json* t = member(*published, "t"); t) message.timetoken = timetokenOf(*t).value_or(0);
     }
-    if (const json* uuid = member(envelope, "i"); uuid && uuid->is_string()) message.publisher = uuid->get<std::string>();
+    if (const json* uuid = member(envelope, "i"); uuid && uuid->is_string())
+        message.publisher = uuid->get<std::string>();
     return message;
 }
 
@@ -64,7 +65,8 @@ std::optional<SubscribeAnswer> parseSubscribeAnswer(std::string_view body) {
     auto token = timetokenOf(*tt);
     if (!token) return std::nullopt;
     out.cursor = *token;
-    if (const json* region = member(*cursor, "r"); region && region->is_number_integer()) out.region = region->get<int>();
+    if (const json* region = member(*cursor, "r"); region && region->is_number_integer())
+        out.region = region->get<int>();
     for (const json& envelope : *messages) {
         if (auto message = messageOf(envelope)) out.messages.push_back(std::move(*message));
     }
@@ -94,7 +96,8 @@ std::optional<HistoryAnswer> parseHistoryAnswer(std::string_view body, const std
         const uint64_t timetoken = t ? timetokenOf(*t).value_or(0) : 0;
         if (out.newest && timetoken < out.newest->timetoken) continue;
         out.newest = RealtimeMessage{channel, *message, timetoken, {}};
-        if (const json* uuid = member(entry, "uuid"); uuid && uuid->is_string()) out.newest->publisher = uuid->get<std::string>();
+        if (const json* uuid = member(entry, "uuid"); uuid && uuid->is_string())
+            out.newest->publisher = uuid->get<std::string>();
     }
     return out;
 }

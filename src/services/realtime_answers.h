@@ -20,8 +20,8 @@ struct RealtimeMessage {
 };
 
 struct SubscribeAnswer {
-    uint64_t cursor = 0;  // "t.t": where the next poll resumes
-    int region = 0;       // "t.r"
+    uint64_t cursor = 0;                    // "t.t": where the next poll resumes
+    int region = 0;                         // "t.r"
     std::vector<RealtimeMessage> messages;  // ordinary messages only (no signals, no presence)
 };
 std::optional<SubscribeAnswer> parseSubscribeAnswer(std::string_view body);

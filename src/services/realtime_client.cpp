@@ -14,11 +14,11 @@ namespace services {
 
 namespace {
 
-constexpr int kPollTimeoutMs = 310000;     // the service holds a poll up to about 280 s
-constexpr int kRequestTimeoutMs = 15000;   // handshake, publish, history, leave
-constexpr int kQuickRetryMs = 500;         // the first retry after a failure
-constexpr int kFirstBackoffMs = 2000;      // then doubling ...
-constexpr int kMaxBackoffMs = 60000;       // ... up to this, which refusals wait from the start
+constexpr int kPollTimeoutMs = 310000;    // the service holds a poll up to about 280 s
+constexpr int kRequestTimeoutMs = 15000;  // handshake, publish, history, leave
+constexpr int kQuickRetryMs = 500;        // the first retry after a failure
+constexpr int kFirstBackoffMs = 2000;     // then doubling ...
+constexpr int kMaxBackoffMs = 60000;      // ... up to this, which refusals wait from the start
 constexpr int kMaxJitterMs = 1000;
 constexpr size_t kMaxUrlBytes = 32 * 1024;
 
@@ -42,7 +42,8 @@ engine::HttpRequest RealtimeClient::get(const std::string& path, QueryParams par
     params.emplace_back("pnsdk", m_config.pnsdk);
     if (!m_config.authKey.empty()) params.emplace_back("auth", m_config.authKey);
     if (!m_config.secretKey.empty())
-        params.emplace_back("timestamp", std::to_string(static_cast<int64_t>(m_runtime.clock().wallSeconds())));
+        params.emplace_back("timestamp",
+                            std::to_string(static_cast<int64_t>(m_runtime.clock().wallSeconds())));
     std::string query = canonicalQuery(std::move(params));
     if (!m_config.secretKey.empty())
         query += "&signature=" + signatureV2(m_config.secretKey, "GET", m_config.publishKey, path, query);
@@ -111,8 +112,10 @@ void RealtimeClient::poll() {
     const bool handshake = m_handshakeNeeded || m_cursor == 0;
     QueryParams params{{"tt", handshake ? "0" : std::to_string(m_cursor)}};
     if (!handshake && m_region != 0) params.emplace_back("tr", std::to_string(m_region));
-    const std::string path = "/v2/subscribe/" + percentEncode(m_config.subscribeKey) + "/" + channelList() + "/0";
-    engine::HttpRequest request = get(path, std::move(params), handshake ? kRequestTimeoutMs : kPollTimeoutMs);
+    const std::string path =
+        "/v2/subscribe/" + percentEncode(m_config.subscribeKey) + "/" + channelList() + "/0";
+    engine::HttpRequest request =
+        get(path, std::move(params), handshake ? kRequestTimeoutMs : kPollTimeoutMs);
     request.longPoll = !handshake;
     m_poll = m_http.request(std::move(request),
                             [weak = weak_from_this(), handshake](const engine::HttpResponse& response) {
@@ -151,9 +154,10 @@ void RealtimeClient::onPollFailed(RequestCategory category) {
     m_failures += 1;
     const int delay = retryDelayMs(category);
     m_retry.cancel();
-    m_retry = m_runtime.timers().performWithDelay(delay, [weak = weak_from_this()](const engine::TimerEvent&) {
-        if (auto self = weak.lock()) self->poll();
-    });
+    m_retry =
+        m_runtime.timers().performWithDelay(delay, [weak = weak_from_this()](const engine::TimerEvent&) {
+            if (auto self = weak.lock()) self->poll();
+        });
     tellDown();
 }
 
@@ -232,8 +236,8 @@ void RealtimeClient::publish(const std::string& channel, const nlohmann::json& m
 }
 
 void RealtimeClient::history(const std::string& channel, HistoryDone done) {
-    const std::string path = "/v3/history/sub-key/" + percentEncode(m_config.subscribeKey) + "/channel/" +
-                             percentEncode(channel);
+    const std::string path =
+        "/v3/history/sub-key/" + percentEncode(m_config.subscribeKey) + "/channel/" + percentEncode(channel);
     m_http.request(get(path, {{"max", "1"}}, kRequestTimeoutMs),
                    [weak = weak_from_this(), channel, done](const engine::HttpResponse& response) {
                        if (weak.expired() || !done) return;

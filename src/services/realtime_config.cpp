@@ -14,9 +14,7 @@ std::string valueOf(const std::map<std::string, std::string>& settings, const ch
     return found == settings.end() ? std::string() : found->second;
 }
 
-bool isLoopback(const QString& host) {
-    return host == "127.0.0.1" || host == "localhost" || host == "::1";
-}
+bool isLoopback(const QString& host) { return host == "127.0.0.1" || host == "localhost" || host == "::1"; }
 
 // "scheme://host[:port]" for a usable origin, or nothing.
 std::optional<std::string> normalOrigin(std::string text) {
@@ -39,8 +37,9 @@ std::optional<RealtimeConfig> realtimeConfigFromSettings(const std::map<std::str
     RealtimeConfig config;
     auto origin = normalOrigin(valueOf(settings, "pubnub.origin"));
     if (!origin) {
-        error = "Malformed setting pubnub.origin: expected a host, an https:// address, or an "
-                "http:// address of this machine (127.0.0.1)";
+        error =
+            "Malformed setting pubnub.origin: expected a host, an https:// address, or an "
+            "http:// address of this machine (127.0.0.1)";
         return std::nullopt;
     }
     config.origin = *origin;

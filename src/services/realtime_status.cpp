@@ -17,10 +17,14 @@ RequestCategory categoryOfStatus(int status) {
 
 RequestCategory categoryOf(const engine::HttpResponse& response) {
     switch (response.outcome) {
-        case engine::HttpOutcome::Answered: return categoryOfStatus(response.status);
-        case engine::HttpOutcome::NetworkError: return RequestCategory::NetworkIssue;
-        case engine::HttpOutcome::Timeout: return RequestCategory::Timeout;
-        case engine::HttpOutcome::Cancelled: return RequestCategory::NetworkIssue;  // by the network stack
+        case engine::HttpOutcome::Answered:
+            return categoryOfStatus(response.status);
+        case engine::HttpOutcome::NetworkError:
+            return RequestCategory::NetworkIssue;
+        case engine::HttpOutcome::Timeout:
+            return RequestCategory::Timeout;
+        case engine::HttpOutcome::Cancelled:
+            return RequestCategory::NetworkIssue;  // by the network stack
     }
     return RequestCategory::NetworkIssue;
 }
@@ -31,10 +35,12 @@ bool isTransient(RequestCategory category) {
         case RequestCategory::Timeout:
         case RequestCategory::RateLimited:
         case RequestCategory::ServerError:
-        case RequestCategory::Malformed: return true;
+        case RequestCategory::Malformed:
+            return true;
         case RequestCategory::Ok:
         case RequestCategory::AccessDenied:
-        case RequestCategory::BadRequest: return false;
+        case RequestCategory::BadRequest:
+            return false;
     }
     return true;
 }

@@ -1,8 +1,8 @@
 // A headless runtime with temporary folders and the real HTTP client, installed as the app's
 // runtime, console and HTTP client; loopback exchanges are pumped in a loop bounded in real time.
 #pragma once
-#include "test_dir.h"
 #include <gtest/gtest.h>
+#include "test_dir.h"
 
 #include <QElapsedTimer>
 #include <filesystem>
@@ -20,7 +20,8 @@ protected:
     void SetUp() override {
         dir = uniqueTestDir("app");
         std::filesystem::remove_all(dir);
-        for (auto sub : {"documents", "cache", "resources/assets"}) std::filesystem::create_directories(dir / sub);
+        for (auto sub : {"documents", "cache", "resources/assets"})
+            std::filesystem::create_directories(dir / sub);
         engine::RuntimeOptions o;
         o.folders.documents = (dir / "documents").string();
         o.folders.cache = (dir / "cache").string();

@@ -28,8 +28,8 @@ protected:
                                     [](const engine::Text& t) { return t.style().fontSize == 16; });
     }
     std::shared_ptr<engine::Image> barLogo() const {
-        return findOf<engine::Image>(arranger()->layer(),
-                                     [](const engine::Image& i) { return i.file() == "assets/navitab3.png"; });
+        return findOf<engine::Image>(
+            arranger()->layer(), [](const engine::Image& i) { return i.file() == "assets/navitab3.png"; });
     }
 };
 

@@ -15,13 +15,16 @@ namespace {
 class BranchListTest : public HomeFixture {
 protected:
     static nlohmann::json branch(nlohmann::json id, const std::string& name, nlohmann::json distance) {
-        nlohmann::json b = {{"pn_partner_branch_id", id}, {"pn_partner_branch_name", name},
-                            {"pn_partner_branch_lat", 13.80}, {"pn_partner_branch_long", 100.55}};
+        nlohmann::json b = {{"pn_partner_branch_id", id},
+                            {"pn_partner_branch_name", name},
+                            {"pn_partner_branch_lat", 13.80},
+                            {"pn_partner_branch_long", 100.55}};
         if (!distance.is_null()) b["Distance"] = distance;
         return b;
     }
     static nlohmann::json threeBranches() {
-        return nlohmann::json::array({branch(7, "Ari", 50), branch("9", "Sukhumvit", 50.4), branch(12, "Bang Na", "")});
+        return nlohmann::json::array(
+            {branch(7, "Ari", 50), branch("9", "Sukhumvit", 50.4), branch(12, "Bang Na", "")});
     }
     void openBranches(const nlohmann::json& branches = threeBranches(), bool located = true) {
         openHome();
@@ -36,7 +39,8 @@ protected:
     std::shared_ptr<engine::TableView> list() const {
         return findOf<engine::TableView>(screen()->view(), [](const engine::TableView&) { return true; });
     }
-    std::shared_ptr<engine::Text> rowText(size_t index, const std::function<bool(const engine::Text&)>& match) const {
+    std::shared_ptr<engine::Text> rowText(size_t index,
+                                          const std::function<bool(const engine::Text&)>& match) const {
         return findOf<engine::Text>(list()->getRowAtIndex(index)->group(), match);
     }
     std::shared_ptr<engine::Text> rowText(size_t index, const std::string& text) const {

@@ -34,9 +34,19 @@ TEST(CommandLine, DefaultsAndOptions) {
 
 TEST(CommandLine, RefusesBadInput) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--nope"}, {"--device"}, {"--device", "750"}, {"--device", "axb"}, {"--device", "10x10"},
-        {"--device", "750x1334@"}, {"--device", "750x1334@0.5"}, {"--device", "750x1334@2x"},
-        {"--drive"}, {"--world", "none"}, {"--world", "mars"}, {"--config"}, {"--platform", "symbian"},
+        {"--nope"},
+        {"--device"},
+        {"--device", "750"},
+        {"--device", "axb"},
+        {"--device", "10x10"},
+        {"--device", "750x1334@"},
+        {"--device", "750x1334@0.5"},
+        {"--device", "750x1334@2x"},
+        {"--drive"},
+        {"--world", "none"},
+        {"--world", "mars"},
+        {"--config"},
+        {"--platform", "symbian"},
     };
     for (const auto& args : bad) {
         std::string error;

@@ -32,8 +32,10 @@ protected:
         setWallClock([] { return 1'700'000'000.75; });
         fake.setHandler([this](const FakeHttpClient::Sent& sent) -> FakeHttpClient::Script {
             const std::string& url = sent.request.url;
-            if (has(url, "/v2/subscribe/")) return next(polls, httpAnswer(200, R"({"t":{"t":"100","r":1},"m":[]})"), 10'000'000);
-            if (has(url, "/v3/history/")) return next(histories, httpAnswer(200, R"({"status":200,"error":false,"channels":{}})"));
+            if (has(url, "/v2/subscribe/"))
+                return next(polls, httpAnswer(200, R"({"t":{"t":"100","r":1},"m":[]})"), 10'000'000);
+            if (has(url, "/v3/history/"))
+                return next(histories, httpAnswer(200, R"({"status":200,"error":false,"channels":{}})"));
             if (has(url, "/leave")) return {httpAnswer(200, R"({"status":200,"action":"leave"})")};
             return {httpAnswer(200, R"([1,"Sent","15000000000000001"])")};
         });
@@ -53,8 +55,8 @@ protected:
         setConsole(nullptr);
     }
     // The next scripted answer, or the default once the script has run out.
-    static FakeHttpClient::Script next(std::deque<FakeHttpClient::Script>& script, engine::HttpResponse fallback,
-                                       int64_t fallbackDelayMs = 0) {
+    static FakeHttpClient::Script next(std::deque<FakeHttpClient::Script>& script,
+                                       engine::HttpResponse fallback, int64_t fallbackDelayMs = 0) {
         if (script.empty()) return {std::move(fallback), fallbackDelayMs};
         auto answer = std::move(script.front());
         script.pop_front();
@@ -75,15 +77,22 @@ protected:
     }
     // A handler that keeps what it is given; absent is kept as the text "absent".
     ChannelHandler keeper(std::vector<json>& into) {
-        return [&into](const std::optional<json>& message) { into.push_back(message ? *message : json("absent")); };
+        return [&into](const std::optional<json>& message) {
+            into.push_back(message ? *message : json("absent"));
+        };
     }
     static std::string liveAnswer(const std::string& channel, const json& message, const char* timetoken) {
-        return json{{"t", {{"t", "900"}, {"r", 1}}},
-                    {"m", json::array({{{"c", channel}, {"d", message}, {"p", {{"t", timetoken}, {"r", 1}}}}})}}.dump();
+        return json{
+            {"t", {{"t", "900"}, {"r", 1}}},
+            {"m", json::array({{{"c", channel}, {"d", message}, {"p", {{"t", timetoken}, {"r", 1}}}}})}}
+            .dump();
     }
     static std::string storedAnswer(const std::string& channel, const json& message, const char* timetoken) {
-        return json{{"status", 200}, {"error", false},
-                    {"channels", {{channel, json::array({{{"message", message}, {"timetoken", timetoken}}})}}}}.dump();
+        return json{
+            {"status", 200},
+            {"error", false},
+            {"channels", {{channel, json::array({{{"message", message}, {"timetoken", timetoken}}})}}}}
+            .dump();
     }
 
     engine::Runtime rt{engine::RuntimeOptions{}};
@@ -161,7 +170,8 @@ TEST_F(ConnectorTest, OneUnsubscribeEndsDeliveryForEveryHandle) {
     EXPECT_TRUE(heard.empty());  // not even the history answer that came after
     EXPECT_EQ(rt.console().drain(), std::vector<std::string>{"unsubscribe : " + std::string(kChannel)});
     ASSERT_EQ(urls("/leave").size(), 1u);
-    EXPECT_TRUE(has(urls("/leave")[0], "/v2/presence/sub-key/sub-key-1/channel/frothly.bkk01.a4cf12010001/leave?"));
+    EXPECT_TRUE(
+        has(urls("/leave")[0], "/v2/presence/sub-key/sub-key-1/channel/frothly.bkk01.a4cf12010001/leave?"));
     EXPECT_EQ(fake.outstanding(), 0u);  // the poll was dropped, none replaced it
 }
 
@@ -215,8 +225,9 @@ TEST_F(ConnectorTest, UnsubcribeAllLeavesEveryRegisteredChannelThroughTheLink) {
     rt.advance(100);
     rt.console().drain();
     unsubcribeAll();
-    EXPECT_EQ(rt.console().drain(), (std::vector<std::string>{"Unsubcribe all connector", "unsubscribe : frothly.bkk01.a",
-                                                             "unsubscribe : frothly.bkk01.b"}));
+    EXPECT_EQ(rt.console().drain(),
+              (std::vector<std::string>{"Unsubcribe all connector", "unsubscribe : frothly.bkk01.a",
+                                        "unsubscribe : frothly.bkk01.b"}));
     EXPECT_EQ(urls("/leave").size(), 2u);
     EXPECT_EQ(myapp.connector.size(), 2u);  // the registry itself stays
 }
@@ -231,10 +242,13 @@ TEST_F(ConnectorTest, MessageThatIsNotARecordReachesNoHandler) {
 }
 
 TEST_F(ConnectorTest, ChannelNameJoinsTheThreeDeviceFieldsOrThereIsNone) {
-    EXPECT_EQ(channelName({{"device_brand", "frothly"}, {"device_queencode", "bkk01"}, {"device_macaddress", "a4cf"}}),
-              "frothly.bkk01.a4cf");
+    EXPECT_EQ(
+        channelName(
+            {{"device_brand", "frothly"}, {"device_queencode", "bkk01"}, {"device_macaddress", "a4cf"}}),
+        "frothly.bkk01.a4cf");
     EXPECT_FALSE(channelName({{"device_brand", "frothly"}, {"device_queencode", "bkk01"}}));
-    EXPECT_FALSE(channelName({{"device_brand", "frothly"}, {"device_queencode", 1}, {"device_macaddress", "a4cf"}}));
+    EXPECT_FALSE(
+        channelName({{"device_brand", "frothly"}, {"device_queencode", 1}, {"device_macaddress", "a4cf"}}));
     EXPECT_FALSE(channelName(json::array()));
 }
 

@@ -8,8 +8,8 @@
 #include "engine/image.h"
 #include "engine/scene.h"
 #include "engine/web_view.h"
-#include "lib_util_text.h"
 #include "home_fixture.h"
+#include "lib_util_text.h"
 #include "ui_fixture.h"
 
 namespace app {
@@ -47,16 +47,20 @@ protected:
         openHome(memberRecord(), lang);
         answer("checkuseromise", checkAnswer);
         myapp.topupValue = amount;
-        runtime->scenes().gotoScene("topup_creditcard", {.effect = engine::SceneEffect::SlideLeft, .time = 400,
-                                                         .params = {{"paymenttype", 2}}});
+        runtime->scenes().gotoScene(
+            "topup_creditcard",
+            {.effect = engine::SceneEffect::SlideLeft, .time = 400, .params = {{"paymenttype", 2}}});
         runtime->advance(kSceneChangeMs);
     }
     void fill(const std::map<std::string, std::string>& values) {
         for (const auto& [name, text] : values) ASSERT_TRUE(type(name, text)) << name;
     }
     static std::map<std::string, std::string> goodCard() {
-        return {{"card_holder_name", "Ploy & Co Ltd"}, {"card_number", "4242424242424242"},
-                {"expire_month", "12"}, {"expire_year", "2030"}, {"cvc", "123"}};
+        return {{"card_holder_name", "Ploy & Co Ltd"},
+                {"card_number", "4242424242424242"},
+                {"expire_month", "12"},
+                {"expire_year", "2030"},
+                {"cvc", "123"}};
     }
     void gatewayAnswers(int status, const std::string& body) {
         http->answer(std::string(kGateway) + "/tokens", {engine::httpAnswer(status, body)});
@@ -93,8 +97,11 @@ TEST_F(CreditCardTest, TokenRequestCarriesTheCardEncodedWithTheKeyOfTheBuildMode
         myapp.buildMode = mode;
         gatewayAnswers(200, R"({"object":"token","id":"tokn_1"})");
         nlohmann::json got;
-        omise::token({{"card_holder_name", "Ploy & Co Ltd"}, {"card_number", "4242424242424242"},
-                      {"cvc", "123"}, {"expire_month", "12"}, {"expire_year", "2030"}},
+        omise::token({{"card_holder_name", "Ploy & Co Ltd"},
+                      {"card_number", "4242424242424242"},
+                      {"cvc", "123"},
+                      {"expire_month", "12"},
+                      {"expire_year", "2030"}},
                      [&](const nlohmann::json& a) { got = a; });
         runtime->advance(50);
         EXPECT_EQ(got["id"], "tokn_1");
@@ -121,10 +128,11 @@ TEST_F(CreditCardTest, TokenAnswersReachTheCallbackWhateverTheStatus) {
         std::string body;
         nlohmann::json expected;
     };
-    for (const Case& c : {Case{400, R"({"object":"error","message":"number is invalid"})",
-                               {{"object", "error"}, {"message", "number is invalid"}}},
-                          Case{200, "<html>busy</html>", nlohmann::json()},
-                          Case{502, "", nlohmann::json()}}) {
+    for (const Case& c :
+         {Case{400,
+               R"({"object":"error","message":"number is invalid"})",
+               {{"object", "error"}, {"message", "number is invalid"}}},
+          Case{200, "<html>busy</html>", nlohmann::json()}, Case{502, "", nlohmann::json()}}) {
         SCOPED_TRACE(c.status);
         gatewayAnswers(c.status, c.body);
         int calls = 0;
@@ -166,9 +174,9 @@ TEST_F(CreditCardTest, ConsoleNeverShowsCardDataOrKey) {
     std::string all;
     for (const auto& line : runtime->console().drain()) all += line + "\n";
     EXPECT_NE(all.find("/tokens"), std::string::npos);
-    for (const std::string& secret : {std::string("4242424242424242"), std::string("123"), std::string("2030"),
-                                      std::string("tokn_secret9"), std::string("pkey_live_1"),
-                                      base64Encode("pkey_live_1")})
+    for (const std::string& secret :
+         {std::string("4242424242424242"), std::string("123"), std::string("2030"),
+          std::string("tokn_secret9"), std::string("pkey_live_1"), base64Encode("pkey_live_1")})
         EXPECT_EQ(all.find(secret), std::string::npos) << secret;
 }
 
@@ -181,11 +189,11 @@ TEST_F(CreditCardTest, CardCheckOutcomesChooseTheBlockAndHowANewCardIsAttached) 
         bool form;
         const char* attach;  // the endpoint a new card goes to
     };
-    for (const Case& c : {Case{"no record", success(nlohmann::json::array()), true, "createcustomeromise"},
-                          Case{"record, no card", success(nlohmann::json::array({cardRecord("0")})), true,
-                               "updatecardomise"},
-                          Case{"failed check", failure(), true, "createcustomeromise"},
-                          Case{"card on file", success(nlohmann::json::array({cardRecord("card_1")})), false, ""}}) {
+    for (const Case& c :
+         {Case{"no record", success(nlohmann::json::array()), true, "createcustomeromise"},
+          Case{"record, no card", success(nlohmann::json::array({cardRecord("0")})), true, "updatecardomise"},
+          Case{"failed check", failure(), true, "createcustomeromise"},
+          Case{"card on file", success(nlohmann::json::array({cardRecord("card_1")})), false, ""}}) {
         SCOPED_TRACE(c.name);
         openCard(c.check);
         EXPECT_EQ(sentTo("checkuseromise").back()["mem_id"], "7");
@@ -202,8 +210,9 @@ TEST_F(CreditCardTest, CardCheckOutcomesChooseTheBlockAndHowANewCardIsAttached) 
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0]["omisetoken"], "tokn_7");
             EXPECT_EQ(sent[0]["mem_id"], "7");
-            EXPECT_TRUE(sentTo(std::string(c.attach) == "updatecardomise" ? "createcustomeromise" : "updatecardomise")
-                            .empty());
+            EXPECT_TRUE(
+                sentTo(std::string(c.attach) == "updatecardomise" ? "createcustomeromise" : "updatecardomise")
+                    .empty());
             EXPECT_TRUE(sentTo("requestpaymemtcredit").empty());  // a failed attach stops
             EXPECT_FALSE(runtime->natives().activityIndicator());
         }
@@ -265,9 +274,8 @@ TEST_F(CreditCardTest, BrandPictureIgnoresLetterCase) {
           std::pair{"", "assets/visa_icon.jpg"}})
         EXPECT_EQ(brandPicture(brand), picture) << brand;
     openCard(success(nlohmann::json::array({cardRecord("card_1", "MasterCard")})));
-    auto brand = findOf<engine::Image>(runtime->stage().root(), [](const engine::Image& i) {
-        return i.testName() == "card-brand";
-    });
+    auto brand = findOf<engine::Image>(runtime->stage().root(),
+                                       [](const engine::Image& i) { return i.testName() == "card-brand"; });
     ASSERT_TRUE(brand);
     EXPECT_EQ(brand->file(), "assets/mastercard_icon.jpg");
 }
@@ -340,7 +348,9 @@ TEST_F(CreditCardTest, ReturnAddressLoadedEndsThePopupAsSuccessAndReadsTheWallet
     nlohmann::json resultParams;
     runtime->scenes().registerScene("user_payment_complete",
                                     [&] { return std::make_shared<ResultStandIn>(resultParams); });
-    answerMembersWith({{"mb_mem_id", 7}, {"member_type", 1}, {"name", "Ploy Chaiyo"},
+    answerMembersWith({{"mb_mem_id", 7},
+                       {"member_type", 1},
+                       {"name", "Ploy Chaiyo"},
                        {"wallet", {{"credit", 660}, {"bonus", 40}, {"point", 120}}}});
     web->finishLoad("https://pay.example/back", true);
     runtime->advance(990);

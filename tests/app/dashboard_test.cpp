@@ -20,9 +20,16 @@ using json = nlohmann::json;
 constexpr double kNow = 1'600'000'000;
 
 json machine(const json& fields = json::object()) {
-    json record = {{"id", "r1"}, {"asset_id", 11}, {"asset_name", "W01007"}, {"asset_type", 1}, {"price", 40},
-                   {"as_asset_promotion", 0}, {"as_asset_promotionprice", 30}, {"status", 1},
-                   {"starttime", 0}, {"period", 0}};
+    json record = {{"id", "r1"},
+                   {"asset_id", 11},
+                   {"asset_name", "W01007"},
+                   {"asset_type", 1},
+                   {"price", 40},
+                   {"as_asset_promotion", 0},
+                   {"as_asset_promotionprice", 30},
+                   {"status", 1},
+                   {"starttime", 0},
+                   {"period", 0}};
     record.update(fields);
     return record;
 }
@@ -38,7 +45,9 @@ protected:
         comeHome();
         runtime->clock().setWallSeconds(kNow);
     }
-    std::shared_ptr<Dashboard2> dashboard() const { return std::dynamic_pointer_cast<Dashboard2>(myapp.Dashboard); }
+    std::shared_ptr<Dashboard2> dashboard() const {
+        return std::dynamic_pointer_cast<Dashboard2>(myapp.Dashboard);
+    }
     std::shared_ptr<Dashcover> cover() const { return dashboard()->cover(); }
     // Opens the cover with this bookmark answer; the strip's tiles once built.
     const Washlist* openStrip(const json& bookmarks) {
@@ -60,8 +69,13 @@ TEST_F(DashboardTest, TilesReadEveryTypeRuleOfTheRecord) {
     openDashboard();
     const auto* row = openStrip(success(json::array({
         machine(),
-        machine({{"asset_id", "12"}, {"asset_name", "D02003"}, {"asset_type", 2}, {"as_asset_promotion", 1},
-                 {"status", "2"}, {"starttime", kNow - 10}, {"period", 3735}}),
+        machine({{"asset_id", "12"},
+                 {"asset_name", "D02003"},
+                 {"asset_type", 2},
+                 {"as_asset_promotion", 1},
+                 {"status", "2"},
+                 {"starttime", kNow - 10},
+                 {"period", 3735}}),
         machine({{"asset_id", 13}, {"status", "3"}, {"asset_type", 4}}),
     })));
     ASSERT_NE(row, nullptr);
@@ -86,7 +100,11 @@ TEST_F(DashboardTest, CountdownShowsMinutesAndEndsAtZeroWithTheDrumPaused) {
     openDashboard();
     const auto* row = openStrip(success(json::array({
         machine({{"status", 2}, {"starttime", kNow}, {"period", 66}}),
-        machine({{"asset_id", 12}, {"asset_name", "W01008"}, {"status", 2}, {"starttime", kNow - 100}, {"period", 30}}),
+        machine({{"asset_id", 12},
+                 {"asset_name", "W01008"},
+                 {"status", 2},
+                 {"starttime", kNow - 100},
+                 {"period", 30}}),
     })));
     ASSERT_NE(row, nullptr);
     runtime->advance(1000);
@@ -204,9 +222,9 @@ TEST_F(DashboardTest, AScannedCodeOpensThePreviewOrSaysWhyNot) {
         std::string shown;  // the popup's text, "" for the preview
     };
     openDashboard("6");
-    for (const Case& c : {Case{success(json::array({machine()})), ""},
-                          Case{failure(), dict("qr_code_not_match")},
-                          Case{json{{"Status", "maintenance"}}, dict("tryagain1")}}) {
+    for (const Case& c :
+         {Case{success(json::array({machine()})), ""}, Case{failure(), dict("qr_code_not_match")},
+          Case{json{{"Status", "maintenance"}}, dict("tryagain1")}}) {
         answer("washdetail", c.answer);
         ASSERT_TRUE(tap("scan"));
         runtime->advance(50);
@@ -240,8 +258,11 @@ TEST_F(DashboardTest, VideoTitlesAreCutByScreenClassAndAFailedFeedMovesTheAnnoun
     EXPECT_EQ(videoCardSize(3, 375).titleLength, 30);
     EXPECT_DOUBLE_EQ(videoCardSize(3, 375).width, 0.6 * 375 + 8);
 
-    json videos = json::array({{{"banner_id", 1}, {"banner_thumb", ""}, {"banner_title", std::string(35, 'a')},
-                                {"banner_detail", "d"}, {"banner_url", ""}}});
+    json videos = json::array({{{"banner_id", 1},
+                                {"banner_thumb", ""},
+                                {"banner_title", std::string(35, 'a')},
+                                {"banner_detail", "d"},
+                                {"banner_url", ""}}});
     json seven = json::array();
     for (int i = 1; i <= 7; ++i) {
         auto m = unreadMessage();
@@ -269,9 +290,11 @@ TEST_F(DashboardTest, ImageBannersMakeTheSliderOverItsFrameAndOtherAnswersMakeNo
         json answer;
         size_t images;  // 0: no slider
     };
-    json two = json::array({{{"banner_thumb", "http://127.0.0.1:1/a.png"}}, {{"banner_thumb", "http://127.0.0.1:1/b.png"}}});
-    for (const auto& c : {Case{"two banners", success(two), 2}, Case{"no records", success(json::array()), 0},
-                          Case{"fail", json{{"Status", "fail"}}, 0}, Case{"not a list", success(json::object()), 0}}) {
+    json two = json::array(
+        {{{"banner_thumb", "http://127.0.0.1:1/a.png"}}, {{"banner_thumb", "http://127.0.0.1:1/b.png"}}});
+    for (const auto& c :
+         {Case{"two banners", success(two), 2}, Case{"no records", success(json::array()), 0},
+          Case{"fail", json{{"Status", "fail"}}, 0}, Case{"not a list", success(json::object()), 0}}) {
         SCOPED_TRACE(c.name);
         launch();
         db().SET_DATA("newopen", "6");
@@ -296,7 +319,8 @@ TEST_F(DashboardTest, ImageBannersMakeTheSliderOverItsFrameAndOtherAnswersMakeNo
 }
 
 TEST_F(DashboardTest, AVerticalDragOnTheBannersScrollsThePageAndASidewaysOneMovesTheSlider) {
-    json two = json::array({{{"banner_thumb", "http://127.0.0.1:1/a.png"}}, {{"banner_thumb", "http://127.0.0.1:1/b.png"}}});
+    json two = json::array(
+        {{{"banner_thumb", "http://127.0.0.1:1/a.png"}}, {{"banner_thumb", "http://127.0.0.1:1/b.png"}}});
     launch();
     db().SET_DATA("newopen", "6");
     answer("getbannerfeed", success(two));
@@ -309,7 +333,8 @@ TEST_F(DashboardTest, AVerticalDragOnTheBannersScrollsThePageAndASidewaysOneMove
     auto centre = slider->contentBounds();
     double x = centre.x + centre.width / 2, y = centre.y + centre.height / 2;
     auto drag = [&](double x1, double y1, double x2, double y2) {
-        return drive({{"cmd", "drag"}, {"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}, {"ms", 200}})["ok"] == true;
+        return drive({{"cmd", "drag"}, {"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}, {"ms", 200}})["ok"] ==
+               true;
     };
     ASSERT_TRUE(drag(x + 60, y, x - 60, y));
     runtime->advance(1300);

@@ -1,8 +1,8 @@
 // The local store: round trips, the secure key, the sign-in keys, damaged files.
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -74,9 +74,7 @@ std::vector<std::string> troubleLines(engine::Console& console) {
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override { console.setEcho(false); }
-    std::unique_ptr<app::Db> openDb() {
-        return std::make_unique<app::Db>(console, secure, folder.str());
-    }
+    std::unique_ptr<app::Db> openDb() { return std::make_unique<app::Db>(console, secure, folder.str()); }
 
     TempFolder folder;
     engine::Console console;
@@ -95,8 +93,7 @@ TEST_F(DbTest, SchemaIsOneUntypedKeyValueTable) {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open((folder.path() / "data.db").c_str(), &raw), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT sql FROM sqlite_master WHERE type='table'", -1, &stmt,
-                                 nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT sql FROM sqlite_master WHERE type='table'", -1, &stmt, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
@@ -108,8 +105,8 @@ TEST_F(DbTest, SchemaIsOneUntypedKeyValueTable) {
 
 TEST_F(DbTest, ValueWithQuotesIsStoredUnchanged) {
     auto db = openDb();
-    for (std::string value : {"O'Neil", "\"double\"", "x'); DROP TABLE data; --", "",
-                              "ภาษาไทย ✓", "line\nbreak"}) {
+    for (std::string value :
+         {"O'Neil", "\"double\"", "x'); DROP TABLE data; --", "", "ภาษาไทย ✓", "line\nbreak"}) {
         db->SET_DATA("username", value);
         EXPECT_EQ(db->GET_DATA("username"), value);
     }
@@ -123,7 +120,12 @@ TEST_F(DbTest, NumbersAreStoredAsTheirDecimalText) {
         double number;
         const char* text;
     };
-    for (Case c : {Case{5, "5"}, {1, "1"}, {0, "0"}, {-3, "-3"}, {2.5, "2.5"}, {0.1, "0.1"},
+    for (Case c : {Case{5, "5"},
+                   {1, "1"},
+                   {0, "0"},
+                   {-3, "-3"},
+                   {2.5, "2.5"},
+                   {0.1, "0.1"},
                    {1e20, "100000000000000000000"}}) {
         db->SET_DATA("newopen", c.number);
         EXPECT_EQ(db->GET_DATA("newopen"), c.text) << c.number;
@@ -202,8 +204,8 @@ TEST_F(DbTest, SignOutRemovesTheSignInKeysAndKeepsTheOthers) {
 
 TEST_F(DbTest, SignInKeysAreTheSevenThatSignOutRemoves) {
     std::vector<std::string_view> keys(app::kSignInKeys.begin(), app::kSignInKeys.end());
-    EXPECT_EQ(keys, (std::vector<std::string_view>{"member_username", "member_pass", "username",
-                                                  "email", "avatar", "facebook_id", "member_token"}));
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"member_username", "member_pass", "username", "email",
+                                                   "avatar", "facebook_id", "member_token"}));
 }
 
 TEST_F(DbTest, CloseSaysSoOnceAndLeavesAClosedStore) {
@@ -331,8 +333,8 @@ std::string checkReadOnlyStore(const std::string& folder) {
 
 TEST_F(DbTest, ReadOnlyStoreKeepsItsValuesAndLosesNewOnes) {
     openDb()->SET_DATA("lang", "en");
-    fs::permissions(folder.path() / "data.db", fs::perms::owner_read | fs::perms::group_read |
-                                                   fs::perms::others_read);
+    fs::permissions(folder.path() / "data.db",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(folder.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     if (!runningAsRoot()) {

@@ -52,10 +52,18 @@ protected:
     }
 
     static nlohmann::json machine(int type, const char* name, const char* mac) {
-        return {{"asset_id", std::string(mac).substr(8)}, {"asset_name", name}, {"asset_type", type},
-                {"price", 40}, {"as_asset_promotion", 0}, {"as_asset_promotionprice", 30},
-                {"user_pict", ""}, {"user_fullname", "Ploy Demo"}, {"as_asset_userid", 5},
-                {"device_brand", "frothly"}, {"device_queencode", "bkk01"}, {"device_macaddress", mac}};
+        return {{"asset_id", std::string(mac).substr(8)},
+                {"asset_name", name},
+                {"asset_type", type},
+                {"price", 40},
+                {"as_asset_promotion", 0},
+                {"as_asset_promotionprice", 30},
+                {"user_pict", ""},
+                {"user_fullname", "Ploy Demo"},
+                {"as_asset_userid", 5},
+                {"device_brand", "frothly"},
+                {"device_queencode", "bkk01"},
+                {"device_macaddress", mac}};
     }
     static nlohmann::json washer() { return machine(1, "ARI005", "a4cf12010005"); }
     static nlohmann::json dryer() { return machine(2, "ARI003", "a4cf12010003"); }

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PasswordCase{"12345", "12345", "password_must_be_morthan_6_charactor"},
                       PasswordCase{"123456", "123456", nullptr},
                       PasswordCase{"กข", "กข", nullptr},  // two Thai letters are six bytes
-                      PasswordCase{"ก12", "ก12", "password_must_be_morthan_6_charactor"},  // five bytes
+                      PasswordCase{"ก12", "ก12", "password_must_be_morthan_6_charactor"},      // five bytes
                       PasswordCase{"12345", "other", "password_must_be_morthan_6_charactor"},  // length first
                       PasswordCase{"Secret1", "secret1", "password_miss_match"},
                       PasswordCase{"secret1", "secret1 ", "password_miss_match"}));
@@ -182,11 +182,11 @@ TEST(EmailTest, MatchesAnAddressAnywhereInTheText) {
     };
     for (auto c : {Case{"a@b.cd", true}, Case{"user.name+tag%1-x@mail.example.com", true},
                    Case{"  user@example.com  ", true}, Case{"write to user@example.com today", true},
-                   Case{"a_b@example.com", true}, Case{"user@example.co.th", true},
-                   Case{"a@bcd", false}, Case{"user@example.c", false}, Case{"user_@example.com", false},
-                   Case{"", false}, Case{"@example.com", false}, Case{"user@@example.com", false},
-                   Case{"user@.c", false}, Case{"ผู้ใช้@example.com", false}, Case{"user@ตัวอย่าง.com", false},
-                   Case{"a@b@c.de", true}, Case{"a@..cd", true}, Case{"a@b.c d", false},
+                   Case{"a_b@example.com", true}, Case{"user@example.co.th", true}, Case{"a@bcd", false},
+                   Case{"user@example.c", false}, Case{"user_@example.com", false}, Case{"", false},
+                   Case{"@example.com", false}, Case{"user@@example.com", false}, Case{"user@.c", false},
+                   Case{"ผู้ใช้@example.com", false}, Case{"user@ตัวอย่าง.com", false}, Case{"a@b@c.de", true},
+                   Case{"a@..cd", true}, Case{"a@b.c d", false},
                    Case{std::string(50000, 'a') + "@" + std::string(50000, 'b'), false}}) {
         EXPECT_EQ(passesEmailTest(c.text), c.passes) << '"' << c.text.substr(0, 40) << '"';
     }
@@ -212,7 +212,8 @@ TEST_F(FormTest, TheLabelFloatsWhileEditingAndStaysSmallOverText) {
         make(second);
         form->createField(input("username", 100), "input");
         form->createField(input("lastName", 150), "input");
-        auto label = findOf<engine::Text>(form->getObject(), [](const engine::Text& t) { return t.text() == "username"; });
+        auto label = findOf<engine::Text>(form->getObject(),
+                                          [](const engine::Text& t) { return t.text() == "username"; });
         const double rest = second ? 14 : 20, small = second ? 12 : 16;
         EXPECT_EQ(label->style().fontSize, rest);
 
@@ -238,18 +239,21 @@ TEST_F(FormTest, StartingTextFloatsTheLabelFromTheStart) {
     auto d = input("username");
     d.pretext = "somchai";
     form->createField(d, "input");
-    auto label = findOf<engine::Text>(form->getObject(), [](const engine::Text& t) { return t.text() == "username"; });
+    auto label =
+        findOf<engine::Text>(form->getObject(), [](const engine::Text& t) { return t.text() == "username"; });
     EXPECT_EQ(label->style().fontSize, 12);
 }
 
 struct SlideCase {
-    bool second;          // form2, else form
-    const char* type;     // "input" or "inputbox"
-    double y;             // of the field
+    bool second;       // form2, else form
+    const char* type;  // "input" or "inputbox"
+    double y;          // of the field
     double upWhileFocused;
     double upAfterEditing;
 };
-void PrintTo(const SlideCase& c, std::ostream* os) { *os << (c.second ? "form2 " : "form ") << c.type << " at " << c.y; }
+void PrintTo(const SlideCase& c, std::ostream* os) {
+    *os << (c.second ? "form2 " : "form ") << c.type << " at " << c.y;
+}
 
 class MainGroupSlide : public FormTest, public ::testing::WithParamInterface<SlideCase> {};
 
@@ -272,7 +276,8 @@ TEST_P(MainGroupSlide, FocusLiftsTheScreenAboveTheKeyboard) {
 
 // The screen is 570 high: 30 % is 171.
 INSTANTIATE_TEST_SUITE_P(Fields, MainGroupSlide,
-                         ::testing::Values(SlideCase{true, "input", 100, 0, 0}, SlideCase{true, "input", 400, 171, 171},
+                         ::testing::Values(SlideCase{true, "input", 100, 0, 0},
+                                           SlideCase{true, "input", 400, 171, 171},
                                            SlideCase{false, "input", 400, 171, 0},
                                            SlideCase{true, "inputbox", 100, 171, 171},
                                            SlideCase{false, "inputbox", 100, 171, 171}));
@@ -280,16 +285,25 @@ INSTANTIATE_TEST_SUITE_P(Fields, MainGroupSlide,
 TEST_F(FormTest, APickerOpensItsWheelAndDoneWritesTheChosenRow) {
     make();
     std::vector<std::string> events;
-    FieldDescription d{.name = "gender", .title = "Gender", .x = 120, .y = 450, .w = 160, .h = 40, .need = true,
-                       .hint = "choose", .pickerData = {"Male", "Female", "Other"}};
-    form->createField(d, "picker", [&](int row, const std::string& name) { events.push_back(name + std::to_string(row)); },
-                      [&] { events.push_back("open"); });
+    FieldDescription d{.name = "gender",
+                       .title = "Gender",
+                       .x = 120,
+                       .y = 450,
+                       .w = 160,
+                       .h = 40,
+                       .need = true,
+                       .hint = "choose",
+                       .pickerData = {"Male", "Female", "Other"}};
+    form->createField(
+        d, "picker", [&](int row, const std::string& name) { events.push_back(name + std::to_string(row)); },
+        [&] { events.push_back("open"); });
     EXPECT_EQ(verify().alert, dict("please_fill_data") + "gender.");
 
     ASSERT_TRUE(tap("choose"));
     EXPECT_EQ(events, std::vector<std::string>{"open"});
     runtime->advance(350);
-    auto wheel = std::dynamic_pointer_cast<engine::PickerWheel>(allNamed(runtime->stage().root(), "picker").at(0));
+    auto wheel =
+        std::dynamic_pointer_cast<engine::PickerWheel>(allNamed(runtime->stage().root(), "picker").at(0));
     EXPECT_NEAR(wheel->contentBounds().y, H() - 222, 1e-6);
     EXPECT_NEAR(main->y(), -222, 1e-6);  // the label is in the lower half
     EXPECT_EQ(drive({{"cmd", "pick"}, {"name", "picker"}, {"row", 2}})["ok"], true);
@@ -306,7 +320,13 @@ TEST_F(FormTest, APickerOpensItsWheelAndDoneWritesTheChosenRow) {
 
 TEST_F(FormTest, ANewFormForgetsThePickersOfTheLastAndHidePickerClosesTheWheel) {
     make();
-    form->createField({.name = "size", .x = 100, .y = 100, .w = 100, .h = 30, .need = true, .hint = "S/M/L",
+    form->createField({.name = "size",
+                       .x = 100,
+                       .y = 100,
+                       .w = 100,
+                       .h = 30,
+                       .need = true,
+                       .hint = "S/M/L",
                        .pickerData = {"S", "M", "L"}},
                       "picker");
     ASSERT_TRUE(tap("S/M/L"));
@@ -323,11 +343,24 @@ TEST_F(FormTest, ANewFormForgetsThePickersOfTheLastAndHidePickerClosesTheWheel) 
 
 TEST_F(FormTest, RadioChoicesExcludeEachOtherAndStartFromPrefer) {
     make();
-    form->createField({.name = "sex", .title = "Sex", .x = 40, .y = 100, .item1 = "Male", .item2 = "Female",
-                       .value1 = "m", .value2 = "f", .prefer = "f"},
+    form->createField({.name = "sex",
+                       .title = "Sex",
+                       .x = 40,
+                       .y = 100,
+                       .item1 = "Male",
+                       .item2 = "Female",
+                       .value1 = "m",
+                       .value2 = "f",
+                       .prefer = "f"},
                       "radio");
-    form->createField({.name = "news", .title = "News", .x = 40, .y = 200, .item1 = "Yes", .item2 = "No",
-                       .value1 = 1, .value2 = 0},
+    form->createField({.name = "news",
+                       .title = "News",
+                       .x = 40,
+                       .y = 200,
+                       .item1 = "Yes",
+                       .item2 = "No",
+                       .value1 = 1,
+                       .value2 = 0},
                       "radio");
     EXPECT_EQ(*verify().values, (json{{"sex", "f"}}));
     auto yes = allNamed(main, "Yes").at(0);

@@ -15,9 +15,10 @@ namespace {
 
 class HistoryMenuTest : public HomeFixture {
 protected:
-    static nlohmann::json movement(int type, nlohmann::json amount, const std::string& detail = "Top-up by PromptPay") {
-        return {{"mb_account_type", type}, {"mb_account_issuedate", "2019-03-05 09:07:00"},
-                {"mb_account_detail", detail}, {"mb_account_totalamount", amount},
+    static nlohmann::json movement(int type, nlohmann::json amount,
+                                   const std::string& detail = "Top-up by PromptPay") {
+        return {{"mb_account_type", type},         {"mb_account_issuedate", "2019-03-05 09:07:00"},
+                {"mb_account_detail", detail},     {"mb_account_totalamount", amount},
                 {"mb_account_balancecredit", 520}, {"mb_account_balancebonus", "40"}};
     }
     void openHistory(const nlohmann::json& answerBody, const std::string& lang = "th") {
@@ -32,7 +33,8 @@ protected:
     }
     template <typename T>
     std::shared_ptr<T> inRow(size_t index, const std::string& name) const {
-        return findOf<T>(list()->getRowAtIndex(index)->group(), [&](const T& t) { return t.testName() == name; });
+        return findOf<T>(list()->getRowAtIndex(index)->group(),
+                         [&](const T& t) { return t.testName() == name; });
     }
     bool rowShows(size_t index, const std::string& text) const {
         return findOf<engine::Text>(list()->getRowAtIndex(index)->group(),
@@ -51,8 +53,8 @@ constexpr engine::Color kGreen{0x1D / 255.f, 0xC2 / 255.f, 0x46 / 255.f, 1};
 constexpr engine::Color kRed{0xAF / 255.f, 0x22 / 255.f, 0x2D / 255.f, 1};
 
 TEST_F(HistoryMenuTest, RowsShowEdgeAmountAndTextByType) {
-    openHistory(success(nlohmann::json::array({movement(1, 100), movement(2, 40, "AB-12"), movement(3, 20),
-                                               movement(2, 0, "AB-12")})));
+    openHistory(success(nlohmann::json::array(
+        {movement(1, 100), movement(2, 40, "AB-12"), movement(3, 20), movement(2, 0, "AB-12")})));
     EXPECT_TRUE(shows("฿600.00"));
     auto sent = sentTo("accountlist");
     ASSERT_EQ(sent.size(), 1u);
@@ -69,8 +71,8 @@ TEST_F(HistoryMenuTest, RowsShowEdgeAmountAndTextByType) {
         std::string amount;  // "" for none
         engine::Color ink;
     };
-    for (const Case& c : {Case{1, kGreen, "฿+100", kGreen}, Case{2, kRed, "฿-40", kRed}, Case{3, kGreen, "", {}},
-                          Case{4, kRed, "฿0", myapp.themeColor}}) {
+    for (const Case& c : {Case{1, kGreen, "฿+100", kGreen}, Case{2, kRed, "฿-40", kRed},
+                          Case{3, kGreen, "", {}}, Case{4, kRed, "฿0", myapp.themeColor}}) {
         SCOPED_TRACE(c.row);
         auto edge = inRow<engine::RectShape>(c.row, "edge");
         ASSERT_TRUE(edge);

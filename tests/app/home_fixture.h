@@ -56,8 +56,11 @@ protected:
     }
     // Two messages issued on 4 July 2020 at 09:05: an unread one and a read one.
     static nlohmann::json unreadMessage() {
-        return {{"noti_message_id", 11}, {"id", "m11"}, {"noti_message_detail", "Washers at Ari are back."},
-                {"noti_message_issuedate", "2020-07-04 09:05:00"}, {"noti_message_read", 0},
+        return {{"noti_message_id", 11},
+                {"id", "m11"},
+                {"noti_message_detail", "Washers at Ari are back."},
+                {"noti_message_issuedate", "2020-07-04 09:05:00"},
+                {"noti_message_read", 0},
                 {"noti_message_pict", ""}};
     }
     static nlohmann::json readMessage() {

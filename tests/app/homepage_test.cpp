@@ -155,8 +155,8 @@ TEST_F(HomepageTest, SignOutDropsChannelsAndSignInKeysAndKeepsTheOthers) {
     std::vector<std::string> left;
     setChannelLeaver([&](const std::string& channel) { left.push_back(channel); });
     myapp.connector = {{"A1", "machine-A1"}, {"B2", "machine-B2"}};
-    for (const char* key : {"member_username", "member_pass", "username", "email", "avatar", "facebook_id",
-                            "member_token"})
+    for (const char* key :
+         {"member_username", "member_pass", "username", "email", "avatar", "facebook_id", "member_token"})
         db().SET_DATA(key, "x");
     db().SET_DATA("member_type", "1");
     db().SET_DATA("policy", "accept");
@@ -165,8 +165,8 @@ TEST_F(HomepageTest, SignOutDropsChannelsAndSignInKeysAndKeepsTheOthers) {
     ASSERT_TRUE(chooseItem("logout"));
     setChannelLeaver(nullptr);
     EXPECT_EQ(left, (std::vector<std::string>{"machine-A1", "machine-B2"}));
-    for (const char* key : {"member_username", "member_pass", "username", "email", "avatar", "facebook_id",
-                            "member_token"})
+    for (const char* key :
+         {"member_username", "member_pass", "username", "email", "avatar", "facebook_id", "member_token"})
         EXPECT_FALSE(db().GET_DATA(key)) << key;
     EXPECT_EQ(db().GET_DATA("lang"), "th");
     EXPECT_EQ(db().GET_DATA("member_type"), "1");
@@ -248,7 +248,8 @@ TEST_F(HomepageTest, ParametersOfALaterVisitChooseAndReloadThePage) {
     runtime->scenes().gotoScene("elsewhere");
     runtime->advance(100);
     consoleLines();
-    runtime->scenes().gotoScene("homepage", {.params = {{"page", "dashboard"}, {"reload", true}, {"addfunc", 1}}});
+    runtime->scenes().gotoScene("homepage",
+                                {.params = {{"page", "dashboard"}, {"reload", true}, {"addfunc", 1}}});
     runtime->advance(100);
     EXPECT_EQ(dashboardReloads(), 2u);
 

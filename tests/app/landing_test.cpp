@@ -79,7 +79,9 @@ TEST_F(LandingTest, WithoutAKeptPasswordTheWelcomeViewShowsAndLoginOffersTheUser
     EXPECT_EQ(db().GET_DATA("member_username"), "ploy");
     auto lines = runtime->console().drain();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("Automatic sign-in is off") != std::string::npos; }),
+                            [](const std::string& l) {
+                                return l.find("Automatic sign-in is off") != std::string::npos;
+                            }),
               1);
 
     ASSERT_TRUE(tap("Login with Email"));

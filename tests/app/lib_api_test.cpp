@@ -60,8 +60,8 @@ protected:
 }  // namespace
 
 TEST_F(ApiTest, SendsTheFormBodyAndTheThreeHeaders) {
-    json params = {{"username", "a&b=c d"}, {"name", "สมชาย"}, {"count", 12}, {"price", 1.5},
-                   {"absent", nullptr}};
+    json params = {
+        {"username", "a&b=c d"}, {"name", "สมชาย"}, {"count", 12}, {"price", 1.5}, {"absent", nullptr}};
     ASSERT_EQ(call("memberlogin", params), 1);
     EXPECT_EQ(seen.method, "POST");
     EXPECT_EQ(seen.contentType, "application/x-www-form-urlencoded");

@@ -9,10 +9,10 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "class/myapp.h"
 #include "engine/group.h"
 #include "engine/image.h"
 #include "engine/shapes.h"
-#include "class/myapp.h"
 #include "lib_util_avatar.h"
 #include "lib_util_files.h"
 #include "lib_util_pictures.h"
@@ -35,7 +35,8 @@ class PicturesTest : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
-        std::ofstream(dir / "resources/assets/avatar-sample.jpg", std::ios::binary) << pngBytes(50, 50).toStdString();
+        std::ofstream(dir / "resources/assets/avatar-sample.jpg", std::ios::binary)
+            << pngBytes(50, 50).toStdString();
         server.route("/wide.png", [this] {
             requests += 1;
             return QHttpServerResponse("image/png", pngBytes(200, 100));

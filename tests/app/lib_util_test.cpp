@@ -36,39 +36,86 @@ protected:
 // ---- Numbers and money ----
 
 TEST_F(UtilTest, FormatThousand) {
-    struct Case { double number; const char* text; };
-    for (Case c : {Case{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567.89, "1,234,567"},
-                   {999.999, "999"}, {100000, "100,000"}, {12345678901.0, "12,345,678,901"},
-                   {-1234.5, "-1,234"}, {-0.4, "0"}, {0.99, "0"}})
+    struct Case {
+        double number;
+        const char* text;
+    };
+    for (Case c : {Case{0, "0"},
+                   {999, "999"},
+                   {1000, "1,000"},
+                   {1234567.89, "1,234,567"},
+                   {999.999, "999"},
+                   {100000, "100,000"},
+                   {12345678901.0, "12,345,678,901"},
+                   {-1234.5, "-1,234"},
+                   {-0.4, "0"},
+                   {0.99, "0"}})
         EXPECT_EQ(app::format_thousand(c.number), c.text) << c.number;
 }
 
 TEST_F(UtilTest, FormatThousandFloat) {
-    struct Case { double number; const char* text; };
-    for (Case c : {Case{1234.5, "1,234.50"}, {1000, "1,000"}, {999.999, "999"}, {0, "0"},
-                   {0.5, "0.50"}, {1234.56, "1,234.56"}, {12.345, "12.35"}, {1234567.01, "1,234,567.01"},
-                   {999.994, "999.99"}, {-1234.5, "-1,234.50"}, {-0.001, "0"}})
+    struct Case {
+        double number;
+        const char* text;
+    };
+    for (Case c : {Case{1234.5, "1,234.50"},
+                   {1000, "1,000"},
+                   {999.999, "999"},
+                   {0, "0"},
+                   {0.5, "0.50"},
+                   {1234.56, "1,234.56"},
+                   {12.345, "12.35"},
+                   {1234567.01, "1,234,567.01"},
+                   {999.994, "999.99"},
+                   {-1234.5, "-1,234.50"},
+                   {-0.001, "0"}})
         EXPECT_EQ(app::format_thousand_float(c.number), c.text) << c.number;
 }
 
 TEST_F(UtilTest, FormatThousandFloatOfNumericText) {
-    struct Case { const char* input; const char* text; };
-    for (Case c : {Case{"1234.5", "1,234.50"}, {"1000", "1,000"}, {" 50 ", "50"}, {"+7.25", "7.25"},
-                   {"abc", ""}, {"", ""}, {"12abc", ""}})
+    struct Case {
+        const char* input;
+        const char* text;
+    };
+    for (Case c : {Case{"1234.5", "1,234.50"},
+                   {"1000", "1,000"},
+                   {" 50 ", "50"},
+                   {"+7.25", "7.25"},
+                   {"abc", ""},
+                   {"", ""},
+                   {"12abc", ""}})
         EXPECT_EQ(app::format_thousand_float(std::string(c.input)), c.text) << c.input;
 }
 
 TEST_F(UtilTest, RoundToFirstDecimalHalvesGoUp) {
-    struct Case { double number; const char* text; };
-    for (Case c : {Case{1.54, "1.5"}, {1.55, "1.6"}, {1.25, "1.3"}, {2, "2"}, {12.34, "12.3"},
-                   {0.05, "0.1"}, {0.04, "0"}, {-1.25, "-1.2"}, {999.96, "1000"}})
+    struct Case {
+        double number;
+        const char* text;
+    };
+    for (Case c : {Case{1.54, "1.5"},
+                   {1.55, "1.6"},
+                   {1.25, "1.3"},
+                   {2, "2"},
+                   {12.34, "12.3"},
+                   {0.05, "0.1"},
+                   {0.04, "0"},
+                   {-1.25, "-1.2"},
+                   {999.96, "1000"}})
         EXPECT_EQ(app::numberText(app::roundToFirstDecimal(c.number)), c.text) << c.number;
 }
 
 TEST_F(UtilTest, NumberTextHasAtMostFourteenSignificantDigits) {
-    struct Case { double number; const char* text; };
-    for (Case c : {Case{1.5000000000000002, "1.5"}, {2, "2"}, {0.1 + 0.2, "0.3"}, {100, "100"},
-                   {-0.0, "0"}, {1e15, "1e+15"}, {123456.789, "123456.789"}})
+    struct Case {
+        double number;
+        const char* text;
+    };
+    for (Case c : {Case{1.5000000000000002, "1.5"},
+                   {2, "2"},
+                   {0.1 + 0.2, "0.3"},
+                   {100, "100"},
+                   {-0.0, "0"},
+                   {1e15, "1e+15"},
+                   {123456.789, "123456.789"}})
         EXPECT_EQ(app::numberText(c.number), c.text) << c.number;
 }
 
@@ -130,12 +177,23 @@ TEST_F(UtilTest, DateTimeOfMalformedTextIsEmpty) {
 }
 
 TEST_F(UtilTest, CounterToClock) {
-    struct Case { double startAgo; double duration; const char* mode; const char* text; };
-    for (Case c : {Case{10, 70, "", "01:00"}, {10, 70, "counter", "00:10"}, {10, 70, "counter2", "00:10"},
-                   {0, 3725, "", "1:02:05"}, {0, 65, "", "01:05"}, {0, 0, "", "00:00"},
-                   {3725, 0, "counter", "1:02:05"}, {0, 36000, "", "10:00:00"},
+    struct Case {
+        double startAgo;
+        double duration;
+        const char* mode;
+        const char* text;
+    };
+    for (Case c : {Case{10, 70, "", "01:00"},
+                   {10, 70, "counter", "00:10"},
+                   {10, 70, "counter2", "00:10"},
+                   {0, 3725, "", "1:02:05"},
+                   {0, 65, "", "01:05"},
+                   {0, 0, "", "00:00"},
+                   {3725, 0, "counter", "1:02:05"},
+                   {0, 36000, "", "10:00:00"},
                    {100, 70, "", "00:00"},  // ended: a value below zero shows "00:00"
-                   {69, 70, "", "00:01"}, {70, 70, "", "00:00"}})
+                   {69, 70, "", "00:01"},
+                   {70, 70, "", "00:00"}})
         EXPECT_EQ(app::counterToClock(now - c.startAgo, c.duration, c.mode), c.text)
             << c.startAgo << " " << c.duration << " " << c.mode;
 }
@@ -149,14 +207,24 @@ TEST_F(UtilTest, CounterToClockReadsTheInstalledWallClock) {
 
 TEST_F(UtilTest, TimeToLastUpdate) {
     app::myapp.lang = "en";
-    struct Case { double ago; std::string text; };
-    for (const Case& c : {Case{0, app::dict("this_moment")}, {1, "1 " + app::dict("seconds_ago")},
-                          {59, "59 " + app::dict("seconds_ago")}, {60, "1 " + app::dict("minute_ago")},
-                          {119, "1 " + app::dict("minute_ago")}, {120, "2 " + app::dict("minutes_ago")},
-                          {3599, "59 " + app::dict("minutes_ago")}, {3600, "1 " + app::dict("hour_ago")},
-                          {7200, "2 " + app::dict("hours_ago")}, {86399, "23 " + app::dict("hours_ago")},
-                          {86400, "1 " + app::dict("day_ago")}, {6 * 86400, "6 " + app::dict("days_ago")},
-                          {604799, "6 " + app::dict("days_ago")}, {604800, app::dict("more_than_one_week")},
+    struct Case {
+        double ago;
+        std::string text;
+    };
+    for (const Case& c : {Case{0, app::dict("this_moment")},
+                          {1, "1 " + app::dict("seconds_ago")},
+                          {59, "59 " + app::dict("seconds_ago")},
+                          {60, "1 " + app::dict("minute_ago")},
+                          {119, "1 " + app::dict("minute_ago")},
+                          {120, "2 " + app::dict("minutes_ago")},
+                          {3599, "59 " + app::dict("minutes_ago")},
+                          {3600, "1 " + app::dict("hour_ago")},
+                          {7200, "2 " + app::dict("hours_ago")},
+                          {86399, "23 " + app::dict("hours_ago")},
+                          {86400, "1 " + app::dict("day_ago")},
+                          {6 * 86400, "6 " + app::dict("days_ago")},
+                          {604799, "6 " + app::dict("days_ago")},
+                          {604800, app::dict("more_than_one_week")},
                           {-1, ""}}) {
         console.drain();
         EXPECT_EQ(app::timeToLastUpdate(now - c.ago), c.text) << c.ago;
@@ -187,11 +255,20 @@ TEST_F(UtilTest, CalculateDistance) {
 
 TEST_F(UtilTest, DistantToUnit) {
     app::myapp.lang = "en";
-    struct Case { double metres; std::string text; };
+    struct Case {
+        double metres;
+        std::string text;
+    };
     const std::string m = " " + app::dict("meter"), km = " " + app::dict("km");
-    for (const Case& c : {Case{0, "0" + m}, {12.34, "12.3" + m}, {999.96, "1000" + m},
-                          {999.94, "999.9" + m}, {1000, "1" + km}, {1540, "1.5" + km},
-                          {2000, "2" + km}, {12345, "12.3" + km}, {-1, ""}})
+    for (const Case& c : {Case{0, "0" + m},
+                          {12.34, "12.3" + m},
+                          {999.96, "1000" + m},
+                          {999.94, "999.9" + m},
+                          {1000, "1" + km},
+                          {1540, "1.5" + km},
+                          {2000, "2" + km},
+                          {12345, "12.3" + km},
+                          {-1, ""}})
         EXPECT_EQ(app::distantToUnit(c.metres), c.text) << c.metres;
     app::myapp.lang = "th";
     EXPECT_EQ(app::distantToUnit(1540), "1.5 กม.");
@@ -201,36 +278,84 @@ TEST_F(UtilTest, DistantToUnit) {
 // ---- Text ----
 
 TEST_F(UtilTest, CharBytesByFirstByte) {
-    struct Case { std::string text; int bytes; };
-    for (const Case& c : {Case{"a", 1}, {"\x7f", 1}, {std::string(1, '\0'), 1}, {"é", 2}, {"ก", 3},
-                          {"€", 3}, {"😀", 4}, {"\x80", 1}, {"\xC1\x81", 1}, {"\xF5\x80\x80\x80", 1},
-                          {"\xFF", 1}, {"\xE0\x41\x42", 1}, {"\xE0\xB8", 1}, {"\xC3", 1}})
+    struct Case {
+        std::string text;
+        int bytes;
+    };
+    for (const Case& c : {Case{"a", 1},
+                          {"\x7f", 1},
+                          {std::string(1, '\0'), 1},
+                          {"é", 2},
+                          {"ก", 3},
+                          {"€", 3},
+                          {"😀", 4},
+                          {"\x80", 1},
+                          {"\xC1\x81", 1},
+                          {"\xF5\x80\x80\x80", 1},
+                          {"\xFF", 1},
+                          {"\xE0\x41\x42", 1},
+                          {"\xE0\xB8", 1},
+                          {"\xC3", 1}})
         EXPECT_EQ(app::utf8::charbytes(c.text, 0), c.bytes) << c.text;
     EXPECT_EQ(app::utf8::charbytes("ab", 2), 0);
 }
 
 TEST_F(UtilTest, Utf8Len) {
-    struct Case { std::string text; size_t length; };
-    for (const Case& c : {Case{"", 0}, {"abc", 3}, {"ภาษาไทย", 7}, {"a😀b", 3}, {"\xFF\xFE", 2},
-                          {"ab\x80", 3}, {"\xE0\x41\x42", 3}, {"ก\xE0", 2}})
+    struct Case {
+        std::string text;
+        size_t length;
+    };
+    for (const Case& c : {Case{"", 0},
+                          {"abc", 3},
+                          {"ภาษาไทย", 7},
+                          {"a😀b", 3},
+                          {"\xFF\xFE", 2},
+                          {"ab\x80", 3},
+                          {"\xE0\x41\x42", 3},
+                          {"ก\xE0", 2}})
         EXPECT_EQ(app::utf8::len(c.text), c.length) << c.text;
 }
 
 TEST_F(UtilTest, Utf8Sub) {
-    struct Case { std::string text; long first; long last; std::string result; };
-    for (const Case& c : {Case{"abcdef", 2, 4, "bcd"}, {"abcdef", 1, -1, "abcdef"}, {"abcdef", -3, -1, "def"},
-                          {"abcdef", 4, 2, ""}, {"abcdef", 0, 2, "ab"}, {"abcdef", 5, 100, "ef"},
-                          {"abcdef", 1, 0, ""}, {"ภาษาไทย", 1, 3, "ภาษ"}, {"ภาษาไทย", -3, -1, "ไทย"},
-                          {"", 1, 3, ""}, {"a\xFF" "b", 2, 3, "\xFF" "b"}})
+    struct Case {
+        std::string text;
+        long first;
+        long last;
+        std::string result;
+    };
+    for (const Case& c : {Case{"abcdef", 2, 4, "bcd"},
+                          {"abcdef", 1, -1, "abcdef"},
+                          {"abcdef", -3, -1, "def"},
+                          {"abcdef", 4, 2, ""},
+                          {"abcdef", 0, 2, "ab"},
+                          {"abcdef", 5, 100, "ef"},
+                          {"abcdef", 1, 0, ""},
+                          {"ภาษาไทย", 1, 3, "ภาษ"},
+                          {"ภาษาไทย", -3, -1, "ไทย"},
+                          {"", 1, 3, ""},
+                          {"a\xFF"
+                           "b",
+                           2, 3,
+                           "\xFF"
+                           "b"}})
         EXPECT_EQ(app::utf8::sub(c.text, c.first, c.last), c.result) << c.text << " " << c.first;
     EXPECT_EQ(app::utf8::sub("abcdef", 3), "cdef");
 }
 
 TEST_F(UtilTest, CropText) {
-    struct Case { std::string text; long maximum; std::string result; };
-    for (const Case& c : {Case{"abcdef", 6, "abcdef"}, {"abcdefg", 6, "abcdef.."}, {"", 3, ""},
-                          {"ภาษาไทย", 7, "ภาษาไทย"}, {"ภาษาไทย", 3, "ภาษ.."},
-                          {"เครื่องซักผ้า", 5, "เครื่.."}, {"abc", 0, ".."}, {"\xFF\xFF\xFF", 2, "\xFF\xFF.."}})
+    struct Case {
+        std::string text;
+        long maximum;
+        std::string result;
+    };
+    for (const Case& c : {Case{"abcdef", 6, "abcdef"},
+                          {"abcdefg", 6, "abcdef.."},
+                          {"", 3, ""},
+                          {"ภาษาไทย", 7, "ภาษาไทย"},
+                          {"ภาษาไทย", 3, "ภาษ.."},
+                          {"เครื่องซักผ้า", 5, "เครื่.."},
+                          {"abc", 0, ".."},
+                          {"\xFF\xFF\xFF", 2, "\xFF\xFF.."}})
         EXPECT_EQ(app::cropText(c.text, c.maximum), c.result) << c.text << " " << c.maximum;
 }
 
@@ -245,10 +370,19 @@ TEST_F(UtilTest, TextSplit) {
 }
 
 TEST_F(UtilTest, UrlEncode) {
-    struct Case { std::string text; std::string encoded; };
-    for (const Case& c : {Case{"abc XYZ 019", "abc+XYZ+019"}, {"a&b=c", "a%26b%3Dc"},
-                          {"line\nnext", "line%0D%0Anext"}, {"50%", "50%25"}, {"O'Neil", "O%27Neil"},
-                          {"-_.~", "%2D%5F%2E%7E"}, {"ก", "%E0%B8%81"}, {"+", "%2B"}, {"", ""}})
+    struct Case {
+        std::string text;
+        std::string encoded;
+    };
+    for (const Case& c : {Case{"abc XYZ 019", "abc+XYZ+019"},
+                          {"a&b=c", "a%26b%3Dc"},
+                          {"line\nnext", "line%0D%0Anext"},
+                          {"50%", "50%25"},
+                          {"O'Neil", "O%27Neil"},
+                          {"-_.~", "%2D%5F%2E%7E"},
+                          {"ก", "%E0%B8%81"},
+                          {"+", "%2B"},
+                          {"", ""}})
         EXPECT_EQ(app::urlEncode(c.text), c.encoded) << c.text;
 }
 
@@ -272,8 +406,9 @@ TEST_F(UtilTest, CreatePasswordIsSixCharactersOfTheAlphabet) {
 // ---- print_r ----
 
 TEST_F(UtilTest, PrintRDumpsNestedRecords) {
-    json record = {{"Status", "success"}, {"count", 2}, {"ok", true},
-                   {"wallet", {{"credit", 100.5}}}, {"list", json::array({"a", 7})}, {"none", nullptr}};
+    json record = {
+        {"Status", "success"},           {"count", 2},     {"ok", true}, {"wallet", {{"credit", 100.5}}},
+        {"list", json::array({"a", 7})}, {"none", nullptr}};
     app::print_r(record);
     std::vector<std::string> expected = {
         "{",

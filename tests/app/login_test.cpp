@@ -21,7 +21,8 @@ protected:
         return field("login-username")->effectivelyVisible() && field("login-password")->effectivelyVisible();
     }
     bool entriesHidden() const {
-        return !field("login-username")->effectivelyVisible() && !field("login-password")->effectivelyVisible();
+        return !field("login-username")->effectivelyVisible() &&
+               !field("login-password")->effectivelyVisible();
     }
     void typeCredentials(const std::string& username, const std::string& password) {
         ASSERT_TRUE(type("login-username", username));
@@ -66,7 +67,8 @@ TEST_F(LoginTest, EmptyEntriesAskForWhatIsMissingWhileTheEntriesAreHidden) {
 }
 
 TEST_F(LoginTest, ASignInKeepsTheCredentialsAndTheNextStartSignsInWithThem) {
-    const nlohmann::json record = {{"member_token", "T1"}, {"member_type", 3}, {"mem_id", 7}, {"mem_type", 3}};
+    const nlohmann::json record = {
+        {"member_token", "T1"}, {"member_type", 3}, {"mem_id", 7}, {"mem_type", 3}};
     answer("memberlogin", loginSuccess(record));
     typeCredentials("ploy", "secret1");
     tapSignIn();
@@ -115,7 +117,8 @@ TEST_F(LoginTest, AMemberWhoseBackEndLanguageDiffersIsToldTheAppsLanguageBeforeH
 }
 
 TEST_F(LoginTest, AMemberOfTheAppsLanguageIsNotToldIt) {
-    answer("memberlogin", loginSuccess({{"member_token", "T1"}, {"member_type", 1}, {"mem_id", 7}, {"lang", "th"}}));
+    answer("memberlogin",
+           loginSuccess({{"member_token", "T1"}, {"member_type", 1}, {"mem_id", 7}, {"lang", "th"}}));
     typeCredentials("ploy", "secret1");
     tapSignIn();
     runtime->advance(kSceneChangeMs);
@@ -126,8 +129,8 @@ TEST_F(LoginTest, AMemberOfTheAppsLanguageIsNotToldIt) {
 TEST_F(LoginTest, ARefusalOrNoNetworkShowsASorryPopupOverTheHiddenEntries) {
     struct Case {
         const char* name;
-        bool network;        // no answer at all
-        const char* shown;   // the popup's content
+        bool network;       // no answer at all
+        const char* shown;  // the popup's content
     };
     for (const Case& c :
          {Case{"refused", false, "Incorrect username or password."}, Case{"no network", true, ""}}) {
@@ -193,9 +196,10 @@ TEST_F(LoginTest, AResetRequestIsAnsweredOnlyWhenItSucceeds) {
     };
     for (const Case& c : {Case{"success", true}, Case{"fail", false}}) {
         SCOPED_TRACE(c.status);
-        answer("forgotpassword",
-               {{"Status", c.status}, {"Message", "from the server"}, {"ResultValues", nlohmann::json::array()}},
-               1000);
+        answer(
+            "forgotpassword",
+            {{"Status", c.status}, {"Message", "from the server"}, {"ResultValues", nlohmann::json::array()}},
+            1000);
         openResetBox();
         ASSERT_TRUE(type("username", "ploy"));
         tapResetBox("confirm");
@@ -237,7 +241,8 @@ TEST_F(LoginTest, TheBackgroundClosesTheKeyboardAndAResetAnswerIsHandledAfterATa
 }
 
 TEST_F(LoginTest, LeavingWhileASignInIsOutCancelsItAndItsAnswerChangesNothing) {
-    answer("memberlogin", loginSuccess({{"member_id", 7}, {"member_type", 1}, {"member_token", "TOK"}}), 2000);
+    answer("memberlogin", loginSuccess({{"member_id", 7}, {"member_type", 1}, {"member_token", "TOK"}}),
+           2000);
     typeCredentials("ploy", "secret1");
     tapSignIn();
     runtime->advance(200);

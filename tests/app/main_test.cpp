@@ -1,7 +1,7 @@
 // Start-up against a headless runtime: app state, first-launch language, splash hand-over, and
 // the push, resume, location and error listeners.
-#include "test_dir.h"
 #include <gtest/gtest.h>
+#include "test_dir.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -59,9 +59,8 @@ protected:
     }
     std::vector<std::string> console() { return runtime->console().drain(); }
     long memberReads() {
-        return std::ranges::count_if(http->sent(), [](const auto& sent) {
-            return sent.request.url.ends_with("/getmemberinfo");
-        });
+        return std::ranges::count_if(
+            http->sent(), [](const auto& sent) { return sent.request.url.ends_with("/getmemberinfo"); });
     }
 
     std::filesystem::path dir;
@@ -145,7 +144,8 @@ TEST_F(StartUpTest, TakesOneLocationFix) {
 
 TEST_F(StartUpTest, AnErrorNothingCaughtIsWrittenAndTheAppGoesOn) {
     console();
-    runtime->timers().performWithDelay(10, [](const engine::TimerEvent&) { throw std::runtime_error("boom"); });
+    runtime->timers().performWithDelay(10,
+                                       [](const engine::TimerEvent&) { throw std::runtime_error("boom"); });
     bool later = false;
     runtime->timers().performWithDelay(20, [&](const engine::TimerEvent&) { later = true; });
     runtime->advance(40);

@@ -22,7 +22,8 @@ class MessageDetailTest : public HomeFixture {
 protected:
     std::shared_ptr<engine::Scene> detail() const { return runtime->scenes().scene("message_detail"); }
     void openDetail(const nlohmann::json& message) {
-        runtime->scenes().gotoScene("message_detail", {.effect = engine::SceneEffect::SlideLeft, .params = message});
+        runtime->scenes().gotoScene("message_detail",
+                                    {.effect = engine::SceneEffect::SlideLeft, .params = message});
         runtime->advance(kSceneChangeMs);
         ASSERT_EQ(scene(), "message_detail");
     }
@@ -31,7 +32,8 @@ protected:
         runtime->advance(kSceneChangeMs);
     }
     std::shared_ptr<engine::Image> picture() const {
-        return findOf<engine::Image>(detail()->view(), [](const engine::Image& i) { return i.file() == "m11"; });
+        return findOf<engine::Image>(detail()->view(),
+                                     [](const engine::Image& i) { return i.file() == "m11"; });
     }
     // A picture as the media server sends it, wider than the screen.
     static std::string pngBytes() {
@@ -50,7 +52,8 @@ protected:
         return message;
     }
     long downloads() const {
-        return std::ranges::count_if(http->sent(), [](const auto& s) { return s.request.url == kPictureUrl; });
+        return std::ranges::count_if(http->sent(),
+                                     [](const auto& s) { return s.request.url == kPictureUrl; });
     }
 };
 
@@ -63,10 +66,11 @@ TEST_F(MessageDetailTest, AnUnreadMessageIsMarkedReadOnceAndTheBackArrowReloadsT
     ASSERT_EQ(scene(), "message_detail");
     auto notices = sentTo("readmessage");
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], (std::map<std::string, std::string>{
-                              {"mem_id", "7"}, {"mem_type", "1"}, {"message_id", "11"}, {"mem_token", "TOKEN"}}));
-    auto text = findOf<engine::Text>(detail()->view(),
-                                     [](const engine::Text& t) { return t.text() == "Washers at Ari are back."; });
+    EXPECT_EQ(notices[0],
+              (std::map<std::string, std::string>{
+                  {"mem_id", "7"}, {"mem_type", "1"}, {"message_id", "11"}, {"mem_token", "TOKEN"}}));
+    auto text = findOf<engine::Text>(
+        detail()->view(), [](const engine::Text& t) { return t.text() == "Washers at Ari are back."; });
     ASSERT_TRUE(text);
     EXPECT_DOUBLE_EQ(text->style().wrapWidth, W() - 32);
     EXPECT_TRUE(shows(dict("message")));
@@ -108,7 +112,8 @@ TEST_P(MessageDateLines, ShortYearWithoutPictureFullYearUnderTheDownloadedPictur
     ASSERT_TRUE(picture());
     EXPECT_TRUE(std::filesystem::exists(dir / "documents" / "m11"));
     EXPECT_DOUBLE_EQ(picture()->width(), W() - 16);
-    auto line = findOf<engine::Text>(detail()->view(), [&](const engine::Text& t) { return t.text() == c.fullLine; });
+    auto line =
+        findOf<engine::Text>(detail()->view(), [&](const engine::Text& t) { return t.text() == c.fullLine; });
     ASSERT_TRUE(line);
     EXPECT_GT(line->contentBounds().y, picture()->contentBounds().y + picture()->contentBounds().height);
     EXPECT_EQ(line->style().color, myapp.themeColor);
@@ -126,7 +131,8 @@ TEST_P(MessageDateLines, ShortYearWithoutPictureFullYearUnderTheDownloadedPictur
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MessageDateLines,
-                         ::testing::Values(DateLineCase{"th", "4 ก.ค. 63 (09:05 น.)", "4 ก.ค. 2563 (09:05 น.)"},
+                         ::testing::Values(DateLineCase{"th", "4 ก.ค. 63 (09:05 น.)",
+                                                        "4 ก.ค. 2563 (09:05 น.)"},
                                            DateLineCase{"en", "4 Jul 2020 (09:05)", "4 Jul 2020 (09:05)"}),
                          [](const auto& info) { return std::string(info.param.lang); });
 
@@ -140,9 +146,10 @@ TEST_F(MessageDetailTest, MalformedMessagesShowWhatTheyCanAndSendNothing) {
     EXPECT_TRUE(shows("4 ก.ค. 63 (09:05 น.)"));
     back();
 
-    for (const nlohmann::json& odd : {nlohmann::json("not a record"), nlohmann::json::object(),
-                                      nlohmann::json{{"noti_message_read", "0"}, {"noti_message_issuedate", 5},
-                                                     {"noti_message_detail", nullptr}}}) {
+    for (const nlohmann::json& odd :
+         {nlohmann::json("not a record"), nlohmann::json::object(),
+          nlohmann::json{
+              {"noti_message_read", "0"}, {"noti_message_issuedate", 5}, {"noti_message_detail", nullptr}}}) {
         SCOPED_TRACE(odd.dump());
         openDetail(odd);
         EXPECT_TRUE(shows(dict("message")));

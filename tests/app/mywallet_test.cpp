@@ -87,16 +87,35 @@ TEST_F(MyWalletTest, EachRegistryEndsAtItsFigureInItsFormat) {
         std::string cash, credit, point, balance, income;
     };
     const Case cases[] = {
-        {"numbers as text", {{"wallet", {{"credit", "100"}, {"bonus", "20"}, {"point", "7"}}}, {"accum_income", "1234.5"}},
-         "100", "20", "7", "120", "1,234.50"},
-        {"thousands", {{"wallet", {{"credit", 1234000}, {"bonus", 567}, {"point", 0}}}, {"accum_income", 1234}},
-         "1,234,000", "567", "0", "1,234,567", "1,234"},
+        {"numbers as text",
+         {{"wallet", {{"credit", "100"}, {"bonus", "20"}, {"point", "7"}}}, {"accum_income", "1234.5"}},
+         "100",
+         "20",
+         "7",
+         "120",
+         "1,234.50"},
+        {"thousands",
+         {{"wallet", {{"credit", 1234000}, {"bonus", 567}, {"point", 0}}}, {"accum_income", 1234}},
+         "1,234,000",
+         "567",
+         "0",
+         "1,234,567",
+         "1,234"},
         {"fractions dropped, text and number summed",
          {{"wallet", {{"credit", 10.5}, {"bonus", "0"}, {"point", 3.99}}}, {"accum_income", 0.5}},
-         "10", "0", "3", "10", "0.50"},
+         "10",
+         "0",
+         "3",
+         "10",
+         "0.50"},
         {"no numbers: the labels keep their text",
-         {{"wallet", {{"credit", "12a"}, {"bonus", nullptr}, {"point", true}}}, {"accum_income", json::array({1})}},
-         "-", "-", "-", "-", "-"},
+         {{"wallet", {{"credit", "12a"}, {"bonus", nullptr}, {"point", true}}},
+          {"accum_income", json::array({1})}},
+         "-",
+         "-",
+         "-",
+         "-",
+         "-"},
         {"no wallet record", {{"wallet", "none"}}, "-", "-", "-", "-", "-"},
     };
     for (const auto& c : cases) {
@@ -149,7 +168,8 @@ TEST_F(MyWalletTest, AFailedReadCountsUpToTheHeldFiguresAndKeepsTheRecord) {
         {"status fail", engine::httpAnswer(200, R"({"Status":"fail","ResultValues":[{"wallet":{}}]})")},
         {"success without results", engine::httpAnswer(200, R"({"Status":"success"})")},
         {"success with empty results", engine::httpAnswer(200, R"({"Status":"success","ResultValues":[]})")},
-        {"success with a text for a record", engine::httpAnswer(200, R"({"Status":"success","ResultValues":["x"]})")},
+        {"success with a text for a record",
+         engine::httpAnswer(200, R"({"Status":"success","ResultValues":["x"]})")},
     };
     const json held = {{"wallet", {{"credit", 1000}, {"bonus", 200}, {"point", 30}}}};
     for (const auto& c : cases) {
@@ -180,8 +200,9 @@ TEST_F(MyWalletTest, UpdateEachTouchesOnlyTheLabelNowRegisteredUnderTheKey) {
     mywallet.updateEach("cash", "my-balance");  // a key of another registry
     console();
     mywallet.updateEach("wallet", "my-balance");
-    EXPECT_EQ(console(), std::vector<std::string>{
-                             "mywallet: no registry named \"wallet\"; use cash, credit, point, balance or income"});
+    EXPECT_EQ(console(),
+              std::vector<std::string>{
+                  "mywallet: no registry named \"wallet\"; use cash, credit, point, balance or income"});
     runtime->advance(2000);
     EXPECT_EQ(second->text(), "120");
     EXPECT_EQ(first->text(), "first");

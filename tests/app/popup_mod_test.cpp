@@ -1,9 +1,9 @@
 // The popup manager: every kind closes by its own control (callback first), the backdrop keeps
 // touches from the screen, message boxes grow, the refund page and "policy", the scrolling areas
 // per screen class, clearAll, popups across scene changes, and `pm` on resume.
-#include "test_dir.h"
-#include "stand_in_services.h"
 #include <gtest/gtest.h>
+#include "stand_in_services.h"
+#include "test_dir.h"
 
 #include <optional>
 
@@ -37,7 +37,8 @@ protected:
         return std::static_pointer_cast<engine::Group>(runtime->stage().overlay()->children().back());
     }
     std::shared_ptr<engine::RoundedRect> box() const {
-        return findOf<engine::RoundedRect>(top(), [](const engine::RoundedRect& r) { return r.cornerRadius() == 16; });
+        return findOf<engine::RoundedRect>(
+            top(), [](const engine::RoundedRect& r) { return r.cornerRadius() == 16; });
     }
 };
 
@@ -64,10 +65,13 @@ TEST_P(PopupClosing, TheControlCallsBackOnceThenThePopupGoes) {
 
     std::vector<std::optional<int>> calls;
     size_t openDuringCallback = 99;
-    pm.create(c.kind, [&](std::optional<int> choice) {
-        calls.push_back(choice);
-        openDuringCallback = open();
-    }, optionsFor(c.kind));
+    pm.create(
+        c.kind,
+        [&](std::optional<int> choice) {
+            calls.push_back(choice);
+            openDuringCallback = open();
+        },
+        optionsFor(c.kind));
     ASSERT_TRUE(tap(controlText(c.control)));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], c.choice);
@@ -76,14 +80,14 @@ TEST_P(PopupClosing, TheControlCallsBackOnceThenThePopupGoes) {
     EXPECT_FALSE(tap(controlText(c.control)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PopupClosing,
-                         ::testing::Values(Closing{1, "#accept", std::nullopt}, Closing{2, "#accept", std::nullopt},
-                                           Closing{9, "#accept", std::nullopt}, Closing{3, "#confirm", 1},
-                                           Closing{3, "#cancel", 2}, Closing{4, "#confirm", 1},
-                                           Closing{4, "#cancel", 2}, Closing{5, "Yes", 1}, Closing{5, "No", 2},
-                                           Closing{6, "OK", 1}, Closing{7, "#confirm", 1}, Closing{8, "Thai", 1},
-                                           Closing{8, "English", 2}, Closing{8, "Later", 3},
-                                           Closing{10, "Yes", 1}, Closing{10, "No", 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PopupClosing,
+    ::testing::Values(Closing{1, "#accept", std::nullopt}, Closing{2, "#accept", std::nullopt},
+                      Closing{9, "#accept", std::nullopt}, Closing{3, "#confirm", 1},
+                      Closing{3, "#cancel", 2}, Closing{4, "#confirm", 1}, Closing{4, "#cancel", 2},
+                      Closing{5, "Yes", 1}, Closing{5, "No", 2}, Closing{6, "OK", 1},
+                      Closing{7, "#confirm", 1}, Closing{8, "Thai", 1}, Closing{8, "English", 2},
+                      Closing{8, "Later", 3}, Closing{10, "Yes", 1}, Closing{10, "No", 2}));
 
 TEST_F(PopupTest, TheBackdropSwallowsTouchesAndTapsEverywhereOutsideTheControls) {
     int touches = 0, taps = 0;
@@ -113,7 +117,8 @@ TEST_F(PopupTest, ALongTextGrowsTheBoxAndTheButtonsStay8AboveItsFoot) {
             auto o = optionsFor(kind);
             o.content = content;
             pm.create(kind, {}, o);
-            auto text = findOf<engine::Text>(top(), [&](const engine::Text& t) { return t.text() == content; });
+            auto text =
+                findOf<engine::Text>(top(), [&](const engine::Text& t) { return t.text() == content; });
             ASSERT_TRUE(text);
             EXPECT_LE(text->width(), 0.85 * W() - 32 + 0.5);
             auto b = box()->contentBounds();
@@ -122,7 +127,8 @@ TEST_F(PopupTest, ALongTextGrowsTheBoxAndTheButtonsStay8AboveItsFoot) {
             EXPECT_GT(text->contentBounds().y, b.y);
             for (const auto& label : o.btn) {
                 if (kind == 8 && label == "Later") {
-                    auto link = findOf<engine::Text>(top(), [](const engine::Text& t) { return t.text() == "Later"; });
+                    auto link = findOf<engine::Text>(
+                        top(), [](const engine::Text& t) { return t.text() == "Later"; });
                     EXPECT_NEAR(link->y(), b.y + b.height + 20, 1e-6);
                     continue;
                 }
@@ -152,7 +158,8 @@ TEST_F(PopupTest, TwoChoiceBoxesPutThePrimaryLeftAndTheSingleButtonInTheMiddle) 
 
 TEST_F(PopupTest, KindSixActsOnlyWhenTheFingerIsLiftedOverItsButton) {
     int calls = 0;
-    pm.create(6, [&](std::optional<int>) { ++calls; }, kOne);
+    pm.create(
+        6, [&](std::optional<int>) { ++calls; }, kOne);
     auto ok = allNamed(top(), "OK").at(0)->contentBounds();
     runtime->queueTouch(engine::TouchPhase::Began, {ok.x + 5, ok.y + 5});
     runtime->advance(50);
@@ -182,7 +189,8 @@ TEST_P(RefundPage, ShowsThePageOfTheLanguageAndStoresPolicyBeforeTheCallback) {
     });
     auto pages = engine::webViewsIn(*runtime->stage().root());
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0]->requestedUrl(), std::string("https://pro.example/apis/media/prd/banner/") + GetParam().page);
+    EXPECT_EQ(pages[0]->requestedUrl(),
+              std::string("https://pro.example/apis/media/prd/banner/") + GetParam().page);
     // A page that fails to load leaves confirm working.
     EXPECT_EQ(drive({{"cmd", "webLoad"}, {"ok", false}, {"error", "offline"}})["ok"], true);
     EXPECT_FALSE(db().GET_DATA("policy"));
@@ -193,8 +201,10 @@ TEST_P(RefundPage, ShowsThePageOfTheLanguageAndStoresPolicyBeforeTheCallback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RefundPage,
-                         ::testing::Values(RefundCase{"en", "refund_en.html"}, RefundCase{"th", "refund_th.html"},
-                                           RefundCase{"EN", "refund_th.html"}, RefundCase{"", "refund_th.html"}));
+                         ::testing::Values(RefundCase{"en", "refund_en.html"},
+                                           RefundCase{"th", "refund_th.html"},
+                                           RefundCase{"EN", "refund_th.html"},
+                                           RefundCase{"", "refund_th.html"}));
 
 TEST_F(PopupTest, PictureWarningsFollowTheLanguage) {
     struct Case {
@@ -202,12 +212,14 @@ TEST_F(PopupTest, PictureWarningsFollowTheLanguage) {
         const char* lang;
         const char* file;
     };
-    for (auto c : {Case{1, "en", "assets/bg-warn-wash-en.png"}, Case{1, "th", "assets/bg-warn-wash-th.png"},
-                   Case{2, "en", "assets/bg-warn-dry-en.png"}, Case{2, "jp", "assets/bg-warn-dry-th.png"},
-                   Case{9, "en", "assets/bg-warn-qwash-en.png"}, Case{9, "th", "assets/bg-warn-qwash-th.png"}}) {
+    for (auto c :
+         {Case{1, "en", "assets/bg-warn-wash-en.png"}, Case{1, "th", "assets/bg-warn-wash-th.png"},
+          Case{2, "en", "assets/bg-warn-dry-en.png"}, Case{2, "jp", "assets/bg-warn-dry-th.png"},
+          Case{9, "en", "assets/bg-warn-qwash-en.png"}, Case{9, "th", "assets/bg-warn-qwash-th.png"}}) {
         myapp.lang = c.lang;
         pm.create(c.kind);
-        auto picture = findOf<engine::Image>(top(), [](const engine::Image& i) { return i.file().find("bg-warn") != std::string::npos; });
+        auto picture = findOf<engine::Image>(
+            top(), [](const engine::Image& i) { return i.file().find("bg-warn") != std::string::npos; });
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->file(), c.file);
         EXPECT_TRUE(picture->loaded()) << c.file;
@@ -233,7 +245,8 @@ TEST_F(PopupTest, TheScrollingAreaEndsByTheScreenClass) {
         EXPECT_NEAR(area->contentBounds().y, 51.667 + 93.333 + 15, 1e-3);
         EXPECT_NEAR(area->width(), 0.9 * W() - 16, 1e-9);
         const char* heading = c.reso % 2 ? "quickwashwarnh" : "quickdrywarnh";
-        EXPECT_TRUE(findOf<engine::Text>(top(), [&](const engine::Text& t) { return t.text() == dict(heading); }));
+        EXPECT_TRUE(
+            findOf<engine::Text>(top(), [&](const engine::Text& t) { return t.text() == dict(heading); }));
         pm.clearAll();
     }
 }
@@ -287,7 +300,8 @@ TEST_F(PopupTest, APopupStaysOnTopThroughASceneChange) {
     runtime->scenes().gotoScene("first");
     runtime->advance(500);
     std::optional<int> chosen;
-    pm.create(6, [&](std::optional<int> c) { chosen = c; }, kOne);
+    pm.create(
+        6, [&](std::optional<int> c) { chosen = c; }, kOne);
     runtime->scenes().gotoScene("second", {.effect = engine::SceneEffect::SlideLeft, .time = 400});
     runtime->advance(500);
     ASSERT_EQ(runtime->scenes().currentName(), "second");

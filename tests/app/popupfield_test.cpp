@@ -15,12 +15,14 @@ namespace {
 class PopupFieldTest : public UiFixture {
 protected:
     void show() {
-        box.create(json::object(), [&](const json& answer) { confirmed.push_back(answer); }, [&] { ++cancelled; });
+        box.create(
+            json::object(), [&](const json& answer) { confirmed.push_back(answer); }, [&] { ++cancelled; });
         runtime->advance(300);  // faded in
     }
     size_t open() const { return runtime->stage().overlay()->numChildren(); }
     std::shared_ptr<engine::TextField> entry() const {
-        return std::dynamic_pointer_cast<engine::TextField>(allNamed(runtime->stage().overlay(), "username").at(0));
+        return std::dynamic_pointer_cast<engine::TextField>(
+            allNamed(runtime->stage().overlay(), "username").at(0));
     }
 
     PopupField box;
@@ -32,12 +34,11 @@ TEST_F(PopupFieldTest, ConfirmHandsOverTheUsernameAsTypedThenFadesOut) {
     for (std::string typed : {"", " somchai@example.com "}) {
         confirmed.clear();
         show();
-        if (!typed.empty())
-            drive({{"cmd", "type"}, {"field", entry()->id()}, {"text", typed}});
+        if (!typed.empty()) drive({{"cmd", "type"}, {"field", entry()->id()}, {"text", typed}});
         ASSERT_TRUE(tap(dict("confirm")));
         ASSERT_EQ(confirmed.size(), 1u);
         EXPECT_EQ(confirmed[0], (json{{"username", typed}}));
-        EXPECT_EQ(open(), 1u);  // still fading
+        EXPECT_EQ(open(), 1u);              // still fading
         ASSERT_TRUE(tap(dict("confirm")));  // a second press while it fades does nothing
         EXPECT_EQ(confirmed.size(), 1u);
         runtime->advance(300);
@@ -61,8 +62,9 @@ TEST_F(PopupFieldTest, ShowsTheSupportNumberAndAnEmailEntry) {
         return t.text() == dict("contact_callcenter") + " 02-123-4567";
     }));
     EXPECT_EQ(entry()->inputType(), engine::InputType::Email);
-    auto b = findOf<engine::RoundedRect>(runtime->stage().overlay(), [](const engine::RoundedRect&) { return true; })
-                 ->contentBounds();
+    auto b = findOf<engine::RoundedRect>(runtime->stage().overlay(), [](const engine::RoundedRect&) {
+                 return true;
+             })->contentBounds();
     EXPECT_NEAR(b.width, 280, 1e-9);
     EXPECT_NEAR(b.y + b.height / 2, H() / 2 - 100, 1e-9);
 }

@@ -33,7 +33,8 @@ protected:
         launch();
         db().SET_DATA("lang", "en");
         myapp.lang = "en";
-        myapp.MemberInfo = {{"mb_mem_id", 7}, {"member_type", 1}, {"wallet", {{"credit", 500}, {"bonus", 40}}}};
+        myapp.MemberInfo = {
+            {"mb_mem_id", 7}, {"member_type", 1}, {"wallet", {{"credit", 500}, {"bonus", 40}}}};
         myapp.session_token = "TOKEN";
         myapp.Dashboard = dashboard;
         channelHttp = std::make_unique<FakeHttpClient>(*runtime);
@@ -69,37 +70,58 @@ protected:
     }
 
     static json machine(json changes = json::object()) {
-        json record = {{"asset_id", 12}, {"asset_name", "ARI001"}, {"asset_type", 1}, {"price", 40},
-                       {"as_asset_promotion", 0}, {"as_asset_promotionprice", 30}, {"status", 1}, {"period", 2400},
-                       {"location", "Frothly Ari"}, {"device_brand", "frothly"}, {"device_queencode", "bkk01"},
-                       {"device_macaddress", "a4cf12010001"}, {"qr_string", "FROTHLY-ARI001"}};
+        json record = {{"asset_id", 12},
+                       {"asset_name", "ARI001"},
+                       {"asset_type", 1},
+                       {"price", 40},
+                       {"as_asset_promotion", 0},
+                       {"as_asset_promotionprice", 30},
+                       {"status", 1},
+                       {"period", 2400},
+                       {"location", "Frothly Ari"},
+                       {"device_brand", "frothly"},
+                       {"device_queencode", "bkk01"},
+                       {"device_macaddress", "a4cf12010001"},
+                       {"qr_string", "FROTHLY-ARI001"}};
         record.update(changes);
         return record;
     }
     // The machine's next message on the channel, `afterMs` after the poll that carries it went out.
     void machineSays(const json& message, int64_t afterMs) {
-        if (polls.empty()) polls.push_back({httpAnswer(200, R"({"t":{"t":"100","r":1},"m":[]})")});  // handshake
+        if (polls.empty())
+            polls.push_back({httpAnswer(200, R"({"t":{"t":"100","r":1},"m":[]})")});  // handshake
         const std::string token = std::to_string(m_timetoken += 100);  // newer than every earlier one
-        const json answer = {{"t", {{"t", token}, {"r", 1}}},
-                             {"m", json::array({{{"c", "frothly.bkk01.a4cf12010001"}, {"d", message},
-                                                 {"p", {{"t", token}, {"r", 1}}}}})}};
+        const json answer = {
+            {"t", {{"t", token}, {"r", 1}}},
+            {"m",
+             json::array(
+                 {{{"c", "frothly.bkk01.a4cf12010001"}, {"d", message}, {"p", {{"t", token}, {"r", 1}}}}})}};
         polls.push_back({httpAnswer(200, answer.dump()), afterMs});
     }
     void storedMessage(const json& message) {
-        stored = json{{"status", 200}, {"error", false},
-                      {"channels", {{"frothly.bkk01.a4cf12010001",
-                                     json::array({{{"message", message}, {"timetoken", "50"}}})}}}}.dump();
+        stored = json{{"status", 200},
+                      {"error", false},
+                      {"channels",
+                       {{"frothly.bkk01.a4cf12010001",
+                         json::array({{{"message", message}, {"timetoken", "50"}}})}}}}
+                     .dump();
     }
     // The answer to a ping sent now.
-    json alive() const { return {{"ans", "alive"}, {"timestamp", static_cast<int64_t>(std::floor(wallNow()))}}; }
-    json ack(const json& id) const { return {{"machinestate", "ready"}, {"processing", true}, {"transaction_id", id}}; }
+    json alive() const {
+        return {{"ans", "alive"}, {"timestamp", static_cast<int64_t>(std::floor(wallNow()))}};
+    }
+    json ack(const json& id) const {
+        return {{"machinestate", "ready"}, {"processing", true}, {"transaction_id", id}};
+    }
     std::vector<json> publishes() const {
         std::vector<json> out;
         for (const auto& sent : channelHttp->sent()) {
             const std::string& url = sent.request.url;
             if (!has(url, "/publish/")) continue;
             const std::string path = url.substr(0, url.find('?'));
-            out.push_back(json::parse(QUrl::fromPercentEncoding(QByteArray::fromStdString(path.substr(path.rfind('/') + 1))).toStdString()));
+            out.push_back(json::parse(
+                QUrl::fromPercentEncoding(QByteArray::fromStdString(path.substr(path.rfind('/') + 1)))
+                    .toStdString()));
         }
         return out;
     }
@@ -128,9 +150,12 @@ protected:
     }
     void paySucceeds(const json& transactionId = 77) {
         answer("washstart", {{"Status", "success"}, {"Message", "ok"}, {"transactionid", transactionId}});
-        answer("getmemberinfo", {{"Status", "success"},
-                                 {"ResultValues", json::array({{{"mb_mem_id", 7}, {"member_type", 1},
-                                                                {"wallet", {{"credit", 460}, {"bonus", 40}}}}})}});
+        answer(
+            "getmemberinfo",
+            {{"Status", "success"},
+             {"ResultValues",
+              json::array(
+                  {{{"mb_mem_id", 7}, {"member_type", 1}, {"wallet", {{"credit", 460}, {"bonus", 40}}}}})}});
     }
 
     std::shared_ptr<RecordingDashboard> dashboard = std::make_shared<RecordingDashboard>();
@@ -150,7 +175,9 @@ TEST_F(PreviewAssetTest, MachineThatAnswersItsPingCanBePaidAtItsShownPrice) {
     const Case cases[] = {
         {"price", json::object(), "Pay 40 THB"},
         {"promotion 25 over 40", {{"as_asset_promotion", 1}, {"as_asset_promotionprice", 25}}, "Pay 25 THB"},
-        {"promotion flag other than 1", {{"as_asset_promotion", 2}, {"as_asset_promotionprice", 25}}, "Pay 40 THB"},
+        {"promotion flag other than 1",
+         {{"as_asset_promotion", 2}, {"as_asset_promotionprice", 25}},
+         "Pay 40 THB"},
     };
     for (const Case& c : cases) {
         machineSays(alive(), 300);
@@ -158,7 +185,8 @@ TEST_F(PreviewAssetTest, MachineThatAnswersItsPingCanBePaidAtItsShownPrice) {
         runtime->advance(1000);
         EXPECT_TRUE(myapp.popupShow) << c.name;
         EXPECT_TRUE(popupShows(c.label)) << c.name << " " << json(popupTexts()).dump();
-        EXPECT_TRUE(popupShows("Washer") && popupShows("No. 001") && popupShows("Frothly Ari")) << c.name << " " << json(popupTexts()).dump();
+        EXPECT_TRUE(popupShows("Washer") && popupShows("No. 001") && popupShows("Frothly Ari"))
+            << c.name << " " << json(popupTexts()).dump();
         ASSERT_FALSE(publishes().empty());
         EXPECT_EQ(publishes().back()["cmd"], "ping") << c.name;
         EXPECT_TRUE(tapName("preview-close"));
@@ -173,7 +201,9 @@ TEST_F(PreviewAssetTest, ScreenUnderTheCardIsOutOfAMembersSightAndReach) {
     auto beneath = newText("Under the card", myapp.mainFontBold, 16, {0, 0, 0, 1});
     beneath->setPosition(160, 200);
     runtime->stage().scenes()->insert(beneath);
-    const auto seen = [this] { return drive({{"cmd", "texts"}}).dump().find("Under the card") != std::string::npos; };
+    const auto seen = [this] {
+        return drive({{"cmd", "texts"}}).dump().find("Under the card") != std::string::npos;
+    };
     ASSERT_TRUE(seen());
     open(machine());
     EXPECT_FALSE(seen());
@@ -204,7 +234,8 @@ TEST_F(PreviewAssetTest, CardThatCannotBePaidNeverAsksOrOnlyShowsWhyNot) {
         open(c.record);
         runtime->advance(60000);
         EXPECT_TRUE(popupShows(c.label)) << c.name;
-        EXPECT_EQ(channelRequests("/v2/subscribe/") + channelRequests("/publish/") > before, c.asks) << c.name;
+        EXPECT_EQ(channelRequests("/v2/subscribe/") + channelRequests("/publish/") > before, c.asks)
+            << c.name;
         EXPECT_TRUE(tapName("preview-pay"));
         runtime->advance(100);
         EXPECT_TRUE(sentTo("washstart").empty()) << c.name;

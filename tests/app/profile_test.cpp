@@ -32,7 +32,9 @@ protected:
         ASSERT_TRUE(chooseItem("profile"));
         runtime->advance(kSlideMs);
     }
-    std::shared_ptr<Profile> page() const { return std::dynamic_pointer_cast<Profile>(arranger()->page("profile")); }
+    std::shared_ptr<Profile> page() const {
+        return std::dynamic_pointer_cast<Profile>(arranger()->page("profile"));
+    }
     fs::path cache(const std::string& name) const { return dir / "cache" / name; }
     fs::path documents(const std::string& name) const { return dir / "documents" / name; }
     static std::string picture() { return builtResources() + "/assets/avatar-sample.jpg"; }
@@ -58,8 +60,8 @@ protected:
         return found;
     }
     std::string rowValue(const std::string& title) const {
-        auto text = findOf<engine::Text>(runtime->stage().root(),
-                                         [&](const engine::Text& t) { return t.testName() == "row-" + title; });
+        auto text = findOf<engine::Text>(
+            runtime->stage().root(), [&](const engine::Text& t) { return t.testName() == "row-" + title; });
         return text ? text->text() : "<none>";
     }
 };
@@ -91,8 +93,8 @@ TEST_F(ProfileTest, TheChoiceOpensThePickerAndAMissingPictureWarns) {
     ASSERT_TRUE(tap("avatar"));
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0].title, "Add Photo");
-    EXPECT_EQ(alerts()[0].buttons,
-              (std::vector<std::string>{dict("take_from_camera"), dict("choose_from_library"), dict("cancel")}));
+    EXPECT_EQ(alerts()[0].buttons, (std::vector<std::string>{dict("take_from_camera"),
+                                                             dict("choose_from_library"), dict("cancel")}));
     answerAlert(3);
     runtime->advance(120);
     EXPECT_FALSE(runtime->natives().photoPicker());

@@ -25,8 +25,11 @@ protected:
         ASSERT_EQ(scene(), "register");
     }
     void fill(const Entries& e) {
-        for (auto [name, text] : {std::pair{"username", &e.username}, {"firstName", &e.firstName},
-                                  {"lastName", &e.lastName}, {"email", &e.email}, {"password", &e.password},
+        for (auto [name, text] : {std::pair{"username", &e.username},
+                                  {"firstName", &e.firstName},
+                                  {"lastName", &e.lastName},
+                                  {"email", &e.email},
+                                  {"password", &e.password},
                                   {"confirmpass", &e.confirmpass}})
             ASSERT_TRUE(type(name, *text)) << name;
     }
@@ -62,7 +65,7 @@ TEST_F(RegisterTest, RefusalsComeOneAtATimeInFieldOrderAndSendNothing) {
         {"a@b", "123456", "123456", "invalid_email_format"},               // no dot after the "@"
         {"a@b", "12345", "x", "invalid_email_format"},                     // the e-mail comes first
         {"", "123456", "123456", "invalid_email_format"},
-        {"a@b.co", "secreT", "secret", "password_miss_match"},              // case counts
+        {"a@b.co", "secreT", "secret", "password_miss_match"},  // case counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refusal + std::string(" for ") + c.email + " / " + c.password);
@@ -110,15 +113,16 @@ TEST_F(RegisterTest, ARegistrationSignsTheMemberInAndTheNextStartUsesIt) {
               (nlohmann::json{{"member_id", 42}, {"mem_id", 42}, {"member_type", 1}, {"mem_type", 1}}));
     auto language = sentTo("inputlanguage");
     ASSERT_EQ(language.size(), 1u);
-    EXPECT_EQ(language[0],
-              (std::map<std::string, std::string>{{"mem_id", "42"}, {"lang", "th"}, {"mem_token", "REGTOKEN"}}));
+    EXPECT_EQ(language[0], (std::map<std::string, std::string>{
+                               {"mem_id", "42"}, {"lang", "th"}, {"mem_token", "REGTOKEN"}}));
     runtime->advance(kSceneChangeMs);
     EXPECT_EQ(scene(), "homepage");
 
     stop();
     start();
-    answer("memberlogin", {{"Status", "success"},
-                           {"ResultValues", nlohmann::json::array({{{"member_token", "T2"}, {"member_type", 1}}})}});
+    answer("memberlogin",
+           {{"Status", "success"},
+            {"ResultValues", nlohmann::json::array({{{"member_token", "T2"}, {"member_type", 1}}})}});
     toLanding();
     runtime->advance(50);
     auto login = sentTo("memberlogin");

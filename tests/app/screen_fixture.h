@@ -101,7 +101,9 @@ protected:
 
     // Driving.
     nlohmann::json drive(const nlohmann::json& command) { return driver->execute(command.dump()); }
-    bool tap(const std::string& textOrName) { return drive({{"cmd", "tap"}, {"text", textOrName}})["ok"] == true; }
+    bool tap(const std::string& textOrName) {
+        return drive({{"cmd", "tap"}, {"text", textOrName}})["ok"] == true;
+    }
     void tapAt(double x, double y) { drive({{"cmd", "tap"}, {"x", x}, {"y", y}}); }
     // Types into the live text field of that test name, as the member would (focus, then text).
     bool type(const std::string& fieldName, const std::string& text) {

@@ -47,7 +47,8 @@ TEST(Settings, BadFilesNameTheKeyOrLine) {
     const Case cases[] = {
         {"[app]\nbuild_mode = pro\n", "backend.url_pro"},
         {std::string(valid).replace(valid.find("dev\n"), 3, "beta"), "app.build_mode"},
-        {std::string(valid).replace(valid.find("https://pro.example/apis/"), 25, "ftp://x/"), "backend.url_pro"},
+        {std::string(valid).replace(valid.find("https://pro.example/apis/"), 25, "ftp://x/"),
+         "backend.url_pro"},
         {std::string(valid).replace(valid.find("KEY123"), 6, "KEY-12"), "backend.auth_key"},
         {std::string(valid).replace(valid.find("publish_key"), 11, "publish_kez"), "pubnub.publish_key"},
         {"[app\nbuild_mode = pro\n", "line 1"},

@@ -74,11 +74,9 @@ TEST_F(SwipePanel2Test, DragsTurnPagesOnlyBeyondFortyPointsAndWithinTheFaces) {
     };
     const double w = W();
     const Step steps[] = {
-        {-30, 1, {0, 2 * w, 2 * w}},   // snaps back
-        {41, 1, {0, 2 * w, 2 * w}},    // no page before the first
-        {-41, 2, {-w, 0, 2 * w}},
-        {-41, 3, {-w, -w, 0}},
-        {-41, 3, {-w, -w, 0}},         // the last page stays
+        {-30, 1, {0, 2 * w, 2 * w}},  // snaps back
+        {41, 1, {0, 2 * w, 2 * w}},   // no page before the first
+        {-41, 2, {-w, 0, 2 * w}},    {-41, 3, {-w, -w, 0}}, {-41, 3, {-w, -w, 0}},  // the last page stays
         {41, 2, {-w, 0, 2 * w}},
     };
     for (const Step& s : steps) {
@@ -113,8 +111,9 @@ TEST_F(SwipePanel2Test, FaceWhoseStoredStateIsFinishedShowsCompleteAndTellsNothi
         if (url.find("/v2/subscribe/") != std::string::npos)
             return {engine::httpAnswer(200, R"({"t":{"t":"100","r":1},"m":[]})"), 10'000'000};
         if (url.find("/v3/history/") != std::string::npos)
-            return {engine::httpAnswer(200, R"({"status":200,"error":false,"channels":{"frothly.bkk01.a4cf12010005":)"
-                                            R"([{"message":{"machinestate":"finished"},"timetoken":"17000000000000000"}]}})")};
+            return {engine::httpAnswer(
+                200, R"({"status":200,"error":false,"channels":{"frothly.bkk01.a4cf12010005":)"
+                     R"([{"message":{"machinestate":"finished"},"timetoken":"17000000000000000"}]}})")};
         return {engine::httpAnswer(200, R"([1,"Sent","15000000000000001"])")};
     });
     make(json::array({washer()}));

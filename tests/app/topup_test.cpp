@@ -51,7 +51,8 @@ protected:
     }
     std::string confirmLabel() const {
         auto menu = runtime->scenes().scene("mainTopup");
-        auto confirm = findOf<engine::DisplayObject>(menu->view(), [](const auto& o) { return o.testName() == "confirm"; });
+        auto confirm = findOf<engine::DisplayObject>(menu->view(),
+                                                     [](const auto& o) { return o.testName() == "confirm"; });
         // The label is drawn over the button, at its centre.
         auto label = findOf<engine::Text>(menu->view(), [&](const engine::Text& t) {
             return std::abs(t.y() - confirm->y()) < 1 && std::abs(t.x() - confirm->x()) < 1;
@@ -76,10 +77,9 @@ protected:
     }
     static nlohmann::json qrBill(const std::string& ref = "r1") { return {{"ref", ref}, {"link", kQrUrl}}; }
     std::shared_ptr<engine::Image> cachedPicture(const std::string& scene) const {
-        return findOf<engine::Image>(runtime->scenes().scene(scene)->view(),
-                                     [](const engine::Image& i) {
-                                         return i.file().starts_with("PPQR") || i.file().starts_with("BC");
-                                     });
+        return findOf<engine::Image>(runtime->scenes().scene(scene)->view(), [](const engine::Image& i) {
+            return i.file().starts_with("PPQR") || i.file().starts_with("BC");
+        });
     }
 };
 
@@ -128,7 +128,8 @@ TEST_F(TopupTest, TheCardMethodRefusesFiftyInEitherOrderAndTheLabelFollowsTheAmo
         go("homepage");
         go("mainTopup");
         for (const auto& name : c.touches) touch(name);
-        EXPECT_EQ(alertTexts(), c.refused ? std::vector<std::string>{dict("topupnotice")} : std::vector<std::string>{})
+        EXPECT_EQ(alertTexts(),
+                  c.refused ? std::vector<std::string>{dict("topupnotice")} : std::vector<std::string>{})
             << c.touches.front();
         EXPECT_EQ(myapp.topupValue, c.topupValue) << c.touches.front();
         EXPECT_EQ(confirmLabel(), c.label) << c.touches.front();
@@ -153,8 +154,11 @@ TEST_F(TopupTest, ConfirmAsksForTheMethodBeforeTheAmountThenOpensTheMethodsScree
     EXPECT_EQ(myapp.topupValue, 500);
     ASSERT_EQ(sentTo("requestpaymemtcredit").size(), 1u);
     EXPECT_EQ(sentTo("requestpaymemtcredit")[0],
-              (std::map<std::string, std::string>{
-                  {"amount", "500"}, {"paymenttype", "4"}, {"mem_id", "7"}, {"mem_type", "1"}, {"mem_token", "TOKEN"}}));
+              (std::map<std::string, std::string>{{"amount", "500"},
+                                                  {"paymenttype", "4"},
+                                                  {"mem_id", "7"},
+                                                  {"mem_type", "1"},
+                                                  {"mem_token", "TOKEN"}}));
 }
 
 TEST_F(TopupTest, TheBalanceShowsPlainFirstAndCountsUpAfterAFreshRead) {
@@ -179,8 +183,9 @@ TEST_F(TopupTest, TheBalanceShowsPlainFirstAndCountsUpAfterAFreshRead) {
     runtime->advance(1100);
     EXPECT_EQ(figure->text(), "2,500");
     ASSERT_FALSE(sentTo("paymentlist").empty());
-    EXPECT_EQ(sentTo("paymentlist").back(), (std::map<std::string, std::string>{
-                                                {"mem_id", "7"}, {"mem_type", "1"}, {"type", "app"}, {"mem_token", "TOKEN"}}));
+    EXPECT_EQ(sentTo("paymentlist").back(),
+              (std::map<std::string, std::string>{
+                  {"mem_id", "7"}, {"mem_type", "1"}, {"type", "app"}, {"mem_token", "TOKEN"}}));
 }
 
 TEST_F(TopupTest, TheBackArrowActsOnTouchAndTheNextVisitStartsWithNothingChosen) {

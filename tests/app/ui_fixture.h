@@ -2,8 +2,8 @@
 // built pictures and fonts, the app state's colours and fonts, a local store, and the driver to
 // tap, type and pick as a member would.
 #pragma once
-#include "test_dir.h"
 #include <gtest/gtest.h>
+#include "test_dir.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -81,7 +81,9 @@ protected:
 
     nlohmann::json drive(const nlohmann::json& command) { return driver->execute(command.dump()); }
     // A tap by shown text or test name, as the driver finds it.
-    bool tap(const std::string& textOrName) { return drive({{"cmd", "tap"}, {"text", textOrName}})["ok"] == true; }
+    bool tap(const std::string& textOrName) {
+        return drive({{"cmd", "tap"}, {"text", textOrName}})["ok"] == true;
+    }
     void tapAt(double x, double y) { drive({{"cmd", "tap"}, {"x", x}, {"y", y}}); }
     double W() const { return runtime->stage().contentWidth(); }
     double H() const { return runtime->stage().contentHeight(); }
@@ -94,8 +96,8 @@ protected:
 };
 
 // Every object under `root` (itself included) whose test name is `name`, in drawing order.
-inline std::vector<std::shared_ptr<engine::DisplayObject>> allNamed(const std::shared_ptr<engine::DisplayObject>& root,
-                                                                    const std::string& name) {
+inline std::vector<std::shared_ptr<engine::DisplayObject>> allNamed(
+    const std::shared_ptr<engine::DisplayObject>& root, const std::string& name) {
     std::vector<std::shared_ptr<engine::DisplayObject>> found;
     if (root->testName() == name) found.push_back(root);
     if (root->isGroup())

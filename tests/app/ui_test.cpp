@@ -25,7 +25,8 @@ protected:
         return findOf<engine::Text>(bar, [](const engine::Text&) { return true; });
     }
     static std::shared_ptr<engine::Image> logoOf(const std::shared_ptr<engine::Group>& bar) {
-        return findOf<engine::Image>(bar, [](const engine::Image& i) { return i.file() == "assets/navitab3.png"; });
+        return findOf<engine::Image>(
+            bar, [](const engine::Image& i) { return i.file() == "assets/navitab3.png"; });
     }
     double statusBar() const { return runtime->system().info().statusBarHeight; }
 };
@@ -35,7 +36,9 @@ struct BarCase {
     bool statusBar;
     double height, titleBelowTop;  // without the status bar
 };
-void PrintTo(const BarCase& c, std::ostream* os) { *os << c.kit << (c.statusBar ? " with" : " without") << " status bar"; }
+void PrintTo(const BarCase& c, std::ostream* os) {
+    *os << c.kit << (c.statusBar ? " with" : " without") << " status bar";
+}
 
 class BarGeometry : public UiKitTest, public ::testing::WithParamInterface<BarCase> {};
 
@@ -104,10 +107,11 @@ TEST_F(UiKitTest, OnlyTheExactWordHomeShowsTheLogoInPlaceOfTheTitle) {
 
 TEST_F(UiKitTest, BarButtonsStand15FromTheEdgesAndReportEveryPhase) {
     std::vector<engine::TouchPhase> phases;
-    auto group = bar(ui, {.title = "T",
-                          .leftButton = BarButton{.id = "back", .defaultFile = "assets/arrow-back.png"},
-                          .rightButton = BarButton{.id = "more",
-                                                   .onEvent = [&](const engine::ButtonEvent& e) { phases.push_back(e.phase); }}});
+    auto group = bar(
+        ui, {.title = "T",
+             .leftButton = BarButton{.id = "back", .defaultFile = "assets/arrow-back.png"},
+             .rightButton = BarButton{
+                 .id = "more", .onEvent = [&](const engine::ButtonEvent& e) { phases.push_back(e.phase); }}});
     auto left = allNamed(group, "back").at(0);
     auto right = allNamed(group, "more").at(0);
     EXPECT_TRUE(findOf<engine::Text>(right, [](const engine::Text& t) { return t.text() == "Default"; }));
@@ -170,8 +174,11 @@ TEST_F(UiKitTest, ADisabledStockButtonLetsTouchesThrough) {
         return true;
     });
     runtime->stage().scenes()->insert(under);
-    auto off = ui.newButton({.label = "Off", .onRelease = [&](const engine::ButtonEvent&) { ++released; },
-                             .isEnabled = false, .x = 100, .y = 100});
+    auto off = ui.newButton({.label = "Off",
+                             .onRelease = [&](const engine::ButtonEvent&) { ++released; },
+                             .isEnabled = false,
+                             .x = 100,
+                             .y = 100});
     runtime->stage().scenes()->insert(off);
     tapAt(100, 100);
     EXPECT_EQ(released, 0);

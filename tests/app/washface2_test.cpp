@@ -28,7 +28,8 @@ protected:
     }
     void send(const json& message) { handler(message); }
     json running(double period, double counter = 0) const {
-        json m = {{"machinestate", "running"}, {"period", period}, {"starttime", now()}, {"timestamp", now()}};
+        json m = {
+            {"machinestate", "running"}, {"period", period}, {"starttime", now()}, {"timestamp", now()}};
         if (counter > 0) m["counter"] = counter;
         return m;
     }
@@ -53,7 +54,10 @@ TEST_F(Washface2Test, ShowsNumberPriceAndTheUserOnlyWhenTheMachineIsTheMembers) 
         {"own, the id as text", {{"as_asset_userid", "5"}}, "Ploy Demo", "40"},
         {"another member", {{"as_asset_userid", 9}}, "Anonymous", "40"},
         {"no user", {{"as_asset_userid", nullptr}}, "Anonymous", "40"},
-        {"30 characters", {{"user_fullname", "Abcdefghij Klmnopqrst Uvwxyzab"}}, "Abcdefghij Klmnopqrst Uvw..", "40"},
+        {"30 characters",
+         {{"user_fullname", "Abcdefghij Klmnopqrst Uvwxyzab"}},
+         "Abcdefghij Klmnopqrst Uvw..",
+         "40"},
         {"promotion 1", {{"as_asset_promotion", 1}}, "Ploy Demo", "30"},
         {"promotion 2 is none for a face", {{"as_asset_promotion", 2}}, "Ploy Demo", "40"},
     };
@@ -64,7 +68,8 @@ TEST_F(Washface2Test, ShowsNumberPriceAndTheUserOnlyWhenTheMachineIsTheMembers) 
         EXPECT_EQ(textOf(group, "face-user"), c.user) << c.name;
         EXPECT_EQ(textOf(group, "face-number"), "005") << c.name;
         auto tag = allNamed(group, "price-tag").at(0);
-        EXPECT_EQ(findOf<engine::Text>(tag, [](const engine::Text&) { return true; })->text(), c.price) << c.name;
+        EXPECT_EQ(findOf<engine::Text>(tag, [](const engine::Text&) { return true; })->text(), c.price)
+            << c.name;
         group->removeSelf();
     }
     auto group = build(dryer());
@@ -121,7 +126,11 @@ TEST_F(Washface2Test, LampsFollowTheirFieldsEachOnItsOwnAndBroadcastKeepsTheHigh
     send({{"machinestate", "running"}, {"power", 3}});  // no period: no countdown, no row 2
     EXPECT_EQ(highlighted(group), "Power On");
     EXPECT_FALSE(lit(group, "timer"));
-    send({{"doorstate", "open"}, {"doorlock", "unlock"}, {"power", "off"}, {"machinestate", "alive"}, {"ans", "offline"}});
+    send({{"doorstate", "open"},
+          {"doorlock", "unlock"},
+          {"power", "off"},
+          {"machinestate", "alive"},
+          {"ans", "offline"}});
     for (const char* lamp : {"power", "lock", "door"}) EXPECT_FALSE(lit(group, lamp)) << lamp;
     EXPECT_EQ(highlighted(group), "Power On");
 }
@@ -140,8 +149,9 @@ TEST_F(Washface2Test, WasherCountsDownFromStartAndMovesThroughItsPhases) {
         const char* row;
         const char* time;
     };
-    for (const Step& s : {Step{900, "Washing", "15:00"}, Step{899, "Rinse", "14:59"}, Step{300, "Rinse", "05:00"},
-                          Step{299, "Spin", "04:59"}, Step{0, "Spin", "00:00"}}) {
+    for (const Step& s :
+         {Step{900, "Washing", "15:00"}, Step{899, "Rinse", "14:59"}, Step{300, "Rinse", "05:00"},
+          Step{299, "Spin", "04:59"}, Step{0, "Spin", "00:00"}}) {
         toRemaining(2400, s.left);
         EXPECT_EQ(highlighted(group), s.row) << s.left;
         EXPECT_EQ(textOf(group, "face-time"), s.time) << s.left;
@@ -199,7 +209,8 @@ TEST_F(Washface2Test, DryerRunsOnlyWithPauseStatusZeroThenDriesAndCools) {
 TEST_F(Washface2Test, RunningWhoseEndHasPassedShowsZeroWasherStaysWashingDryerCools) {
     for (const json& record : {washer(), dryer()}) {
         auto group = build(record);
-        json late = {{"machinestate", "running"}, {"period", 60}, {"starttime", now() - 600}, {"pauseStatus", 0}};
+        json late = {
+            {"machinestate", "running"}, {"period", 60}, {"starttime", now() - 600}, {"pauseStatus", 0}};
         send(late);
         runtime->advance(1000);
         EXPECT_EQ(textOf(group, "face-time"), "00:00");
@@ -237,7 +248,8 @@ TEST_F(Washface2Test, QuietMachineShowsHowOldItsStateIsAndNoSignalAfterFiveMinut
         runtime->advance(60000);
         EXPECT_EQ(textOf(group, "face-fresh"), "") << lang;
         runtime->advance(1000);
-        EXPECT_EQ(textOf(group, "face-fresh"), lang == std::string("en") ? "updated 61 s ago" : "อัปเดต 61 วินาทีที่แล้ว");
+        EXPECT_EQ(textOf(group, "face-fresh"),
+                  lang == std::string("en") ? "updated 61 s ago" : "อัปเดต 61 วินาทีที่แล้ว");
         runtime->advance(238000);
         EXPECT_FALSE(mark->isVisible()) << lang;
         runtime->advance(1000);
@@ -294,7 +306,10 @@ TEST_F(Washface2Test, FaceRebuiltMidCycleContinuesTheCountdownAndPhase) {
     face.reset();
 
     auto again = build(washer());
-    json stored = {{"machinestate", "running"}, {"period", 1200}, {"counter", 400}, {"timestamp", now()},
+    json stored = {{"machinestate", "running"},
+                   {"period", 1200},
+                   {"counter", 400},
+                   {"timestamp", now()},
                    {"starttime", kEpoch}};
     send(stored);
     EXPECT_EQ(highlighted(again), "Rinse");

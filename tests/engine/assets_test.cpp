@@ -46,8 +46,8 @@ TEST_F(AssetsTest, VariantIsChosenByPixelsPerContentUnit) {
         double pixelsPerUnit;
         int variant;
     };
-    const Case cases[] = {{1, 1},    {1.49, 1}, {1.5, 2}, {2.34, 2}, {2.99, 2},
-                          {3, 3},    {3.99, 3}, {4, 4},   {6, 4}};
+    const Case cases[] = {{1, 1}, {1.49, 1}, {1.5, 2}, {2.34, 2}, {2.99, 2},
+                          {3, 3}, {3.99, 3}, {4, 4},   {6, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pixelsPerUnit);
         Assets assets(folders(), c.pixelsPerUnit, console);

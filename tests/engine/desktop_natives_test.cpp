@@ -28,8 +28,7 @@ protected:
         auto field = rt.natives().newTextField(x, y, w, h);
         (parent ? parent : rt.stage().scenes())->insert(field);
         int id = field->id();
-        field->setInputListener(
-            [this, id](const InputEvent& e) { inputs.push_back({id, e.phase, e.text}); });
+        field->setInputListener([this, id](const InputEvent& e) { inputs.push_back({id, e.phase, e.text}); });
         return field;
     }
     QRect widgetRect(const Rect& r) const {
@@ -181,13 +180,12 @@ TEST_F(DesktopNativesTest, KeyboardFocusFollowsTheModelAndTheMembersClicks) {
 
 TEST_F(DesktopNativesTest, AlertShowsOverTheCanvasAndAClickAnswersWithThatButton) {
     std::vector<int> answers;
-    rt.natives().showAlert("Top up failed", "The card was declined.", {"Retry", "Cancel", "Later"},
-                           [&](int i) {
-                               answers.push_back(i);
-                               if (i != 2) return;
-                               rt.natives().showAlert("Sure?", "", {"Yes"},
-                                                      [&](int j) { answers.push_back(10 + j); });
-                           });
+    rt.natives().showAlert(
+        "Top up failed", "The card was declined.", {"Retry", "Cancel", "Later"}, [&](int i) {
+            answers.push_back(i);
+            if (i != 2) return;
+            rt.natives().showAlert("Sure?", "", {"Yes"}, [&](int j) { answers.push_back(10 + j); });
+        });
     EXPECT_TRUE(labelShown("Top up failed"));
     EXPECT_TRUE(labelShown("The card was declined."));
     auto buttons = shownButtons();

@@ -1,9 +1,9 @@
 // The camera and photo-library picker on the desktop: a chosen picture is stored as a JPEG where
 // the app asked for it, a cancel stores nothing, and either way the app hears back once.
+#include <QCameraDevice>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QCameraDevice>
 #include <QMediaDevices>
 #include <QPainter>
 #include <QTemporaryDir>

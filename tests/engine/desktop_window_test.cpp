@@ -18,10 +18,10 @@ TEST(WindowFit, ScalesTheDeviceDownToTheDesktopButNeverUp) {
         double scale;
     };
     const Case cases[] = {
-        {3000, 3000, 1.0},                    // room to spare: device pixels one to one
-        {1280, 1024, (1024.0 - 64) / 1334},   // height decides, less the margin
-        {600, 2000, (600.0 - 64) / 750},      // width decides
-        {0, 0, 0.1},                          // no desktop reported: still a usable window
+        {3000, 3000, 1.0},                   // room to spare: device pixels one to one
+        {1280, 1024, (1024.0 - 64) / 1334},  // height decides, less the margin
+        {600, 2000, (600.0 - 64) / 750},     // width decides
+        {0, 0, 0.1},                         // no desktop reported: still a usable window
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(fitScale(750, 1334, c.availableWidth, c.availableHeight), c.scale)
@@ -94,9 +94,9 @@ TEST_F(DesktopWindowTest, KeysReachTheAppByTheirPhoneNamesDownThenUp) {
         Qt::Key key;
         std::string name;  // empty: the app hears nothing
     };
-    const Case cases[] = {{Qt::Key_Escape, "back"}, {Qt::Key_A, "a"},       {Qt::Key_7, "7"},
-                          {Qt::Key_Return, "enter"}, {Qt::Key_Backspace, "deleteBack"},
-                          {Qt::Key_F5, "f5"},       {Qt::Key_Shift, ""}};
+    const Case cases[] = {
+        {Qt::Key_Escape, "back"},          {Qt::Key_A, "a"},   {Qt::Key_7, "7"},   {Qt::Key_Return, "enter"},
+        {Qt::Key_Backspace, "deleteBack"}, {Qt::Key_F5, "f5"}, {Qt::Key_Shift, ""}};
     for (const auto& c : cases) {
         keys.clear();
         QTest::keyClick(&view(), c.key);
@@ -125,8 +125,8 @@ TEST_F(DesktopWindowTest, MinimisingSuspendsRestoringResumesAndClosingExits) {
     view().setWindowState(Qt::WindowMinimized);  // already there: nothing new
     view().setWindowState(Qt::WindowNoState);
     view().close();
-    EXPECT_EQ(events, (std::vector<std::string>{"applicationSuspend", "applicationResume",
-                                                 "applicationExit"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"applicationSuspend", "applicationResume", "applicationExit"}));
 }
 
 }  // namespace

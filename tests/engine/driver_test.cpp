@@ -80,9 +80,9 @@ TEST_F(DriverTest, TapOnNothingVisibleAnswersAnError) {
     rt.stage().scenes()->insert(faded);
     addText("Faded", 50, 20, faded)->setTestName("fadedName");
 
-    for (const json& tap : {json{{"cmd", "tap"}, {"text", "Nowhere"}}, json{{"cmd", "tap"}, {"text", "Hidden"}},
-                            json{{"cmd", "tap"}, {"text", "Faded"}}, json{{"cmd", "tap"}, {"name", "fadedName"}},
-                            json{{"cmd", "tap"}}}) {
+    for (const json& tap : {json{{"cmd", "tap"}, {"text", "Nowhere"}},
+                            json{{"cmd", "tap"}, {"text", "Hidden"}}, json{{"cmd", "tap"}, {"text", "Faded"}},
+                            json{{"cmd", "tap"}, {"name", "fadedName"}}, json{{"cmd", "tap"}}}) {
         json answer = exec(tap);
         EXPECT_EQ(answer["ok"], false) << tap;
         EXPECT_FALSE(answer.value("error", "").empty()) << tap;
@@ -187,7 +187,9 @@ TEST_F(DriverTest, DragSendsBeganMovesAndEndedOverItsTime) {
     std::vector<Seen> seen;
     int taps = 0;
     auto area = addRect(0, 0, 320, 480);
-    area->setTouchListener([&](const TouchEvent& e) { return seen.push_back({e.phase, e.pos, e.time}), true; });
+    area->setTouchListener([&](const TouchEvent& e) {
+        return seen.push_back({e.phase, e.pos, e.time}), true;
+    });
     area->setTapListener([&](const TapEvent&) { return ++taps, true; });
 
     EXPECT_TRUE(exec({{"cmd", "drag"}, {"x1", 20}, {"y1", 30}, {"x2", 120}, {"y2", 30}, {"ms", 100}})["ok"]);
@@ -281,7 +283,8 @@ TEST_F(DriverTest, NotificationsListsTheLocalNotificationsShownInOrder) {
 
 TEST_F(DriverTest, AnswerPressesAButtonOfTheTopmostAlert) {
     std::vector<std::string> answered;
-    rt.natives().showAlert("First", "one", {"OK"}, [&](int i) { answered.push_back("First " + std::to_string(i)); });
+    rt.natives().showAlert("First", "one", {"OK"},
+                           [&](int i) { answered.push_back("First " + std::to_string(i)); });
     rt.natives().showAlert("Second", "two", {"Yes", "No"},
                            [&](int i) { answered.push_back("Second " + std::to_string(i)); });
 
@@ -353,7 +356,8 @@ TEST_F(DriverTest, BadLinesAnswerAnErrorAndTheDriverGoesOn) {
     for (const auto& c : cases) {
         json answer = driver.execute(c.line);
         EXPECT_EQ(answer["ok"], false) << c.line;
-        EXPECT_NE(answer.value("error", "").find(c.errorMentions), std::string::npos) << c.line << " -> " << answer;
+        EXPECT_NE(answer.value("error", "").find(c.errorMentions), std::string::npos)
+            << c.line << " -> " << answer;
     }
     EXPECT_EQ(now(), 0);
     EXPECT_EQ(exec({{"cmd", "scene"}})["ok"], true);
@@ -385,8 +389,9 @@ TEST_F(DriverTest, ScreenshotWritesAPngOfTheContentSizeTimesTheScale) {
 }
 
 TEST_F(DriverTest, RunAnswersOneLinePerCommandAndStopsAtQuit) {
-    std::istringstream in("{\"cmd\":\"advance\",\"ms\":100}\nnot json\n{\"cmd\":\"quit\"}\n"
-                          "{\"cmd\":\"advance\",\"ms\":100}\n");
+    std::istringstream in(
+        "{\"cmd\":\"advance\",\"ms\":100}\nnot json\n{\"cmd\":\"quit\"}\n"
+        "{\"cmd\":\"advance\",\"ms\":100}\n");
     std::ostringstream out;
     EXPECT_EQ(driver.run(in, out), 0);
 

@@ -84,8 +84,7 @@ private:
             auto next = buffer.find("\r\n", at);
             std::string line = buffer.substr(at, next - at);
             auto colon = line.find(':');
-            std::string name =
-                QByteArray::fromStdString(line.substr(0, colon)).toLower().toStdString();
+            std::string name = QByteArray::fromStdString(line.substr(0, colon)).toLower().toStdString();
             std::string value = line.substr(line.find_first_not_of(' ', colon + 1));
             if (name == "content-length") length = std::stoul(value);
             r.headers.emplace_back(name, value);
@@ -99,11 +98,15 @@ private:
     void respond(QTcpSocket& socket, Received request) {
         received.push_back(std::move(request));
         switch (reply.kind) {
-            case Reply::Silent: return;
-            case Reply::HangUp: socket.abort(); return;
+            case Reply::Silent:
+                return;
+            case Reply::HangUp:
+                socket.abort();
+                return;
             case Reply::Answer:
             case Reply::CutShort:
-            case Reply::Stall: break;
+            case Reply::Stall:
+                break;
         }
         std::string body = reply.body;
         if (reply.kind != Reply::Answer) body.resize(body.size() / 2);
@@ -218,8 +221,7 @@ TEST_F(HttpTest, PostArrivesExactlyAndAnswerComesBack) {
     EXPECT_EQ(answer.body, R"({"Status":"success"})");
     EXPECT_TRUE(answer.error.empty());
     bool tagged = false;
-    for (const auto& h : answer.headers)
-        tagged = tagged || (h.name == "X-Reply" && h.value == "yes");
+    for (const auto& h : answer.headers) tagged = tagged || (h.name == "X-Reply" && h.value == "yes");
     EXPECT_TRUE(tagged);
 }
 
@@ -424,9 +426,8 @@ TEST_F(HttpTest, DownloadReplacesAnOlderFileAndFailsSoftlyWithoutAFolder) {
     std::vector<DownloadResult> results;
     auto keep = [&](const DownloadResult& r) { results.push_back(r); };
     client->download(pictureDownload(server.url("/a.png"), destination), {}, keep);
-    client->download(
-        pictureDownload(server.url("/b.png"), dir.filePath("missing/pic.png").toStdString()), {},
-        keep);
+    client->download(pictureDownload(server.url("/b.png"), dir.filePath("missing/pic.png").toStdString()), {},
+                     keep);
     ASSERT_TRUE(pumpUntil([&] { return results.size() == 2; }));
 
     QFile file(QString::fromStdString(destination));
@@ -446,8 +447,7 @@ std::vector<std::pair<std::string, std::string>> partsOf(const Received& got) {
     auto at = type.find(key);
     if (at == std::string::npos) return {};
     std::string boundary = type.substr(at + key.size());
-    if (boundary.size() > 1 && boundary.front() == '"')
-        boundary = boundary.substr(1, boundary.size() - 2);
+    if (boundary.size() > 1 && boundary.front() == '"') boundary = boundary.substr(1, boundary.size() - 2);
     const std::string delimiter = "\r\n--" + boundary;
     const std::string body = "\r\n" + got.body;
     std::vector<std::pair<std::string, std::string>> parts;
@@ -465,8 +465,7 @@ std::vector<std::pair<std::string, std::string>> partsOf(const Received& got) {
 }
 
 TEST_F(HttpTest, UploadSendsNamedPartsAndReportsProgress) {
-    const std::string photo =
-        std::string("\xFF\xD8\xFF\r\n--not-a-boundary\r\n") + '\0' + "\xFF\xD9";
+    const std::string photo = std::string("\xFF\xD8\xFF\r\n--not-a-boundary\r\n") + '\0' + "\xFF\xD9";
     server.reply = {Reply::Answer, 200, "application/json", R"({"Status":"success"})"};
     UploadRequest request;
     request.url = server.url("/apis/frothlyv1.1/uploadfile");
@@ -532,9 +531,8 @@ protected:
 TEST_F(FakeHttpTest, RecordsRequestsAndAnswersOnALaterFrameInScriptOrder) {
     http.answer("u", httpAnswer(200, "first"));
     http.answer("u", httpAnswer(500, "second"));
-    http.setHandler([](const FakeHttpClient::Sent& sent) {
-        return httpAnswer(201, "handled " + sent.request.body);
-    });
+    http.setHandler(
+        [](const FakeHttpClient::Sent& sent) { return httpAnswer(201, "handled " + sent.request.body); });
     std::vector<HttpResponse> answers;
     HttpRequest request{"PUT", "u", {{"Authorization", "k"}}, "a=1&", 90000};
     http.request(request, [&](const HttpResponse& r) { answers.push_back(r); });

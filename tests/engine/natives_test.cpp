@@ -100,8 +100,8 @@ TEST_F(NativesTest, KeyboardFocusEndsTheOldFieldAndBeginsTheNewOne) {
     rt.natives().setKeyboardFocus(first);
     rt.natives().setKeyboardFocus(second);
     rt.natives().setKeyboardFocus(nullptr);
-    EXPECT_EQ(events, (std::vector<std::string>{"first began", "first ended", "second began",
-                                                "second ended"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"first began", "first ended", "second began", "second ended"}));
     EXPECT_EQ(rt.natives().keyboardFocus(), nullptr);
     EXPECT_TRUE(second->isMultiline());
 }

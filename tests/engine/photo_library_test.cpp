@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "test_dir.h"
@@ -53,7 +53,8 @@ TEST_F(PhotoLibraryTest, TheDesktopFolderIsFrothlyInTheUsersXdgPicturesFolder) {
     const std::string kept = old ? old : "";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     const std::string folder = PhotoLibrary::desktopFolder();
-    if (old) setenv("XDG_CONFIG_HOME", kept.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+    if (old) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(folder, (dir / "Bilder" / "Frothly").string());
 }
 

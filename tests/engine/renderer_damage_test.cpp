@@ -49,15 +49,20 @@ protected:
         rt.console().setEcho(false);
         writePictures(folder.path());
         rt.setPaintListener([this] {
-            QRegion repainted = repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame, scratch);
+            QRegion repainted =
+                repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame, scratch);
             repaintedPixels = 0;
             for (const QRect& r : repainted) repaintedPixels += r.width() * r.height();
         });
     }
 
     QTemporaryDir folder;
-    Runtime rt{RuntimeOptions{.contentWidth = 200, .contentHeight = 300, .requestedWidth = 200,
-                              .requestedHeight = 300, .pixelWidth = 400, .pixelHeight = 600,
+    Runtime rt{RuntimeOptions{.contentWidth = 200,
+                              .contentHeight = 300,
+                              .requestedWidth = 200,
+                              .requestedHeight = 300,
+                              .pixelWidth = 400,
+                              .pixelHeight = 600,
                               .folders = {.resource = folder.path().toStdString()}}};
     QImage frame{400, 600, QImage::Format_ARGB32_Premultiplied}, scratch;
     int repaintedPixels = 0;
@@ -71,7 +76,8 @@ TEST_F(DamageTest, PartsRepaintedFrameByFrameMatchAWholeRepaint) {
     auto drum = Image::create(rt.assets(), "drum.png", Folder::Resource, 40, 40);
     drum->setPosition(50.3, 60.7);
     scenes.insert(drum);
-    auto countdown = Text::create(rt.assets(), "10:00", {.font = "Roboto", .fontSize = 18, .color = {0.1f, 0.1f, 0.1f, 1}});
+    auto countdown = Text::create(rt.assets(), "10:00",
+                                  {.font = "Roboto", .fontSize = 18, .color = {0.1f, 0.1f, 0.1f, 1}});
     countdown->setPosition(140, 60);
     scenes.insert(countdown);
     // A list clipped by its container, its highlight sliding along the rows and out of sight.
@@ -94,10 +100,13 @@ TEST_F(DamageTest, PartsRepaintedFrameByFrameMatchAWholeRepaint) {
     EXPECT_LT(repaintedPixels, 400 * 600 / 10) << "only the drum turns";
 
     int seconds = 600;
-    rt.timers().performWithDelay(1000, [&](const TimerEvent&) {
-        --seconds;
-        countdown->setText(std::to_string(seconds / 60) + ":" + std::to_string(seconds % 60));
-    }, 0);
+    rt.timers().performWithDelay(
+        1000,
+        [&](const TimerEvent&) {
+            --seconds;
+            countdown->setText(std::to_string(seconds / 60) + ":" + std::to_string(seconds % 60));
+        },
+        0);
     rt.transitions().to(highlight, {.x = 140.0, .y = 40.0, .time = 900, .iterations = 0});
     auto menu = Group::create();
     auto panel = RectShape::create(70, 150, 140, 300);
@@ -119,8 +128,10 @@ TEST_F(DamageTest, PartsRepaintedFrameByFrameMatchAWholeRepaint) {
     popup->insert(card);
     popup->setAlpha(0);
     rt.stage().overlay()->insert(popup);
-    rt.transitions().to(popup, {.alpha = 1.0, .time = 400, .delay = 900,
-                                .onComplete = [&] { rt.timers().performWithDelay(300, [&](const TimerEvent&) { popup->removeSelf(); }); }});
+    rt.transitions().to(popup, {.alpha = 1.0, .time = 400, .delay = 900, .onComplete = [&] {
+                                    rt.timers().performWithDelay(
+                                        300, [&](const TimerEvent&) { popup->removeSelf(); });
+                                }});
 
     for (int i = 0; i < 140; ++i) {  // 2.4 s: the menu slides in, the popup fades in and goes
         rt.advance(17);

@@ -108,7 +108,7 @@ TEST_F(RendererTest, CircleAndRoundedRectangleLeaveTheirCornersOut) {
     rounded->setFillColor(kRed);
     QImage img = render();
     EXPECT_TRUE(isRed(px(img, 20, 30)));
-    EXPECT_TRUE(isBlack(px(img, 5, 15)));   // corner of the circle's box
+    EXPECT_TRUE(isBlack(px(img, 5, 15)));  // corner of the circle's box
     EXPECT_TRUE(isRed(px(img, 60, 30)));
     EXPECT_TRUE(isRed(px(img, 45, 30)));    // middle of the rounded rectangle's left edge
     EXPECT_TRUE(isBlack(px(img, 45, 15)));  // its top-left corner, cut by the radius
@@ -177,8 +177,8 @@ TEST_F(RendererTest, TextPaintsInkInsideItsAlignedBox) {
 TEST_F(RendererTest, ObjectsOutsideAClippingContainerOrTheImageAreSkippedButEdgesStillShow) {
     auto box = add(Container::create(20, 20));  // centred on (20, 15): pixels 20..59 x 10..49
     box->setPosition(20, 15);
-    add(rect(-10, 0, 20, 4, kRed), box);    // half inside the container's left edge
-    add(rect(0, -60, 10, 10, kBlue), box);  // far above it
+    add(rect(-10, 0, 20, 4, kRed), box);           // half inside the container's left edge
+    add(rect(0, -60, 10, 10, kBlue), box);         // far above it
     auto line = add(Line::create(0, 31, 40, 31));  // below the image; its stroke reaches in
     line->setStrokeColor(kWhite);
     line->setStrokeWidth(4);

@@ -110,7 +110,8 @@ TEST_F(RuntimeTest, ExceptionFromATimerGoesToTheErrorListenerAndOtherTimersStill
     int later = 0, sameFrame = 0;
     rt.timers().performWithDelay(100, [](const TimerEvent&) { throw std::runtime_error("timer broke"); });
     rt.timers().performWithDelay(100, [&](const TimerEvent&) { sameFrame = static_cast<int>(now()); });
-    rt.timers().performWithDelay(50, [&](const TimerEvent&) { ++later; }, 0);
+    rt.timers().performWithDelay(
+        50, [&](const TimerEvent&) { ++later; }, 0);
     rt.advance(100);
     EXPECT_EQ(errors, Strings{"timer broke"});
     EXPECT_EQ(sameFrame, 100);
@@ -141,7 +142,8 @@ TEST_F(RuntimeTest, ExceptionFromATouchListenerGoesToTheErrorListenerAndTheTouch
 TEST_F(RuntimeTest, ExceptionFromACompletionLeavesOtherTransitionsRunning) {
     auto a = addRect(0, 0, 10, 10);
     auto b = addRect(0, 0, 10, 10);
-    rt.transitions().to(a, {.x = 10.0, .time = 50, .onComplete = [] { throw std::runtime_error("done broke"); }});
+    rt.transitions().to(
+        a, {.x = 10.0, .time = 50, .onComplete = [] { throw std::runtime_error("done broke"); }});
     rt.transitions().to(b, {.x = 100.0, .time = 100});
     rt.advance(50);
     EXPECT_EQ(errors, Strings{"done broke"});
@@ -185,9 +187,10 @@ TEST_F(RuntimeTest, FramesWaitForTheWorldToSettleAndAStuckWorldHoldsThemBackOnce
     rt.advance(1000);
     EXPECT_LT(real.elapsed(), 2000);
     auto lines = rt.console().drain();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("has not answered") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.find("has not answered") != std::string::npos; }),
+        1);
 }
 
 }  // namespace engine

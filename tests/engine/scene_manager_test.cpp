@@ -66,17 +66,16 @@ TEST_F(SceneManagerTest, PhasesRunInOrderWithTheParameters) {
     EXPECT_EQ(log.size(), 3u);
     EXPECT_EQ(scenes().currentName(), "a");
     rt.advance(1);
-    EXPECT_EQ(log, (Log{"b:create k=7", "b:show will k=7", "a:hide will k=7", "a:hide did k=7",
-                        "b:show did k=7"}));
+    EXPECT_EQ(
+        log, (Log{"b:create k=7", "b:show will k=7", "a:hide will k=7", "a:hide did k=7", "b:show did k=7"}));
     EXPECT_EQ(scenes().currentName(), "b");
     EXPECT_EQ(scenes().previousName(), "a");
     EXPECT_FALSE(scenes().changing());
 }
 
 TEST_F(SceneManagerTest, EveryEffectEndsAtItsTimeWithTheNewViewInPlace) {
-    const SceneEffect effects[] = {SceneEffect::Fade,       SceneEffect::CrossFade,
-                                   SceneEffect::SlideLeft,  SceneEffect::SlideRight,
-                                   SceneEffect::SlideDown,  SceneEffect::SlideUp,
+    const SceneEffect effects[] = {SceneEffect::Fade,         SceneEffect::CrossFade, SceneEffect::SlideLeft,
+                                   SceneEffect::SlideRight,   SceneEffect::SlideDown, SceneEffect::SlideUp,
                                    SceneEffect::ZoomOutInFade};
     scenes().gotoScene("a");
     std::string next = "b";
@@ -198,7 +197,8 @@ TEST_F(SceneManagerTest, ChangesAskedForDuringAChangeWaitAndOnlyTheLastIsMade) {
 }
 
 TEST_F(SceneManagerTest, ACancelledEffectEndsTheChangeAtOnceWithTheNewViewInPlace) {
-    for (auto effect : {SceneEffect::SlideLeft, SceneEffect::CrossFade, SceneEffect::Fade, SceneEffect::ZoomOutInFade}) {
+    for (auto effect :
+         {SceneEffect::SlideLeft, SceneEffect::CrossFade, SceneEffect::Fade, SceneEffect::ZoomOutInFade}) {
         SCOPED_TRACE(static_cast<int>(effect));
         scenes().gotoScene("a");
         scenes().gotoScene("b", {.effect = effect, .time = 400});

@@ -27,10 +27,13 @@ TEST_F(TimerTest, OneShotFiresOnceAtItsDueTimeAndNotBefore) {
 TEST_F(TimerTest, RepeatingTimerFiresOncePerPeriodCrossedAndStopsAtItsCount) {
     std::vector<int> counts;
     std::vector<int64_t> firedAt;
-    auto timer = rt.timers().performWithDelay(40, [&](const TimerEvent& e) {
-        counts.push_back(e.count);
-        firedAt.push_back(now());
-    }, 5);
+    auto timer = rt.timers().performWithDelay(
+        40,
+        [&](const TimerEvent& e) {
+            counts.push_back(e.count);
+            firedAt.push_back(now());
+        },
+        5);
     rt.advance(10000);
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5}));
     // Each firing happens in the first frame at or after k * 40 ms: the cadence does not drift.
@@ -45,7 +48,8 @@ TEST_F(TimerTest, RepeatingTimerFiresOncePerPeriodCrossedAndStopsAtItsCount) {
 TEST(TimerQueueTest, BigAdvanceFiresEveryPeriodInOrderAndKeepsTheCadence) {
     TimerQueue queue;
     std::vector<int> counts;
-    queue.performWithDelay(100, [&](const TimerEvent& e) { counts.push_back(e.count); }, 0);
+    queue.performWithDelay(
+        100, [&](const TimerEvent& e) { counts.push_back(e.count); }, 0);
     queue.fireDue(1050);
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(queue.nextDueMs(), 1100);
@@ -57,7 +61,8 @@ TEST(TimerQueueTest, TimersFireInTheOrderTheyFallDueThenInCreationOrder) {
     queue.performWithDelay(300, [&](const TimerEvent&) { order += 'a'; });
     queue.performWithDelay(100, [&](const TimerEvent&) { order += 'b'; });
     queue.performWithDelay(300, [&](const TimerEvent&) { order += 'c'; });
-    queue.performWithDelay(200, [&](const TimerEvent&) { order += 'd'; }, 2);
+    queue.performWithDelay(
+        200, [&](const TimerEvent&) { order += 'd'; }, 2);
     queue.fireDue(1000);
     EXPECT_EQ(order, "bdacd");
 }
@@ -67,7 +72,8 @@ TEST(TimerQueueTest, ForeverTimerRunsUntilCancelled) {
         SCOPED_TRACE(iterations);
         TimerQueue queue;
         int fired = 0;
-        auto timer = queue.performWithDelay(10, [&](const TimerEvent&) { ++fired; }, iterations);
+        auto timer = queue.performWithDelay(
+            10, [&](const TimerEvent&) { ++fired; }, iterations);
         queue.fireDue(10000);
         EXPECT_EQ(fired, 1000);
         EXPECT_TRUE(timer.active());
@@ -91,10 +97,13 @@ TEST_F(TimerTest, CancelledTimerNeverFires) {
 TEST_F(TimerTest, RepeatingTimerCancelledInsideItsCallbackStopsThere) {
     std::vector<int> counts;
     Timer timer;
-    timer = rt.timers().performWithDelay(100, [&](const TimerEvent& e) {
-        counts.push_back(e.count);
-        if (e.count == 3) timer.cancel();
-    }, 0);
+    timer = rt.timers().performWithDelay(
+        100,
+        [&](const TimerEvent& e) {
+            counts.push_back(e.count);
+            if (e.count == 3) timer.cancel();
+        },
+        0);
     rt.advance(2000);
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
 }

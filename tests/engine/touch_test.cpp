@@ -102,8 +102,9 @@ TEST_F(TouchTest, FocusKeepsMovedAndEndedOnTheFocusedObject) {
     auto button = addRect(0, 0, 50, 50);
     listen(below, "below", true);
     button->setTouchListener([&](const TouchEvent& e) {
-        log.push_back(e.phase == TouchPhase::Began ? "button:began"
-                      : e.phase == TouchPhase::Moved ? "button:moved" : "button:ended");
+        log.push_back(e.phase == TouchPhase::Began   ? "button:began"
+                      : e.phase == TouchPhase::Moved ? "button:moved"
+                                                     : "button:ended");
         EXPECT_EQ(e.start.x, 10);
         if (e.phase == TouchPhase::Began) rt.touches().setFocus(button, e.id);
         return false;  // not handled, yet the focus keeps the touch here
@@ -203,8 +204,8 @@ TEST_F(TouchTest, WhileTheActivityIndicatorShowsOnlyReachableObjectsTakeTouches)
     background->setReachableDuringActivity(true);
     holder->setReachableDuringActivity(true);
     rt.natives().setActivityIndicator(true);
-    tap(50, 50);    // the button is not reachable: the tap goes on to the background
-    tap(350, 50);   // reachable through its group
+    tap(50, 50);   // the button is not reachable: the tap goes on to the background
+    tap(350, 50);  // reachable through its group
     EXPECT_EQ(log, (Log{"background:tap1", "inside:tap1"}));
     log.clear();
     rt.advance(1000);

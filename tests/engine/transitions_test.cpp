@@ -21,8 +21,15 @@ TEST_F(TransitionTest, EndsExactlyAtTheEndStateOfEveryProperty) {
     box->setScale(0.1, 12.345);
     box->setAlpha(0.1);
     box->setSize(33.3, 0.9);
-    rt.transitions().to(box, {.x = 0.45, .y = 0.7, .rotation = 0.2, .xScale = 0.45, .yScale = -3.3,
-                              .alpha = 0.45, .width = 0.7, .height = 100.7, .time = 300,
+    rt.transitions().to(box, {.x = 0.45,
+                              .y = 0.7,
+                              .rotation = 0.2,
+                              .xScale = 0.45,
+                              .yScale = -3.3,
+                              .alpha = 0.45,
+                              .width = 0.7,
+                              .height = 100.7,
+                              .time = 300,
                               .easing = easing::outBack});
     rt.advance(300);
     EXPECT_EQ(box->x(), 0.45);
@@ -70,8 +77,8 @@ TEST_F(TransitionTest, FromStartsAtTheGivenValuesAndEndsAtTheCurrentOnes) {
 
 TEST_F(TransitionTest, IterationsRestartFromTheStartValuesAndCompleteOnceAfterTheLast) {
     int completed = 0;
-    auto t = rt.transitions().to(box, {.x = 100.0, .time = 100, .iterations = 3,
-                                       .onComplete = [&] { ++completed; }});
+    auto t = rt.transitions().to(
+        box, {.x = 100.0, .time = 100, .iterations = 3, .onComplete = [&] { ++completed; }});
     rt.advance(150);
     EXPECT_DOUBLE_EQ(box->x(), 50);  // halfway through the second iteration
     rt.advance(149);
@@ -89,8 +96,10 @@ TEST_F(TransitionTest, ForeverIterationsNeverComplete) {
     for (int iterations : {0, -1}) {
         SCOPED_TRACE(iterations);
         bool completed = false;
-        auto t = rt.transitions().to(box, {.rotation = 360.0, .time = 100, .iterations = iterations,
-                                           .onComplete = [&] { completed = true; }});
+        auto t = rt.transitions().to(
+            box, {.rotation = 360.0, .time = 100, .iterations = iterations, .onComplete = [&] {
+                      completed = true;
+                  }});
         rt.advance(10050);
         EXPECT_TRUE(t.active());
         EXPECT_FALSE(completed);
@@ -102,8 +111,8 @@ TEST_F(TransitionTest, ForeverIterationsNeverComplete) {
 
 TEST_F(TransitionTest, CancelStopsWhereItIsAndReportsCancelNotCompletion) {
     int completed = 0, cancelled = 0;
-    auto t = rt.transitions().to(box, {.x = 100.0, .time = 100, .onComplete = [&] { ++completed; },
-                                       .onCancel = [&] { ++cancelled; }});
+    auto t = rt.transitions().to(
+        box, {.x = 100.0, .time = 100, .onComplete = [&] { ++completed; }, .onCancel = [&] { ++cancelled; }});
     rt.advance(50);
     t.cancel();
     t.cancel();
@@ -116,7 +125,8 @@ TEST_F(TransitionTest, CancelStopsWhereItIsAndReportsCancelNotCompletion) {
 
 TEST_F(TransitionTest, ACancelCallbackThatThrowsReachesTheErrorHookAndTheOthersStillRun) {
     int cancelled = 0;
-    rt.transitions().to(box, {.x = 100.0, .time = 100, .onCancel = [] { throw std::runtime_error("cancel failed"); }});
+    rt.transitions().to(
+        box, {.x = 100.0, .time = 100, .onCancel = [] { throw std::runtime_error("cancel failed"); }});
     rt.transitions().to(box, {.y = 100.0, .time = 100, .onCancel = [&] { ++cancelled; }});
     rt.advance(20);
     rt.transitions().cancelFor(*box);
@@ -142,8 +152,8 @@ TEST_F(TransitionTest, CancelCallbackMayStartANewTransition) {
     // The cancel callbacks run while the object's transitions are being walked.
     for (int i = 0; i < 4; ++i)
         rt.transitions().to(box, {.x = 100.0, .time = 100, .onCancel = [this] {
-            rt.transitions().to(addRect(0, 0, 5, 5), {.y = 10.0, .time = 10});
-        }});
+                                      rt.transitions().to(addRect(0, 0, 5, 5), {.y = 10.0, .time = 10});
+                                  }});
     rt.transitions().cancelFor(*box);
     rt.advance(20);
     EXPECT_EQ(rt.stage().scenes()->numChildren(), 5u);
@@ -177,7 +187,9 @@ TEST_F(TransitionTest, PauseAndResumeByObject) {
 
 TEST_F(TransitionTest, RemovingTheObjectCancelsItsTransitions) {
     bool completed = false, cancelled = false;
-    auto t = rt.transitions().to(box, {.x = 100.0, .time = 100, .onComplete = [&] { completed = true; },
+    auto t = rt.transitions().to(box, {.x = 100.0,
+                                       .time = 100,
+                                       .onComplete = [&] { completed = true; },
                                        .onCancel = [&] { cancelled = true; }});
     rt.advance(50);
     box->removeSelf();
@@ -201,9 +213,8 @@ TEST_F(TransitionTest, RemovingAGroupCancelsTheTransitionsOfWhatIsInside) {
 }
 
 TEST_F(TransitionTest, TransitionStartedByATimerRunsItsFullTimeFromThatFrame) {
-    rt.timers().performWithDelay(1000, [this](const TimerEvent&) {
-        rt.transitions().to(box, {.x = 100.0, .time = 500});
-    });
+    rt.timers().performWithDelay(
+        1000, [this](const TimerEvent&) { rt.transitions().to(box, {.x = 100.0, .time = 500}); });
     rt.advance(1000);
     EXPECT_EQ(box->x(), 0);
     rt.advance(250);

@@ -39,13 +39,16 @@ struct CacheFolder {
 class ImageSliderTest : private CacheFolder, public WidgetTest {
 protected:
     ImageSliderTest() : WidgetTest(CacheFolder::options()) {
-        http.setHandler([](const FakeHttpClient::Sent&) { return FakeHttpClient::Script(httpAnswer(200, pngBytes(40, 20))); });
+        http.setHandler([](const FakeHttpClient::Sent&) {
+            return FakeHttpClient::Script(httpAnswer(200, pngBytes(40, 20)));
+        });
     }
 
     std::shared_ptr<ImageSlider> make(size_t images, ImageSliderOptions o = {}) {
         o.width = kW;
         o.height = kH;
-        for (size_t i = 0; i < images; ++i) o.images.push_back("http://127.0.0.1:1/b" + std::to_string(i) + ".png");
+        for (size_t i = 0; i < images; ++i)
+            o.images.push_back("http://127.0.0.1:1/b" + std::to_string(i) + ".png");
         auto slider = ImageSlider::create(rt, http, o);
         slider->setAnchor(0, 0);
         rt.stage().scenes()->insert(slider);
@@ -103,7 +106,8 @@ TEST_F(ImageSliderTest, FirstImageOutOfRangeShowsTheNearestEnd) {
 
 TEST_F(ImageSliderTest, FailedOrRefusedDownloadKeepsTheLoadingTextAndTheFrameStillTakesDrags) {
     http.setHandler([](const FakeHttpClient::Sent& sent) {
-        if (sent.request.url.find("b0") != std::string::npos) return FakeHttpClient::Script(httpAnswer(404, "gone"));
+        if (sent.request.url.find("b0") != std::string::npos)
+            return FakeHttpClient::Script(httpAnswer(404, "gone"));
         return FakeHttpClient::Script(httpFailure(HttpOutcome::NetworkError));
     });
     auto slider = make(2);
@@ -149,7 +153,8 @@ TEST_F(ImageSliderTest, SidewaysDragLongerThanTheToleranceChangesTheImage) {
         double dx;
         size_t want;
     };
-    for (auto c : {Case{1, -11, 1}, Case{1, -10, 0}, Case{1, 30, 0}, Case{2, 11, 0}, Case{2, 9, 1}, Case{3, -40, 2}}) {
+    for (auto c :
+         {Case{1, -11, 1}, Case{1, -10, 0}, Case{1, 30, 0}, Case{2, 11, 0}, Case{2, 9, 1}, Case{3, -40, 2}}) {
         ImageSliderOptions o;
         o.firstImage = c.first;
         auto slider = make(3, o);

@@ -73,10 +73,9 @@ TEST_F(PickerWheelTest, SelectRowAcceptsOnlyRowsThatExist) {
         int column, row;
         bool ok;
     };
-    const Case cases[] = {{1, 5, true}, {2, 6, true}, {1, 6, false}, {0, 1, false},
-                          {3, 1, false}, {2, 0, false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(w->selectRow(c.column, c.row), c.ok) << c.column << "/" << c.row;
+    const Case cases[] = {{1, 5, true},  {2, 6, true},  {1, 6, false},
+                          {0, 1, false}, {3, 1, false}, {2, 0, false}};
+    for (const auto& c : cases) EXPECT_EQ(w->selectRow(c.column, c.row), c.ok) << c.column << "/" << c.row;
     EXPECT_EQ(labels(*w), (Labels{"May#5", "6#6"}));
 }
 

@@ -92,7 +92,7 @@ TEST_F(ScrollViewTest, PullBeyondAnEndStretchesHalfAndBouncesBackAfterRelease) {
         const char* limit;
     };
     const Case cases[] = {
-        {{100, 50}, {100, 250}, 100, 0, "limit:down"},           // the top pulled down 200
+        {{100, 50}, {100, 250}, 100, 0, "limit:down"},          // the top pulled down 200
         {{100, 280}, {100, 20}, -700 - 130, -700, "limit:up"},  // lower end: 1000 - 300
     };
     for (const auto& c : cases) {

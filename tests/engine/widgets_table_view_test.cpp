@@ -36,8 +36,10 @@ protected:
             e.row->group()->insert(Text::create(rt.assets(), title, {}));
         };
         o.onRowTouch = [this](const RowTouchEvent& e) {
-            static const char* kPhases[] = {"press", "release", "tap", "swipeLeft", "swipeRight", "cancelled"};
-            log.push_back(std::string(kPhases[static_cast<int>(e.phase)]) + ":" + std::to_string(e.row->index()));
+            static const char* kPhases[] = {"press",     "release",    "tap",
+                                            "swipeLeft", "swipeRight", "cancelled"};
+            log.push_back(std::string(kPhases[static_cast<int>(e.phase)]) + ":" +
+                          std::to_string(e.row->index()));
             if (onRow) onRow(e);
         };
         if (!o.listener)
@@ -48,7 +50,8 @@ protected:
         auto list = TableView::create(rt, o);
         list->setAnchor(0, 0);
         rt.stage().scenes()->insert(list);
-        for (size_t i = 1; i <= rows; ++i) list->insertRow({.params = {{"title", "row " + std::to_string(i)}}});
+        for (size_t i = 1; i <= rows; ++i)
+            list->insertRow({.params = {{"title", "row " + std::to_string(i)}}});
         return list;
     }
 
@@ -257,8 +260,9 @@ TEST_F(TableViewTest, DeletingRowsRenumbersMovesUpAndInsertingAfterwardsStartsAf
     EXPECT_EQ(third->index(), 2u);
     EXPECT_EQ(list->getRowAtIndex(2), third);
     EXPECT_DOUBLE_EQ(third->group()->parent()->y(), kRow);  // the row moved up into the gap
-    EXPECT_EQ(rt.console().drain(), (std::vector<std::string>{
-                                        "tableView: deleteRows: there is no row 9 (rows are 1 to 5); it is left out"}));
+    EXPECT_EQ(rt.console().drain(),
+              (std::vector<std::string>{
+                  "tableView: deleteRows: there is no row 9 (rows are 1 to 5); it is left out"}));
     list->removeSelf();
 
     auto many = addList(200);

@@ -36,11 +36,13 @@ protected:
         return out;
     }
     bool waitFor(WebEventType type) {
-        return QTest::qWaitFor([&] {
-            for (const auto& e : events)
-                if (e.type == type) return true;
-            return false;
-        }, kPageWaitMs);
+        return QTest::qWaitFor(
+            [&] {
+                for (const auto& e : events)
+                    if (e.type == type) return true;
+                return false;
+            },
+            kPageWaitMs);
     }
 
     std::vector<WebEvent> events;

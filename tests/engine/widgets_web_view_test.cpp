@@ -98,12 +98,15 @@ TEST_F(WebViewTest, DriverListsWebViewsAndPlaysThePagesPart) {
     EXPECT_EQ(list[0]["width"], 280);
 
     EXPECT_EQ(driver.execute(R"({"cmd":"webLoad"})")["url"], "https://media.example/refund_en.html");
-    EXPECT_EQ(driver.execute(R"({"cmd":"webNavigate","name":"refund","url":"https://r.example/ok"})")["ok"], true);
-    EXPECT_EQ(driver.execute(R"({"cmd":"webLoad","ok":false,"error":"Refused"})")["url"], "https://r.example/ok");
+    EXPECT_EQ(driver.execute(R"({"cmd":"webNavigate","name":"refund","url":"https://r.example/ok"})")["ok"],
+              true);
+    EXPECT_EQ(driver.execute(R"({"cmd":"webLoad","ok":false,"error":"Refused"})")["url"],
+              "https://r.example/ok");
     EXPECT_EQ(events, (Events{"loaded https://media.example/refund_en.html", "url https://r.example/ok",
                               "error https://r.example/ok (Refused)"}));
     EXPECT_EQ(driver.execute(R"({"cmd":"webNavigate"})")["error"], "missing field \"url\"");
-    EXPECT_EQ(driver.execute(R"({"cmd":"webLoad","ok":"yes"})")["error"], "field \"ok\" must be true or false");
+    EXPECT_EQ(driver.execute(R"({"cmd":"webLoad","ok":"yes"})")["error"],
+              "field \"ok\" must be true or false");
 
     v->setVisible(false);
     EXPECT_EQ(driver.execute(R"({"cmd":"webLoad"})")["error"], "no web view is showing");

@@ -21,7 +21,8 @@ public:
     nlohmann::json send(const nlohmann::json& command) {
         m_process.write(QByteArray::fromStdString(command.dump() + "\n"));
         while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(30000)) return nlohmann::json{{"ok", false}, {"error", "no answer"}};
+            if (!m_process.waitForReadyRead(30000))
+                return nlohmann::json{{"ok", false}, {"error", "no answer"}};
         return nlohmann::json::parse(m_process.readLine().toStdString(), nullptr, false);
     }
     QProcess& process() { return m_process; }

@@ -40,7 +40,8 @@ std::string tickOf(AppProcess& app, const std::string& name) {
         return named && ticks;
     });
     if (!row) return "";
-    const json* tick = findNode(*row, [](const json& n) { return n.value("testName", "").starts_with("tick-"); });
+    const json* tick =
+        findNode(*row, [](const json& n) { return n.value("testName", "").starts_with("tick-"); });
     return tick->value("testName", "");
 }
 
@@ -67,7 +68,8 @@ TEST(BookmarkScenario, TwoTickedBranchesPutTheirMachinesOnTheStrip) {
     ASSERT_EQ(app.send({{"cmd", "tap"}, {"name", "confirm"}})["ok"], true);
     backOnTheDashboard(app);
     // Ari's five and Bang Na's two.
-    EXPECT_EQ(sorted(stripTiles(app)), (std::vector<std::string>{"001", "001", "002", "002", "003", "004", "005"}));
+    EXPECT_EQ(sorted(stripTiles(app)),
+              (std::vector<std::string>{"001", "001", "002", "002", "003", "004", "005"}));
     EXPECT_EQ(app.send({{"cmd", "quit"}})["ok"], true);
 }
 

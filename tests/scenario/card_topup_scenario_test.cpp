@@ -51,8 +51,10 @@ protected:
         app->send({{"cmd", "advance"}, {"ms", 500}});
     }
     void fillCard(const std::string& number) {
-        const std::map<std::string, std::string> values = {{"card_holder_name", "Ploy & Co"}, {"card_number", number},
-                                                           {"expire_month", "12"}, {"expire_year", "2031"},
+        const std::map<std::string, std::string> values = {{"card_holder_name", "Ploy & Co"},
+                                                           {"card_number", number},
+                                                           {"expire_month", "12"},
+                                                           {"expire_year", "2031"},
                                                            {"cvc", "123"}};
         int typed = 0;
         const json fields = app->send({{"cmd", "fields"}})["fields"];
@@ -119,7 +121,8 @@ TEST_F(CardTopupScenario, NewCardPaysThenTheSavedCardPaysAgainAndIsRemoved) {
     EXPECT_EQ(credit(), before + 100);
 
     openCardScreen(200);
-    EXPECT_EQ(app->send({{"cmd", "waitFor"}, {"text", "XXXX-XXXX-XXXX-4242"}, {"timeout_ms", 2000}})["ok"], true);
+    EXPECT_EQ(app->send({{"cmd", "waitFor"}, {"text", "XXXX-XXXX-XXXX-4242"}, {"timeout_ms", 2000}})["ok"],
+              true);
     EXPECT_EQ(app->send({{"cmd", "waitFor"}, {"text", "ชำระ 200 บาท"}, {"timeout_ms", 100}})["ok"], true);
     const std::string again = payAndOpenPage();
     ASSERT_FALSE(again.empty());

@@ -40,8 +40,8 @@ TEST(DashboardScenario, TheCoverShowsTheStripAndAnUnknownCodeIsRefused) {
     ASSERT_EQ(app.send({{"cmd", "tap"}, {"name", "scan"}})["ok"], true);
     EXPECT_TRUE(consoleHas(app, "init scan"));
     ASSERT_EQ(app.send({{"cmd", "scan"}, {"text", "NOT-A-MACHINE"}})["ok"], true);
-    auto refused = app.send({{"cmd", "waitFor"}, {"text", "QR Code ไม่ถูกต้อง กรุณาสแกน QR Code ที่ตัวเครื่อง"},
-                             {"timeout_ms", 3000}});
+    auto refused = app.send(
+        {{"cmd", "waitFor"}, {"text", "QR Code ไม่ถูกต้อง กรุณาสแกน QR Code ที่ตัวเครื่อง"}, {"timeout_ms", 3000}});
     EXPECT_EQ(refused["ok"], true) << refused.dump();
     EXPECT_EQ(app.send({{"cmd", "scan"}, {"cancel", true}})["ok"], false);  // the scanner closed
     EXPECT_EQ(app.send({{"cmd", "media"}})["playing"], nullptr);

@@ -43,7 +43,9 @@ inline void openCover(AppProcess& app) {
     ASSERT_NE(tab, nullptr) << "no cover on the dashboard";
     double x = (*tab)["x"].get<double>() + (*tab)["width"].get<double>() / 2;
     double y = (*tab)["y"].get<double>() + (*tab)["height"].get<double>() / 2;
-    ASSERT_EQ(app.send({{"cmd", "drag"}, {"x1", x}, {"y1", y}, {"x2", x}, {"y2", y + 300}, {"ms", 300}})["ok"], true);
+    ASSERT_EQ(
+        app.send({{"cmd", "drag"}, {"x1", x}, {"y1", y}, {"x2", x}, {"y2", y + 300}, {"ms", 300}})["ok"],
+        true);
     app.send({{"cmd", "advance"}, {"ms", 800}});
 }
 

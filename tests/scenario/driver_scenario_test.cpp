@@ -46,7 +46,8 @@ TEST(DriverScenario, StartsOnTheEmbeddedWorldAndHandsOverToLanding) {
 
 TEST(DriverScenario, StartsAsAnIosPhoneWhoseOptionsNeverReachQt) {
     QTemporaryDir data;
-    AppProcess app({"--headless", "--drive", "--data", data.path(), "--platform", "ios", "--device", "1242x2688"});
+    AppProcess app(
+        {"--headless", "--drive", "--data", data.path(), "--platform", "ios", "--device", "1242x2688"});
     auto waited = app.send({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}});
     ASSERT_EQ(waited["ok"], true) << waited.dump() << app.process().readAllStandardError().toStdString();
     EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "os"}})["value"], "ios");

@@ -24,8 +24,8 @@ struct BackendFault {
 // Every back-end fault; `hang` waits out the 90 s request time-out in virtual time.
 inline const std::vector<BackendFault>& backendFaults() {
     static const std::vector<BackendFault> faults = {
-        {"status-500", false, 3000}, {"html-502", false, 3000},  {"status-504", false, 3000},
-        {"hang", true, 91000},       {"close", true, 3000},      {"malformed", false, 3000},
+        {"status-500", false, 3000},  {"html-502", false, 3000}, {"status-504", false, 3000},
+        {"hang", true, 91000},        {"close", true, 3000},     {"malformed", false, 3000},
         {"wrong-types", false, 3000}, {"empty", false, 3000},
     };
     return faults;
@@ -48,13 +48,16 @@ public:
     bool ok(const nlohmann::json& command) { return m_app.send(command).value("ok", false); }
 
     // The operator's call; its HTTP status (0 when no answer came in 10 s).
-    int operatorCall(const QByteArray& method, const std::string& path) { return operatorExchange(method, path).first; }
+    int operatorCall(const QByteArray& method, const std::string& path) {
+        return operatorExchange(method, path).first;
+    }
     nlohmann::json operatorGet(const std::string& path) {
         return nlohmann::json::parse(operatorExchange("GET", path).second, nullptr, false);
     }
     std::pair<int, std::string> operatorExchange(const QByteArray& method, const std::string& path) {
         QNetworkRequest request(QUrl(QString::fromStdString(m_world.value("world.operator", "") + path)));
-        request.setRawHeader("Authorization", QByteArray::fromStdString(m_world.value("world.operator_key", "")));
+        request.setRawHeader("Authorization",
+                             QByteArray::fromStdString(m_world.value("world.operator_key", "")));
         QNetworkReply* reply = m_network.sendCustomRequest(request, method);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -67,7 +70,8 @@ public:
         return {status, body};
     }
     void setFault(const std::string& endpoint, const std::string& fault) {
-        ASSERT_EQ(operatorCall("POST", "faults/backend/" + endpoint + "/" + fault), 200) << endpoint << " " << fault;
+        ASSERT_EQ(operatorCall("POST", "faults/backend/" + endpoint + "/" + fault), 200)
+            << endpoint << " " << fault;
     }
     // The asset id of a machine by its name, from the operator's list ("" when unknown).
     std::string assetIdOf(const std::string& name) {
@@ -87,7 +91,9 @@ public:
         return false;
     }
     // Whether an object of that test name is visible and not covered.
-    bool showsNamed(const std::string& name) { return showsNamedIn(m_app.send({{"cmd", "tree"}})["tree"], name); }
+    bool showsNamed(const std::string& name) {
+        return showsNamedIn(m_app.send({{"cmd", "tree"}})["tree"], name);
+    }
     nlohmann::json alerts() { return m_app.send({{"cmd", "alerts"}})["alerts"]; }
     bool activityOn() { return m_app.send({{"cmd", "activity"}}).value("on", true); }
     std::string scene() { return m_app.send({{"cmd", "scene"}}).value("scene", ""); }
@@ -152,7 +158,8 @@ public:
 
 private:
     static bool showsNamedIn(const nlohmann::json& node, const std::string& name) {
-        if (node.value("testName", "") == name && node.value("visible", false) && !node.value("covered", true))
+        if (node.value("testName", "") == name && node.value("visible", false) &&
+            !node.value("covered", true))
             return true;
         for (const auto& child : node.value("children", nlohmann::json::array()))
             if (showsNamedIn(child, name)) return true;

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <map>
-#include <string>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "demo_member.h"
 
@@ -88,7 +88,8 @@ void topUp100(AppProcess& app) {
     std::string ref = pending["ResultValues"][0].value("ref", "");  // the newest
     json paid = call("POST", operatorUrl + "payments/" + ref + "/paid", key);
     ASSERT_EQ(paid["credited"], true) << paid.dump();
-    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "user_payment_complete"}, {"timeout_ms", 10000}})["ok"], true);
+    ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "user_payment_complete"}, {"timeout_ms", 10000}})["ok"],
+              true);
     ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "ปิด"}})["ok"], true);  // "Close"
     ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "mainTopup"}, {"timeout_ms", 2000}})["ok"], true);
     ASSERT_EQ(app.send({{"cmd", "tap"}, {"name", "back"}})["ok"], true);

@@ -135,7 +135,9 @@ std::vector<std::string> countdowns(FaultedApp& app) {
     const json shown = app.send({{"cmd", "texts"}});
     for (const auto& entry : shown["texts"]) {
         const std::string text = entry.value("text", "");
-        if (text.size() == 5 && text[2] == ':' && std::isdigit(static_cast<unsigned char>(text[0])) && std::isdigit(static_cast<unsigned char>(text[4]))) found.push_back(text);
+        if (text.size() == 5 && text[2] == ':' && std::isdigit(static_cast<unsigned char>(text[0])) &&
+            std::isdigit(static_cast<unsigned char>(text[4])))
+            found.push_back(text);
     }
     return found;
 }

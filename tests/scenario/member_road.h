@@ -3,8 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <map>
-#include <string>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app_process.h"
 #include "sim/sim_support.h"
@@ -37,7 +37,9 @@ inline int64_t waitFor(AppProcess& app, const std::string& text, int64_t timeout
     return answer["ok"] == true ? answer.value("waited_ms", int64_t{0}) : -1;
 }
 
-inline void advance(AppProcess& app, int64_t ms) { ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", ms}})["ok"], true); }
+inline void advance(AppProcess& app, int64_t ms) {
+    ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", ms}})["ok"], true);
+}
 
 // The member's wallet balance (credit plus bonus) as the app last read it.
 inline double walletBalance(AppProcess& app) {
@@ -46,7 +48,9 @@ inline double walletBalance(AppProcess& app) {
     return wallet.value("credit", 0.0) + wallet.value("bonus", 0.0);
 }
 
-inline bool popupShow(AppProcess& app) { return app.send({{"cmd", "state"}, {"field", "popupShow"}})["value"] == true; }
+inline bool popupShow(AppProcess& app) {
+    return app.send({{"cmd", "state"}, {"field", "popupShow"}})["value"] == true;
+}
 
 // Console lines since the last call that contain `part`.
 inline int consoleCount(AppProcess& app, const std::string& part) {
@@ -95,7 +99,8 @@ inline json operatorCall(AppProcess& app, const QByteArray& method, const std::s
 }
 
 // The back-end's endpoint `name` of the app's embedded world, with a form of text fields.
-inline json backendCall(AppProcess& app, const std::string& name, const std::map<std::string, std::string>& fields) {
+inline json backendCall(AppProcess& app, const std::string& name,
+                        const std::map<std::string, std::string>& fields) {
     const json world = app.send({{"cmd", "world"}})["world"];
     return worldCall("POST", world.value("backend.url_pro", "") + "frothlyv1.1/" + name,
                      world.value("backend.auth_key", ""), simtest::formBody(fields));

@@ -18,7 +18,7 @@ using namespace road;
 namespace {
 
 // The texts of the Thai app (the language a new install starts in).
-constexpr const char* kPay40 = "ชำระเงิน 40 บาท";              // "Pay 40 THB"
+constexpr const char* kPay40 = "ชำระเงิน 40 บาท";             // "Pay 40 THB"
 constexpr const char* kConnecting = "กำลังเชื่อมต่อกับเครื่อง...";  // "Connecting ..."
 constexpr const char* kOk = "ตกลง";
 constexpr const char* kSorry = "ขออภัย";
@@ -152,10 +152,11 @@ TEST_F(PaymentPreviewScenario, MachineThatNeverAnswersItsPingCanOnlyBeClosed) {
 }
 
 TEST_F(PaymentPreviewScenario, MemberWhoseWalletIsShortIsRefusedAndKeepsTheCard) {
-    const json registered = backendCall(app, "memberregister", {{"username", "nocredit"},
-                                                                {"email", "nocredit@example.test"},
-                                                                {"password", "nocredit1234"},
-                                                                {"lang", "th"}});
+    const json registered = backendCall(app, "memberregister",
+                                        {{"username", "nocredit"},
+                                         {"email", "nocredit@example.test"},
+                                         {"password", "nocredit1234"},
+                                         {"lang", "th"}});
     ASSERT_EQ(registered.value("Status", ""), "success") << registered.dump();
     signIn(app, "nocredit", "nocredit1234");
     advance(app, 3000);
@@ -212,23 +213,30 @@ TEST_F(PaymentPreviewScenario, TwoAppsPayingForOneMachineStartItOnceAndTheOtherI
     AppProcess other({"--headless", "--drive", "--data", otherData.path() + "/app", "--config", config,
                       "--world", "none"});
     ASSERT_NO_FATAL_FAILURE(enterCredentials(other, "somchai", "somchai1234"));
-    ASSERT_TRUE(pollUntil(other, app, [&] { return shows(other, "สแกน"); }, 100));  // the dashboard's scan
+    ASSERT_TRUE(pollUntil(
+        other, app, [&] { return shows(other, "สแกน"); }, 100));  // the dashboard's scan
 
     // Each scans ARI001 once its dashboard takes touches (its activity indicator may still be on).
     for (AppProcess* each : {&app, &other}) {
-        EXPECT_TRUE(pollUntil(app, other, [&] {
-            each->send({{"cmd", "tap"}, {"name", "scan"}});
-            return each->send({{"cmd", "scan"}, {"text", kWasherCode}})["ok"] == true;
-        }, 30)) << each->send({{"cmd", "texts"}}).dump();
+        EXPECT_TRUE(pollUntil(
+            app, other,
+            [&] {
+                each->send({{"cmd", "tap"}, {"name", "scan"}});
+                return each->send({{"cmd", "scan"}, {"text", kWasherCode}})["ok"] == true;
+            },
+            30))
+            << each->send({{"cmd", "texts"}}).dump();
     }
-    ASSERT_TRUE(pollUntil(other, app, [&] { return shows(other, kPay40); }, 50));  // the machine answered both
+    ASSERT_TRUE(pollUntil(
+        other, app, [&] { return shows(other, kPay40); }, 50));  // the machine answered both
     ASSERT_TRUE(shows(app, kPay40));
 
     ASSERT_EQ(app.send({{"cmd", "tap"}, {"name", "preview-pay"}})["ok"], true);
     ASSERT_EQ(other.send({{"cmd", "tap"}, {"name", "preview-pay"}})["ok"], true);
     int paid = 0, refused = 0;
     for (AppProcess* each : {&app, &other}) {
-        pollUntil(app, other, [&] { return shows(*each, kPaySuccess) || shows(*each, kSorry); }, 50);
+        pollUntil(
+            app, other, [&] { return shows(*each, kPaySuccess) || shows(*each, kSorry); }, 50);
         if (shows(*each, kPaySuccess)) ++paid;
         if (shows(*each, kSorry)) {
             ++refused;

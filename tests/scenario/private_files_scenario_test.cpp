@@ -15,11 +15,13 @@ using nlohmann::json;
 
 namespace {
 
-constexpr QFileDevice::Permissions kGroupOrOther =
-    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-    QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kGroupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                   QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                   QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-bool ownerOnly(const QString& path) { return QFile::exists(path) && !(QFile(path).permissions() & kGroupOrOther); }
+bool ownerOnly(const QString& path) {
+    return QFile::exists(path) && !(QFile(path).permissions() & kGroupOrOther);
+}
 
 // frothly-world until its settings line (at most 30 s), then stopped.
 json runWorld(const QStringList& args) {
@@ -59,8 +61,8 @@ TEST(PrivateFilesScenario, TheWorldWritesItsConfigForItsOwnerAndComesBackOnItsPo
     const QString ini = data.path() + "/frothly.ini";
     const quint16 push = freePort();
     ASSERT_NE(push, 0);
-    const json first = runWorld({"--data", data.path() + "/world", "--push-port", QString::number(push),
-                                 "--write-config", ini});
+    const json first = runWorld(
+        {"--data", data.path() + "/world", "--push-port", QString::number(push), "--write-config", ini});
     ASSERT_TRUE(first.is_object());
     EXPECT_EQ(first.value("push.url", ""), "http://127.0.0.1:" + std::to_string(push) + "/push");
     EXPECT_EQ(first.value("world.operator_key", "").size(), 40u);

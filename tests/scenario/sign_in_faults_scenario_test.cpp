@@ -20,7 +20,8 @@ TEST(SignInFaultsScenario, LoginShowsTheFrameAlertOnNoAnswerThenTheSorryPopupAnd
         EXPECT_EQ(app.scene(), "login");
         const auto fields = app.send({{"cmd", "fields"}})["fields"];
         ASSERT_EQ(fields.size(), 2u);
-        for (const auto& field : fields) EXPECT_EQ(field["text"], field["secure"] == true ? "demo1234" : "demo");
+        for (const auto& field : fields)
+            EXPECT_EQ(field["text"], field["secure"] == true ? "demo1234" : "demo");
         app.clearFault("memberlogin");
     }
     ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}}));

@@ -4,11 +4,11 @@
 // amount, and the history has the top-up.
 #include <gtest/gtest.h>
 
+#include <ZXing/ReadBarcode.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
-#include <ZXing/ReadBarcode.h>
 #include <nlohmann/json.hpp>
 
 #include "app_process.h"
@@ -63,8 +63,8 @@ protected:
     std::string setting(const char* key) { return world.value(key, std::string()); }
     // A call to the embedded world, which answers while the app runs frames: the clock is moved
     // in small steps until the answer is in (at most 100 steps).
-    simtest::HttpResult worldCall(const QByteArray& method, const std::string& url, const QByteArray& body = {},
-                                  const char* key = "backend.auth_key") {
+    simtest::HttpResult worldCall(const QByteArray& method, const std::string& url,
+                                  const QByteArray& body = {}, const char* key = "backend.auth_key") {
         QNetworkReply* reply = simtest::send(method, url, body,
                                              {{"Content-Type", "application/x-www-form-urlencoded"},
                                               {"Authorization", QByteArray::fromStdString(setting(key))}});
@@ -106,13 +106,15 @@ protected:
     }
     json history() {
         const std::string api = setting("backend.url_pro") + "frothlyv1.1/";
-        const json login = worldCall("POST", api + "memberlogin",
-                                     simtest::formBody({{"username", "demo"}, {"password", "demo1234"}, {"type", "1"}}))
-                               .asJson();
+        const json login =
+            worldCall("POST", api + "memberlogin",
+                      simtest::formBody({{"username", "demo"}, {"password", "demo1234"}, {"type", "1"}}))
+                .asJson();
         const json& member = login["ResultValues"][0];
         return worldCall("POST", api + "accountlist",
                          simtest::formBody({{"mem_id", std::to_string(member["member_id"].get<int64_t>())},
-                                            {"mem_token", member["member_token"]}, {"mem_type", "1"}}))
+                                            {"mem_token", member["member_token"]},
+                                            {"mem_type", "1"}}))
             .asJson()["ResultValues"];
     }
 

@@ -37,10 +37,10 @@ struct Road {
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 
 const Road kRoads[] = {
-    {"ShortWasherScannedAtTheDashboard", "FROTHLY-SKV005", false, "Frothly Sukhumvit 39", "Washing", "Spin", 240, 20,
-     "เครื่องซักผ้าหมายเลข 005 ของคุณซักเสร็จแล้ว"},
-    {"ShortDryerTappedAndConfirmedByScan", "FROTHLY-ARI005", true, "Frothly Ari", "Locked", "Cooling", 180, 20,
-     "เครื่องอบผ้าหมายเลข 005 ของคุณอบเสร็จแล้ว"},
+    {"ShortWasherScannedAtTheDashboard", "FROTHLY-SKV005", false, "Frothly Sukhumvit 39", "Washing", "Spin",
+     240, 20, "เครื่องซักผ้าหมายเลข 005 ของคุณซักเสร็จแล้ว"},
+    {"ShortDryerTappedAndConfirmedByScan", "FROTHLY-ARI005", true, "Frothly Ari", "Locked", "Cooling", 180,
+     20, "เครื่องอบผ้าหมายเลข 005 ของคุณอบเสร็จแล้ว"},
 };
 
 int secondsOf(const std::string& clock) {
@@ -65,7 +65,9 @@ void openCover(AppProcess& app) {
     ASSERT_NE(tab, nullptr);
     const double x = (*tab)["x"].get<double>() + (*tab)["width"].get<double>() / 2;
     const double y = (*tab)["y"].get<double>() + (*tab)["height"].get<double>() / 2;
-    ASSERT_EQ(app.send({{"cmd", "drag"}, {"x1", x}, {"y1", y}, {"x2", x}, {"y2", y + 300}, {"ms", 300}})["ok"], true);
+    ASSERT_EQ(
+        app.send({{"cmd", "drag"}, {"x1", x}, {"y1", y}, {"x2", x}, {"y2", y + 300}, {"ms", 300}})["ok"],
+        true);
     ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 1000}})["ok"], true);
 }
 
@@ -76,7 +78,8 @@ TEST_P(WashRoadScenario, PaidCycleRunsToCompleteAndCostsThePrice) {
     QTemporaryDir data;
     AppProcess app({"--headless", "--drive", "--data", data.path()});
     signIn(app, "demo", "demo1234");
-    ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 3000}})["ok"], true);  // the first-use cover comes and goes
+    ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 3000}})["ok"],
+              true);  // the first-use cover comes and goes
     const double before = walletBalance(app);
     ASSERT_GT(before, road.price);
 
@@ -140,7 +143,9 @@ TEST_P(WashRoadScenario, PaidCycleRunsToCompleteAndCostsThePrice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, WashRoadScenario, testing::ValuesIn(kRoads),
-                         [](const testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Road>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(WorldRestartScenario, FaceShowsNoSignalWhileTheWorldIsGoneAndTheRightPhaseWhenItIsBack) {
     QTemporaryDir data;
@@ -160,7 +165,7 @@ TEST(WorldRestartScenario, FaceShowsNoSignalWhileTheWorldIsGoneAndTheRightPhaseW
     face = readFace(app);
     EXPECT_TRUE(face.noSignal);
     EXPECT_EQ(face.fresh, "อัปเดต 6 นาทีที่แล้ว");  // "updated 6 min ago"
-    EXPECT_EQ(face.phase, "Drying");  // the phone's own countdown goes on
+    EXPECT_EQ(face.phase, "Drying");           // the phone's own countdown goes on
 
     auto started = app.send({{"cmd", "world"}, {"start", true}});
     ASSERT_EQ(started["ok"], true) << started.dump();

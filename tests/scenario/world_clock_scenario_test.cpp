@@ -46,7 +46,7 @@ TEST(WorldClockScenario, WrongPasswordShowsItsPopupAfterAdvanceAloneEveryTime) {
         ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}})["ok"], true);  // "Sign in"
         ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 3000}})["ok"], true);
         EXPECT_TRUE(showsText(app, "ขออภัย")) << app.send({{"cmd", "texts"}}).dump();  // "Sorry"
-        ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "ตกลง"}})["ok"], true);  // "OK"
+        ASSERT_EQ(app.send({{"cmd", "tap"}, {"text", "ตกลง"}})["ok"], true);          // "OK"
         ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 1000}})["ok"], true);
         EXPECT_FALSE(showsText(app, "ขออภัย"));
     }
@@ -61,8 +61,10 @@ TEST(WorldClockScenario, TheEmbeddedWorldAnswersAnOutsideCallerBetweenCommands) 
 
     // No command is sent while the call is out: the app sits waiting for its next line.
     QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(QString::fromStdString(world["world.operator"].get<std::string>() + "payments")));
-    request.setRawHeader("Authorization", QByteArray::fromStdString(world["world.operator_key"].get<std::string>()));
+    QNetworkRequest request(
+        QUrl(QString::fromStdString(world["world.operator"].get<std::string>() + "payments")));
+    request.setRawHeader("Authorization",
+                         QByteArray::fromStdString(world["world.operator_key"].get<std::string>()));
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -50,11 +50,12 @@ protected:
 };
 
 TEST(FacebookIdentity, ComesFromTheFacebookSettingsAndMakesANameFromFirstAndLast) {
-    auto who = services::facebookIdentityFromSettings({{"facebook.id", "42"},
-                                                       {"facebook.first_name", "Kanya"},
-                                                       {"facebook.last_name", " Wongsawat "},
-                                                       {"facebook.picture", "https://pictures.example/42.png"},
-                                                       {"backend.auth_key", "not facebook"}});
+    auto who =
+        services::facebookIdentityFromSettings({{"facebook.id", "42"},
+                                                {"facebook.first_name", "Kanya"},
+                                                {"facebook.last_name", " Wongsawat "},
+                                                {"facebook.picture", "https://pictures.example/42.png"},
+                                                {"backend.auth_key", "not facebook"}});
     EXPECT_EQ(who.id, "42");
     EXPECT_EQ(who.name, "Kanya Wongsawat");
     EXPECT_EQ(who.lastName, "Wongsawat");
@@ -145,11 +146,19 @@ TEST_F(FacebookTest, GraphMeAnswersTheRequestedFieldsThatExist) {
         nlohmann::json expected;
     };
     const Case cases[] = {
-        {"kanya.w@frothly.test", "Wongsawat",
-         {{"id", "10158000000000001"}, {"email", "kanya.w@frothly.test"}, {"first_name", "Kanya"},
-          {"last_name", "Wongsawat"}, {"name", "Kanya Wongsawat"}, {"name_format", "{first} {last}"}}},
-        {"", "",
-         {{"id", "10158000000000001"}, {"first_name", "Kanya"}, {"name", "Kanya Wongsawat"},
+        {"kanya.w@frothly.test",
+         "Wongsawat",
+         {{"id", "10158000000000001"},
+          {"email", "kanya.w@frothly.test"},
+          {"first_name", "Kanya"},
+          {"last_name", "Wongsawat"},
+          {"name", "Kanya Wongsawat"},
+          {"name_format", "{first} {last}"}}},
+        {"",
+         "",
+         {{"id", "10158000000000001"},
+          {"first_name", "Kanya"},
+          {"name", "Kanya Wongsawat"},
           {"name_format", "{first} {last}"}}},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 // Secure storage: the in-memory store, and the keychain store against the real secret service
 // when one is reachable (scripts/test.sh runs the tests inside one) or an unreachable one.
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -176,7 +176,8 @@ TEST(KeychainStoreUnavailable, NothingOfTheSecretReachesAFile) {
             store->write("member_pass", kSecret);
             store.reset();
             bool found = false;
-            for (auto& entry : fs::recursive_directory_iterator(home)) found = found || entry.is_regular_file();
+            for (auto& entry : fs::recursive_directory_iterator(home))
+                found = found || entry.is_regular_file();
             fs::remove_all(home);
             std::_Exit(found ? 1 : 0);
         },

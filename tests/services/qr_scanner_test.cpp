@@ -2,14 +2,14 @@
 // cancel, and codes read from picture files.
 #include <gtest/gtest.h>
 
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
 #include <filesystem>
 
 #include "engine/runtime.h"
@@ -62,10 +62,11 @@ TEST(HeadlessQrScanner, OpeningAgainClosesTheEarlierScanWithoutACode) {
 TEST(HeadlessQrScanner, AListenerMayOpenTheScannerAgain) {
     HeadlessQrScanner scanner;
     Answers answers;
-    std::function<void(const std::optional<std::string>&)> listener = [&](const std::optional<std::string>& text) {
-        answers.push_back(text);
-        if (answers.size() == 1) scanner.scan(listener);
-    };
+    std::function<void(const std::optional<std::string>&)> listener =
+        [&](const std::optional<std::string>& text) {
+            answers.push_back(text);
+            if (answers.size() == 1) scanner.scan(listener);
+        };
     scanner.scan(listener);
     scanner.answer("one");
     EXPECT_TRUE(scanner.isOpen());
@@ -110,7 +111,8 @@ TEST(DecodeQrPicture, ReadsTheCodeAndSaysWhyWhenThereIsNone) {
     auto matrix = ZXing::ToMatrix<uint8_t>(writer.encode(text, 240, 240));
     QImage code(matrix.width(), matrix.height(), QImage::Format_Grayscale8);
     for (int y = 0; y < matrix.height(); ++y)
-        for (int x = 0; x < matrix.width(); ++x) code.setPixel(x, y, qRgb(matrix(x, y), matrix(x, y), matrix(x, y)));
+        for (int x = 0; x < matrix.width(); ++x)
+            code.setPixel(x, y, qRgb(matrix(x, y), matrix(x, y), matrix(x, y)));
     const auto codeFile = (dir / "code.png").string();
     ASSERT_TRUE(code.save(QString::fromStdString(codeFile)));
     QImage blank(200, 200, QImage::Format_RGB32);

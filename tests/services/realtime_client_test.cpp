@@ -19,15 +19,21 @@ TEST_F(RealtimeClientTest, PublishedMessageReachesOnlyTheListenerOfItsChannelWit
     auto client = makeClient(config());
     client->subscribe("frothly.bkk01.a1", heard.listenerFor("frothly.bkk01.a1"));
     client->subscribe("frothly.bkk01.a2", heard.listenerFor("frothly.bkk01.a2"));
-    ASSERT_TRUE(pumpUntil([&] { return heard.has("frothly.bkk01.a1", Status::Connected) &&
-                                       heard.has("frothly.bkk01.a2", Status::Connected); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return heard.has("frothly.bkk01.a1", Status::Connected) &&
+               heard.has("frothly.bkk01.a2", Status::Connected);
+    }));
 
-    const json message = {{"machinestate", "ready"}, {"processing", true}, {"transaction_id", 42},
-                          {"text", "ผ้า ~/,&+"}, {"counter", 0.5}};
+    const json message = {{"machinestate", "ready"},
+                          {"processing", true},
+                          {"transaction_id", 42},
+                          {"text", "ผ้า ~/,&+"},
+                          {"counter", 0.5}};
     std::optional<RealtimeClient::PublishResult> published;
     client->publish("frothly.bkk01.a2", message, [&](const auto& result) { published = result; });
     server->publish("frothly.bkk01.a1", {{"ans", "alive"}}, "machine-a1");
-    ASSERT_TRUE(pumpUntil([&] { return heard.count("frothly.bkk01.a2") == 1 && heard.count("frothly.bkk01.a1") == 1; }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return heard.count("frothly.bkk01.a2") == 1 && heard.count("frothly.bkk01.a1") == 1; }));
     EXPECT_EQ(heard.messages["frothly.bkk01.a2"][0], message);
     EXPECT_TRUE(heard.messages["frothly.bkk01.a2"][0]["transaction_id"].is_number_integer());
     EXPECT_EQ(heard.messages["frothly.bkk01.a1"][0], json({{"ans", "alive"}}));
@@ -85,11 +91,14 @@ TEST_F(RealtimeClientTest, AddingChannelsUnderAHeldPollLosesAndRepeatsNothing) {
     constexpr int kMessages = 60;
     for (int n = 0; n < kMessages; ++n) {
         server->publish("a", {{"n", n}}, "machine");
-        if (n % 7 == 3) client->subscribe("b" + std::to_string(n), heard.listenerFor("b" + std::to_string(n)));
+        if (n % 7 == 3)
+            client->subscribe("b" + std::to_string(n), heard.listenerFor("b" + std::to_string(n)));
         rt.advance(16);
     }
     server->publish("a", {{"n", kMessages}}, "machine");
-    ASSERT_TRUE(pumpUntil([&] { return heard.count("a") > 0 && heard.messages["a"].back() == json({{"n", kMessages}}); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return heard.count("a") > 0 && heard.messages["a"].back() == json({{"n", kMessages}});
+    }));
     std::vector<json> expected;
     for (int n = 0; n <= kMessages; ++n) expected.push_back({{"n", n}});
     EXPECT_EQ(heard.messages["a"], expected);
@@ -111,7 +120,8 @@ TEST_F(RealtimeClientTest, StoppedServiceIsReportedAndTheClientCatchesUpWhenItRe
 
     ASSERT_EQ(service.listen(), port);
     ASSERT_TRUE(pumpUntil([&] { return heard.count("a") == 1 && heard.has("b", Status::Connected); }));
-    EXPECT_EQ(heard.statuses["a"], (std::vector{Status::Connected, Status::Disconnected, Status::Reconnected}));
+    EXPECT_EQ(heard.statuses["a"],
+              (std::vector{Status::Connected, Status::Disconnected, Status::Reconnected}));
     EXPECT_EQ(heard.statuses["b"], (std::vector{Status::Error, Status::Connected}));
     EXPECT_EQ(heard.messages["a"][0], json({{"while", "away"}}));
 }
@@ -145,8 +155,9 @@ TEST_F(RealtimeClientTest, SignaturesAndAuthAreCheckedWhenTheServiceHasKeys) {
         std::optional<RealtimeClient::PublishResult> published;
         client->subscribe("ch", seen.listenerFor("ch"));
         client->publish("ch", {{"cmd", "ping"}}, [&](const auto& r) { published = r; });
-        ASSERT_TRUE(pumpUntil([&] { return published && (seen.has("ch", Status::Connected) || seen.has("ch", Status::Error)); }))
-            << c.name;
+        ASSERT_TRUE(pumpUntil([&] {
+            return published && (seen.has("ch", Status::Connected) || seen.has("ch", Status::Error));
+        })) << c.name;
         EXPECT_EQ(published->sent, c.admitted) << c.name;
         EXPECT_EQ(seen.has("ch", Status::Connected), c.admitted) << c.name;
     }
@@ -159,9 +170,11 @@ protected:
     ScriptedRealtimeTest() {
         rt.console().setEcho(false);
         fake.setHandler([this](const engine::FakeHttpClient::Sent& sent) -> engine::FakeHttpClient::Script {
-            if (sent.request.url.find("/v2/subscribe/") == std::string::npos) return {engine::httpAnswer(200, "[1,\"Sent\",\"1\"]")};
+            if (sent.request.url.find("/v2/subscribe/") == std::string::npos)
+                return {engine::httpAnswer(200, "[1,\"Sent\",\"1\"]")};
             subscribeTimes.push_back(rt.clock().nowMs());
-            if (polls.empty()) return {engine::httpAnswer(200, R"({"t":{"t":"999","r":1},"m":[]})"), 10'000'000};
+            if (polls.empty())
+                return {engine::httpAnswer(200, R"({"t":{"t":"999","r":1},"m":[]})"), 10'000'000};
             auto next = std::move(polls.front());
             polls.erase(polls.begin());
             return next;
@@ -176,7 +189,8 @@ protected:
     std::vector<std::string> subscribeUrls() const {
         std::vector<std::string> urls;
         for (const auto& sent : fake.sent())
-            if (sent.request.url.find("/v2/subscribe/") != std::string::npos) urls.push_back(sent.request.url);
+            if (sent.request.url.find("/v2/subscribe/") != std::string::npos)
+                urls.push_back(sent.request.url);
         return urls;
     }
 
@@ -199,12 +213,14 @@ TEST_F(ScriptedRealtimeTest, MalformedAnswersCountAsFailuresAndTheCursorSurvives
     };
     client->subscribe("a", heard.listenerFor("a"));
     rt.advance(5000);
-    EXPECT_EQ(heard.statuses["a"], (std::vector{Status::Error, Status::Connected, Status::Disconnected, Status::Reconnected}));
+    EXPECT_EQ(heard.statuses["a"],
+              (std::vector{Status::Error, Status::Connected, Status::Disconnected, Status::Reconnected}));
     EXPECT_EQ(heard.messages["a"], std::vector<json>{json({{"ok", 1}})});
     const auto urls = subscribeUrls();
     ASSERT_EQ(urls.size(), 6u);
     const char* expectedCursor[] = {"tt=0", "tt=0", "tt=100", "tt=0", "tt=100", "tt=160"};
-    for (size_t i = 0; i < urls.size(); ++i) EXPECT_NE(urls[i].find(expectedCursor[i]), std::string::npos) << urls[i];
+    for (size_t i = 0; i < urls.size(); ++i)
+        EXPECT_NE(urls[i].find(expectedCursor[i]), std::string::npos) << urls[i];
     EXPECT_NE(urls[4].find("tr=3"), std::string::npos);
 }
 

@@ -8,7 +8,9 @@ namespace services {
 namespace {
 
 std::map<std::string, std::string> settingsWith(const std::string& origin) {
-    return {{"pubnub.origin", origin}, {"pubnub.publish_key", "pub-k"}, {"pubnub.subscribe_key", "sub-k"},
+    return {{"pubnub.origin", origin},
+            {"pubnub.publish_key", "pub-k"},
+            {"pubnub.subscribe_key", "sub-k"},
             {"pubnub.auth_key", "tok-k"}};
 }
 
@@ -53,7 +55,8 @@ TEST(RealtimeConfig, MissingKeyOrIdIsNamedWithoutShowingAnyValue) {
     EXPECT_EQ(error.find("pub-k"), std::string::npos);
     EXPECT_FALSE(realtimeConfigFromSettings(settingsWith(""), std::string(93, 'u'), "", error));
     EXPECT_FALSE(realtimeConfigFromSettings(settingsWith(""), "", "", error));
-    const auto config = realtimeConfigFromSettings(settingsWith(""), std::string(92, 'u'), "Frothly-CPP/1.0.300", error);
+    const auto config =
+        realtimeConfigFromSettings(settingsWith(""), std::string(92, 'u'), "Frothly-CPP/1.0.300", error);
     ASSERT_TRUE(config);
     EXPECT_EQ(config->pnsdk, "Frothly-CPP/1.0.300");
 }

@@ -30,8 +30,8 @@ public:
     double wallSeconds() const override { return m_rt.clock().wallSeconds(); }
     int64_t steadyMs() const override { return m_rt.clock().nowMs(); }
     void callAfter(int64_t ms, std::function<void()> fn) override {
-        m_timers.push_back(m_rt.timers().performWithDelay(std::max<int64_t>(1, ms),
-                                                          [fn = std::move(fn)](const engine::TimerEvent&) { fn(); }));
+        m_timers.push_back(m_rt.timers().performWithDelay(
+            std::max<int64_t>(1, ms), [fn = std::move(fn)](const engine::TimerEvent&) { fn(); }));
     }
 
 private:

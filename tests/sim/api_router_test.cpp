@@ -1,7 +1,7 @@
 // The back-end's gatekeeping: key, token, member, method, size, unknown endpoints and bad
 // input all end in a clear refusal and never in data or a half-written change.
-#include "sim_support.h"
 #include "sim/backend/database.h"
+#include "sim_support.h"
 
 using namespace simtest;
 
@@ -23,7 +23,8 @@ TEST_F(ApiRouterTest, AWrongOrMissingKeyGetsNoData) {
 
 TEST_F(ApiRouterTest, MemberEndpointsRefuseAMissingOrWrongToken) {
     const auto demo = signIn("demo", "demo1234");
-    for (const char* endpoint : {"getmemberinfo", "washlist", "accountlist", "messagelist", "checkuseromise"}) {
+    for (const char* endpoint :
+         {"getmemberinfo", "washlist", "accountlist", "messagelist", "checkuseromise"}) {
         for (const std::string& token : {std::string(), std::string("forged-token"), demo.token + "x"}) {
             std::map<std::string, std::string> params = {{"mem_id", demo.id}, {"mem_type", "1"}};
             if (!token.empty()) params["mem_token"] = token;
@@ -97,7 +98,8 @@ TEST_F(ApiRouterTest, MissingAndMalformedParametersAreNamedInTheMessage) {
 }
 
 TEST_F(ApiRouterTest, ABodyThatIsNotUtf8IsRefused) {
-    const HttpResult result = http("POST", apiUrl("memberlogin"), "username=%FF%FE&password=x&", authHeaders());
+    const HttpResult result =
+        http("POST", apiUrl("memberlogin"), "username=%FF%FE&password=x&", authHeaders());
     EXPECT_EQ(result.status, 400);
     EXPECT_EQ(result.asJson()["Status"], "fail");
 }

@@ -1,7 +1,7 @@
 // The machine registry over the seeded back-end: machines and channels, the cycles "washstart"
 // sells, the reports that settle them and move the machine lists, and push ids.
-#include "sim/backend/database.h"
 #include "sim/machines/backend_registry.h"
+#include "sim/backend/database.h"
 #include "sim_support.h"
 
 namespace {
@@ -11,7 +11,8 @@ using namespace simtest;
 class BackendRegistryTest : public WorldTest {
 protected:
     json detail(const SignedIn& who, const std::string& name) {
-        return memberApi(who, "washdetail", {{"mem_type", "1"}, {"asset_mongoid", "FROTHLY-" + name}})["ResultValues"][0];
+        return memberApi(who, "washdetail",
+                         {{"mem_type", "1"}, {"asset_mongoid", "FROTHLY-" + name}})["ResultValues"][0];
     }
     int64_t now() const { return static_cast<int64_t>(clock.wallSeconds()); }
     void SetUp() override {
@@ -28,8 +29,9 @@ TEST_F(BackendRegistryTest, MachinesCarryTheirChannelAsTheAppBuildsIt) {
     ASSERT_EQ(machines.size(), 12u);
     const auto demo = signIn("demo", "demo1234");
     const json record = detail(demo, "ARI003");
-    const auto found = std::find_if(machines.begin(), machines.end(),
-                                    [&](const auto& m) { return m.assetId == record["asset_id"].get<int64_t>(); });
+    const auto found = std::find_if(machines.begin(), machines.end(), [&](const auto& m) {
+        return m.assetId == record["asset_id"].get<int64_t>();
+    });
     ASSERT_NE(found, machines.end());
     EXPECT_EQ(found->channel, record["device_brand"].get<std::string>() + "." +
                                   record["device_queencode"].get<std::string>() + "." +
@@ -42,7 +44,8 @@ TEST_F(BackendRegistryTest, SoldCycleBelongsToItsMachineAndItsEndMovesTheMachine
     const auto demo = signIn("demo", "demo1234");
     const json washer = detail(demo, "ARI001"), other = detail(demo, "ARI002");
     const int64_t assetId = washer["asset_id"];
-    const json sold = memberApi(demo, "washstart", {{"mem_type", "1"}, {"asset_id", std::to_string(assetId)}});
+    const json sold =
+        memberApi(demo, "washstart", {{"mem_type", "1"}, {"asset_id", std::to_string(assetId)}});
     ASSERT_EQ(sold["Status"], "success") << sold.dump();
     const int64_t transactionId = sold["transactionid"];
 
@@ -56,7 +59,8 @@ TEST_F(BackendRegistryTest, SoldCycleBelongsToItsMachineAndItsEndMovesTheMachine
 
     registry().reportRunning(assetId, transactionId, now() + 3000);  // a pause made it longer
     ASSERT_TRUE(eventually([&] {
-        return world->backend().database().scalar("SELECT period FROM uses WHERE id = ?", {transactionId}) == 3000;
+        return world->backend().database().scalar("SELECT period FROM uses WHERE id = ?", {transactionId}) ==
+               3000;
     }));
     EXPECT_EQ(registry().runningCycle(assetId, now())->transactionId, transactionId);
     clock.advance(2500);
@@ -70,7 +74,8 @@ TEST_F(BackendRegistryTest, SoldCycleBelongsToItsMachineAndItsEndMovesTheMachine
 TEST_F(BackendRegistryTest, UnconfirmedStartIsTheMachinesToTakeFor120Seconds) {
     const auto demo = signIn("demo", "demo1234");
     const int64_t assetId = detail(demo, "ARI001")["asset_id"];
-    const json sold = memberApi(demo, "washstart", {{"mem_type", "1"}, {"asset_id", std::to_string(assetId)}});
+    const json sold =
+        memberApi(demo, "washstart", {{"mem_type", "1"}, {"asset_id", std::to_string(assetId)}});
     ASSERT_EQ(sold["Status"], "success") << sold.dump();
     const int64_t transactionId = sold["transactionid"];
     const auto running = registry().runningCycle(assetId, now());
@@ -82,7 +87,9 @@ TEST_F(BackendRegistryTest, UnconfirmedStartIsTheMachinesToTakeFor120Seconds) {
 }
 
 TEST_F(BackendRegistryTest, PushIdIsTheOneTheMembersAppLastReported) {
-    const json login = api("memberlogin", {{"username", "demo"}, {"password", "demo1234"}, {"type", "1"}, {"pushid", "local-abc"}});
+    const json login =
+        api("memberlogin",
+            {{"username", "demo"}, {"password", "demo1234"}, {"type", "1"}, {"pushid", "local-abc"}});
     ASSERT_EQ(login["Status"], "success");
     EXPECT_EQ(registry().pushId(login["ResultValues"][0]["member_id"]), "local-abc");
     EXPECT_EQ(registry().pushId(999999), "");

@@ -1,8 +1,8 @@
 // Code 128 symbol choice, checksum and bar widths, against sequences worked out by hand from
 // the symbology's tables.
 #include "sim/backend/barcode128.h"
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 #include <numeric>
 
 using namespace sim::backend;
@@ -36,7 +36,8 @@ TEST(Barcode128, CounterPaymentTextUsesDigitPairsForTheLongNumbers) {
 TEST(Barcode128, EverySymbolIsElevenModulesAndTheStopThirteen) {
     const auto symbols = code128Symbols("|12345\r");
     const auto widths = code128Widths(symbols);
-    EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0), 11 * static_cast<int>(symbols.size() - 1) + 13);
+    EXPECT_EQ(std::accumulate(widths.begin(), widths.end(), 0),
+              11 * static_cast<int>(symbols.size() - 1) + 13);
     EXPECT_EQ(widths.size(), 6 * (symbols.size() - 1) + 7);
 }
 
@@ -49,6 +50,4 @@ TEST(Barcode128, PictureHasTheBarsBetweenQuietZones) {
     EXPECT_EQ(image.pixelColor(30, 50), QColor(Qt::black));  // first bar of the start code
 }
 
-TEST(Barcode128, RefusesTextBeyondAscii) {
-    EXPECT_THROW(code128Symbols("ยอด"), std::invalid_argument);
-}
+TEST(Barcode128, RefusesTextBeyondAscii) { EXPECT_THROW(code128Symbols("ยอด"), std::invalid_argument); }

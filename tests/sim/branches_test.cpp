@@ -46,10 +46,13 @@ TEST_F(BranchesTest, BookmarkTakesACommaSeparatedListAllOrNothing) {
 
 TEST_F(BranchesTest, BookmarkByQrCodeBookmarksTheScannedMachinesBranch) {
     const auto demo = signIn("demo", "demo1234");
-    const json unknown = memberApi(demo, "bookmarkbyqrcode", {{"asset_id", "https://example.com/not-a-machine"}});
+    const json unknown =
+        memberApi(demo, "bookmarkbyqrcode", {{"asset_id", "https://example.com/not-a-machine"}});
     EXPECT_EQ(unknown["Status"], "fail");
     EXPECT_FALSE(unknown["Message"].get<std::string>().empty());
-    ASSERT_EQ(memberApi(demo, "bookmarkbyqrcode", {{"mem_type", "1"}, {"asset_id", "FROTHLY-BNA001"}})["Status"], "success");
+    ASSERT_EQ(
+        memberApi(demo, "bookmarkbyqrcode", {{"mem_type", "1"}, {"asset_id", "FROTHLY-BNA001"}})["Status"],
+        "success");
     const json list = memberApi(demo, "bookmarklist")["ResultValues"];
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]["location"], "Frothly Bang Na");

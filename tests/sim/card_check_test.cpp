@@ -16,11 +16,16 @@ TEST(CardCheck, AcceptsThePublishedTestCardsOfEveryBrand) {
         const char* code;
     };
     const Case cases[] = {
-        {"4242424242424242", "Visa", "123"},          {"4111 1111 1111 1111", "Visa", "123"},
-        {"5555555555554444", "MasterCard", "123"},    {"5454-5454-5454-5454", "MasterCard", "123"},
-        {"3530111333300000", "JCB", "123"},           {"3566111111111113", "JCB", "123"},
-        {"378282246310005", "American Express", "1234"}, {"6447032400000000001", "Discover", "123"},
-        {"36021042000004", "Diners Club", "123"},     {"6250947000000006", "UnionPay", "123"},
+        {"4242424242424242", "Visa", "123"},
+        {"4111 1111 1111 1111", "Visa", "123"},
+        {"5555555555554444", "MasterCard", "123"},
+        {"5454-5454-5454-5454", "MasterCard", "123"},
+        {"3530111333300000", "JCB", "123"},
+        {"3566111111111113", "JCB", "123"},
+        {"378282246310005", "American Express", "1234"},
+        {"6447032400000000001", "Discover", "123"},
+        {"36021042000004", "Diners Club", "123"},
+        {"6250947000000006", "UnionPay", "123"},
     };
     for (const Case& c : cases) {
         const CardCheck check = checkCard({"Somchai Prasert", c.number, "12", "2030", c.code}, kYear, kMonth);
@@ -48,8 +53,8 @@ TEST(CardCheck, RefusesEachBadDetailWithTheGatewaysWording) {
     const Case cases[] = {
         {{"", "4242424242424242", "12", "2030", "123"}, "name can't be blank"},
         {{"A", "", "12", "2030", "123"}, "number can't be blank and brand not supported (unknown)"},
-        {{"A", "4242424242424241", "12", "2030", "123"}, "number is invalid"},             // Luhn
-        {{"A", "424242424242", "12", "2030", "123"}, "number is invalid"},                 // too short
+        {{"A", "4242424242424241", "12", "2030", "123"}, "number is invalid"},  // Luhn
+        {{"A", "424242424242", "12", "2030", "123"}, "number is invalid"},      // too short
         {{"A", "9999999999999995", "12", "2030", "123"}, "brand not supported (unknown)"},
         {{"A", "4242424242424242", "13", "2030", "123"}, "expiration month is not between 1 and 12"},
         {{"A", "4242424242424242", "", "2030", "123"}, "expiration month can't be blank"},

@@ -18,8 +18,10 @@ protected:
         const std::string basic =
             "Basic " + QByteArray::fromStdString(setting("gateway.public_key_test")).toBase64().toStdString();
         return http("POST", setting("gateway.token_host") + "/tokens",
-                    formBody({{"card[name]", "Ploy Srisuk"}, {"card[number]", number},
-                              {"card[security_code]", "123"}, {"card[expiration_month]", "12"},
+                    formBody({{"card[name]", "Ploy Srisuk"},
+                              {"card[number]", number},
+                              {"card[security_code]", "123"},
+                              {"card[expiration_month]", "12"},
                               {"card[expiration_year]", "2030"}}),
                     {{"Authorization", QByteArray::fromStdString(basic)},
                      {"Content-Type", "application/x-www-form-urlencoded"}})
@@ -76,7 +78,8 @@ TEST_F(CardPagesTest, ConfirmCreditsOnceAndLeadsToTheReturnAddress) {
     const json payment = charge(500)["ResultValues"];
     const HttpResult page = http("GET", payment["link"]);
     EXPECT_EQ(page.status, 200);
-    for (const char* text : {"Confirm", "Cancel", "4242", "500"}) EXPECT_NE(page.body.indexOf(text), -1) << text;
+    for (const char* text : {"Confirm", "Cancel", "4242", "500"})
+        EXPECT_NE(page.body.indexOf(text), -1) << text;
     EXPECT_EQ(page.body.indexOf("otp"), -1);
     // Before the confirm, the return address is not reached.
     const HttpResult early = http("GET", payment["linkpostback"]);
@@ -99,10 +102,10 @@ TEST_F(CardPagesTest, RefusalsCancelsAndExpiredPagesNeverCreditNorReturn) {
         double waitSeconds;
         const char* state;
     };
-    for (const Case& c : {Case{"4242424242424242", "cancel", 0, "declined"},
-                          Case{"4111111111140011", "confirm", 0, "failed"},
-                          Case{"5555551111100012", "confirm", 0, "failed"},
-                          Case{"4242424242424242", "confirm", 30 * 60, "expired"}}) {
+    for (const Case& c :
+         {Case{"4242424242424242", "cancel", 0, "declined"}, Case{"4111111111140011", "confirm", 0, "failed"},
+          Case{"5555551111100012", "confirm", 0, "failed"},
+          Case{"4242424242424242", "confirm", 30 * 60, "expired"}}) {
         SCOPED_TRACE(std::string(c.card) + " " + c.state);
         addCard(c.card);
         const json payment = charge(100)["ResultValues"];

@@ -10,10 +10,14 @@ protected:
         demo = signIn("demo", "demo1234");
     }
     std::string token(const std::string& number) {
-        const QByteArray key = "Basic " + QByteArray::fromStdString(setting("gateway.public_key_test")).toBase64();
+        const QByteArray key =
+            "Basic " + QByteArray::fromStdString(setting("gateway.public_key_test")).toBase64();
         return http("POST", setting("gateway.token_host") + "/tokens",
-                    formBody({{"card[name]", "Ploy"}, {"card[number]", number}, {"card[security_code]", "123"},
-                              {"card[expiration_month]", "12"}, {"card[expiration_year]", "2030"}}),
+                    formBody({{"card[name]", "Ploy"},
+                              {"card[number]", number},
+                              {"card[security_code]", "123"},
+                              {"card[expiration_month]", "12"},
+                              {"card[expiration_year]", "2030"}}),
                     {{"Authorization", key}, {"Content-Type", "application/x-www-form-urlencoded"}})
             .asJson()["id"];
     }
@@ -28,7 +32,8 @@ TEST_F(CardsTest, ANewMemberHasNoCardRecord) {
 }
 
 TEST_F(CardsTest, ACreatedCustomerShowsTheCardsBrandAndLastDigits) {
-    ASSERT_EQ(memberApi(demo, "createcustomeromise", {{"omisetoken", token("5555555555554444")}})["Status"], "success");
+    ASSERT_EQ(memberApi(demo, "createcustomeromise", {{"omisetoken", token("5555555555554444")}})["Status"],
+              "success");
     const json card = check()[0];
     EXPECT_NE(card["card_id"], "0");
     EXPECT_EQ(card["brand"], "MasterCard");
@@ -40,7 +45,8 @@ TEST_F(CardsTest, ATokenIsRedeemedOnlyOnce) {
     EXPECT_EQ(memberApi(demo, "createcustomeromise", {{"omisetoken", t}})["Status"], "success");
     const auto somchai = signIn("somchai", "somchai1234");
     EXPECT_EQ(memberApi(somchai, "createcustomeromise", {{"omisetoken", t}})["Status"], "fail");
-    EXPECT_EQ(memberApi(somchai, "createcustomeromise", {{"omisetoken", "tokn_test_made_up"}})["Status"], "fail");
+    EXPECT_EQ(memberApi(somchai, "createcustomeromise", {{"omisetoken", "tokn_test_made_up"}})["Status"],
+              "fail");
 }
 
 TEST_F(CardsTest, AfterDeletingTheCustomerRemainsWithCardIdZeroAndUpdateAttachesANewCard) {
@@ -48,7 +54,8 @@ TEST_F(CardsTest, AfterDeletingTheCustomerRemainsWithCardIdZeroAndUpdateAttaches
     ASSERT_EQ(memberApi(demo, "deletecardomise")["Status"], "success");
     EXPECT_EQ(check()[0]["card_id"], "0");
     EXPECT_EQ(memberApi(demo, "deletecardomise")["Status"], "fail");  // nothing left to delete
-    ASSERT_EQ(memberApi(demo, "updatecardomise", {{"omisetoken", token("3530111333300000")}})["Status"], "success");
+    ASSERT_EQ(memberApi(demo, "updatecardomise", {{"omisetoken", token("3530111333300000")}})["Status"],
+              "success");
     EXPECT_EQ(check()[0]["brand"], "JCB");
 }
 

@@ -16,9 +16,12 @@ using namespace simtest;
 class FaultSwitchTest : public WorldTest {
 protected:
     HttpResult operatorCall(const QByteArray& method, const std::string& path, const std::string& key) {
-        return http(method, setting("world.operator") + path, {}, {{"Authorization", QByteArray::fromStdString(key)}});
+        return http(method, setting("world.operator") + path, {},
+                    {{"Authorization", QByteArray::fromStdString(key)}});
     }
-    HttpResult setFault(const std::string& path) { return operatorCall("POST", "faults/" + path, setting("world.operator_key")); }
+    HttpResult setFault(const std::string& path) {
+        return operatorCall("POST", "faults/" + path, setting("world.operator_key"));
+    }
     HttpResult clearFault(const std::string& path) {
         return operatorCall("DELETE", "faults/" + path, setting("world.operator_key"));
     }
@@ -29,14 +32,15 @@ protected:
         return done();
     }
     std::string subscribeUrl(const std::string& after) const {
-        return setting("pubnub.origin") + "/v2/subscribe/" + setting("pubnub.subscribe_key") + "/ch-1/0?tt=" + after +
-               "&uuid=t&auth=" + setting("pubnub.auth_key");
+        return setting("pubnub.origin") + "/v2/subscribe/" + setting("pubnub.subscribe_key") +
+               "/ch-1/0?tt=" + after + "&uuid=t&auth=" + setting("pubnub.auth_key");
     }
 };
 
 TEST_F(FaultSwitchTest, EachBackEndFaultReachesTheClientAsNamedAndClearingRestoresTheAnswer) {
     const SignedIn demo = signIn("demo", "demo1234");
-    const std::map<std::string, std::string> params{{"mem_id", demo.id}, {"mem_token", demo.token}, {"member_type", "1"}};
+    const std::map<std::string, std::string> params{
+        {"mem_id", demo.id}, {"mem_token", demo.token}, {"member_type", "1"}};
     struct Case {
         const char* fault;
         int status;
@@ -44,16 +48,19 @@ TEST_F(FaultSwitchTest, EachBackEndFaultReachesTheClientAsNamedAndClearingRestor
     };
     const Case cases[] = {
         {"status-500", 500, [](const HttpResult& r) { EXPECT_EQ(r.asJson().value("Status", ""), "fail"); }},
-        {"html-502", 502, [](const HttpResult& r) {
+        {"html-502", 502,
+         [](const HttpResult& r) {
              EXPECT_TRUE(r.body.startsWith("<html")) << r.body.toStdString();
              EXPECT_TRUE(r.asJson().is_discarded());
          }},
         {"status-504", 504, [](const HttpResult& r) { EXPECT_EQ(r.asJson().value("Status", ""), "fail"); }},
-        {"malformed", 200, [](const HttpResult& r) {
+        {"malformed", 200,
+         [](const HttpResult& r) {
              EXPECT_TRUE(r.body.startsWith("{\"")) << r.body.toStdString();
              EXPECT_TRUE(r.asJson().is_discarded()) << r.body.toStdString();
          }},
-        {"wrong-types", 200, [](const HttpResult& r) {
+        {"wrong-types", 200,
+         [](const HttpResult& r) {
              const json answer = r.asJson();
              EXPECT_EQ(answer.value("Status", ""), "success");
              ASSERT_TRUE(answer["ResultValues"].is_object()) << answer.dump();
@@ -81,7 +88,8 @@ TEST_F(FaultSwitchTest, EachBackEndFaultReachesTheClientAsNamedAndClearingRestor
 TEST_F(FaultSwitchTest, CloseDropsTheConnectionMidAnswer) {
     const qsizetype whole = post("getbannerfeed", {{"position", "home_image"}}).body.size();
     ASSERT_EQ(setFault("backend/getbannerfeed/close").status, 200);
-    QNetworkReply* reply = send("POST", apiUrl("getbannerfeed"), formBody({{"position", "home_image"}}), authHeaders());
+    QNetworkReply* reply =
+        send("POST", apiUrl("getbannerfeed"), formBody({{"position", "home_image"}}), authHeaders());
     ASSERT_TRUE(pumpUntil([&] { return reply->isFinished(); }));
     EXPECT_NE(reply->error(), QNetworkReply::NoError);
     EXPECT_LT(reply->readAll().size(), whole) << "the whole answer came";
@@ -90,7 +98,8 @@ TEST_F(FaultSwitchTest, CloseDropsTheConnectionMidAnswer) {
 
 TEST_F(FaultSwitchTest, HangHoldsTheRequestUntilTheClientGivesUp) {
     ASSERT_EQ(setFault("backend/getbannerfeed/hang").status, 200);
-    QNetworkReply* reply = send("POST", apiUrl("getbannerfeed"), formBody({{"position", "home_image"}}), authHeaders());
+    QNetworkReply* reply =
+        send("POST", apiUrl("getbannerfeed"), formBody({{"position", "home_image"}}), authHeaders());
     ASSERT_TRUE(pumpUntil([&] { return world->faults().hungRequests() == 1; }));
     EXPECT_FALSE(reply->isFinished());
     reply->abort();
@@ -101,9 +110,12 @@ TEST_F(FaultSwitchTest, HangHoldsTheRequestUntilTheClientGivesUp) {
 }
 
 TEST_F(FaultSwitchTest, GatewayTokensTakeTheFaultsAndTheRestOfTheGatewayDoesNot) {
-    const QByteArray basic = "Basic " + QByteArray::fromStdString(setting("gateway.public_key_test") + ":").toBase64();
-    const QByteArray card = formBody({{"card[name]", "A B"}, {"card[number]", "4242424242424242"},
-                                      {"card[security_code]", "123"}, {"card[expiration_month]", "12"},
+    const QByteArray basic =
+        "Basic " + QByteArray::fromStdString(setting("gateway.public_key_test") + ":").toBase64();
+    const QByteArray card = formBody({{"card[name]", "A B"},
+                                      {"card[number]", "4242424242424242"},
+                                      {"card[security_code]", "123"},
+                                      {"card[expiration_month]", "12"},
                                       {"card[expiration_year]", "2030"}});
     auto tokens = [&] {
         return http("POST", setting("gateway.token_host") + "/tokens", card,
@@ -137,7 +149,8 @@ TEST_F(FaultSwitchTest, RealtimeRestartDropsHeldPollsAndKeepsWhatWasStored) {
     const QUrl url(QString::fromStdString(subscribeUrl(afterMessage)));
     held.connectToHost("127.0.0.1", static_cast<quint16>(url.port()));
     ASSERT_TRUE(held.waitForConnected(5000));
-    held.write("GET " + url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    held.write("GET " + url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
+               " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     ASSERT_TRUE(pumpUntil([&] { return world->realtime().heldPolls() == 1; }));
 
     ASSERT_EQ(setFault("realtime/restart").status, 200);
@@ -167,14 +180,17 @@ TEST_F(FaultSwitchTest, TheSwitchTakesOnlyTheOperatorKeyAndFaultsThatFitTheServi
 }
 
 TEST(WrongTypesTest, NumbersBecomeTextListsBecomeObjectsAndNestedRecordsNull) {
-    const json answer = {{"Status", "success"},
-                         {"Message", "ok"},
-                         {"ResultValues", json::array({{{"id", 7}, {"name", "A"}, {"wallet", {{"credit", 5}}},
-                                                        {"tags", json::array({1, 2})}}})}};
-    const json expected = {{"Status", "success"},
-                           {"Message", "ok"},
-                           {"ResultValues", {{"0", {{"id", "7"}, {"name", "A"}, {"wallet", nullptr},
-                                                    {"tags", {{"0", "1"}, {"1", "2"}}}}}}}};
+    const json answer = {
+        {"Status", "success"},
+        {"Message", "ok"},
+        {"ResultValues",
+         json::array(
+             {{{"id", 7}, {"name", "A"}, {"wallet", {{"credit", 5}}}, {"tags", json::array({1, 2})}}})}};
+    const json expected = {
+        {"Status", "success"},
+        {"Message", "ok"},
+        {"ResultValues",
+         {{"0", {{"id", "7"}, {"name", "A"}, {"wallet", nullptr}, {"tags", {{"0", "1"}, {"1", "2"}}}}}}}};
     EXPECT_EQ(sim::faults::withWrongTypes(answer), expected);
     const json record = {{"Status", "success"}, {"ResultValues", {{"link", "x"}}}};
     EXPECT_TRUE(sim::faults::withWrongTypes(record)["ResultValues"].is_null());

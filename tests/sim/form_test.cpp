@@ -1,12 +1,13 @@
 // Form bodies and multipart framing as clients write them.
 #include "sim/http/form.h"
-#include "sim/http/multipart.h"
 #include <gtest/gtest.h>
+#include "sim/http/multipart.h"
 
 using namespace sim::http;
 
 TEST(Form, DecodesPlusPercentAndThaiAndSkipsEmptyPieces) {
-    const auto form = parseForm("name=Somchai+K&note=%E0%B8%97%E0%B8%94%E0%B8%AA%E0%B8%AD%E0%B8%9A&amp=a%26b%3Dc&&empty=&");
+    const auto form =
+        parseForm("name=Somchai+K&note=%E0%B8%97%E0%B8%94%E0%B8%AA%E0%B8%AD%E0%B8%9A&amp=a%26b%3Dc&&empty=&");
     ASSERT_TRUE(form);
     EXPECT_EQ(form->at("name"), "Somchai K");
     EXPECT_EQ(form->at("note"), "ทดสอบ");
@@ -21,9 +22,7 @@ TEST(Form, EncodingRoundTrips) {
     EXPECT_EQ(form->at("x"), text);
 }
 
-TEST(Form, RefusesBytesThatAreNotUtf8) {
-    EXPECT_FALSE(parseForm("x=%C3%28"));
-}
+TEST(Form, RefusesBytesThatAreNotUtf8) { EXPECT_FALSE(parseForm("x=%C3%28")); }
 
 TEST(Multipart, ReadsPartsWithNamesFileNamesAndTypes) {
     const QByteArray body =

@@ -8,16 +8,21 @@ class GatewayTest : public WorldTest {
 protected:
     HttpResult tokens(const QByteArray& authorization, const QByteArray& body,
                       const QByteArray& contentType = "application/x-www-form-urlencoded") {
-        return http("POST", setting("gateway.token_host") + "/tokens", body,
-                    {{"Authorization", authorization}, {"Content-Type", contentType}, {"Accept-Language", "en-US"}});
+        return http(
+            "POST", setting("gateway.token_host") + "/tokens", body,
+            {{"Authorization", authorization}, {"Content-Type", contentType}, {"Accept-Language", "en-US"}});
     }
     QByteArray basic(const std::string& key, const char* suffix = "") {
         return "Basic " + (QByteArray::fromStdString(key) + suffix).toBase64();
     }
     QByteArray card(const std::string& number, const std::string& name = "Somchai Prasert & Co",
-                    const std::string& month = "12", const std::string& year = "2030", const std::string& cvc = "123") {
-        return formBody({{"card[name]", name}, {"card[number]", number}, {"card[security_code]", cvc},
-                         {"card[expiration_month]", month}, {"card[expiration_year]", year}});
+                    const std::string& month = "12", const std::string& year = "2030",
+                    const std::string& cvc = "123") {
+        return formBody({{"card[name]", name},
+                         {"card[number]", number},
+                         {"card[security_code]", cvc},
+                         {"card[expiration_month]", month},
+                         {"card[expiration_year]", year}});
     }
 };
 
@@ -35,7 +40,8 @@ TEST_F(GatewayTest, AValidCardBecomesATokenWithBrandAndLastDigits) {
 }
 
 TEST_F(GatewayTest, TheKeyMayComeWithOrWithoutTheColon) {
-    EXPECT_EQ(tokens(basic(setting("gateway.public_key_test"), ":"), card("5555555555554444")).asJson()["card"]["brand"],
+    EXPECT_EQ(tokens(basic(setting("gateway.public_key_test"), ":"), card("5555555555554444"))
+                  .asJson()["card"]["brand"],
               "MasterCard");
     const json live = tokens(basic(setting("gateway.public_key_live")), card("3530111333300000")).asJson();
     EXPECT_EQ(live["livemode"], true);
@@ -44,8 +50,8 @@ TEST_F(GatewayTest, TheKeyMayComeWithOrWithoutTheColon) {
 }
 
 TEST_F(GatewayTest, AWrongOrMissingKeyIs401) {
-    for (const QByteArray& authorization :
-         {basic("pkey_test_wrong"), QByteArray(), QByteArray("Bearer x"), basic(setting("backend.auth_key"))}) {
+    for (const QByteArray& authorization : {basic("pkey_test_wrong"), QByteArray(), QByteArray("Bearer x"),
+                                            basic(setting("backend.auth_key"))}) {
         const HttpResult result = tokens(authorization, card("4242424242424242"));
         EXPECT_EQ(result.status, 401);
         EXPECT_EQ(result.asJson()["object"], "error");
@@ -78,10 +84,15 @@ TEST_F(GatewayTest, ARefusedCardIs400WithTheReason) {
 }
 
 TEST_F(GatewayTest, JsonBodiesAreAcceptedToo) {
-    const json body = {{"card", {{"name", "A"}, {"number", "4242424242424242"}, {"expiration_month", 12},
-                                 {"expiration_year", 2030}, {"security_code", "123"}}}};
-    const json token = tokens(basic(setting("gateway.public_key_test")), QByteArray::fromStdString(body.dump()),
-                              "application/json").asJson();
+    const json body = {{"card",
+                        {{"name", "A"},
+                         {"number", "4242424242424242"},
+                         {"expiration_month", 12},
+                         {"expiration_year", 2030},
+                         {"security_code", "123"}}}};
+    const json token = tokens(basic(setting("gateway.public_key_test")),
+                              QByteArray::fromStdString(body.dump()), "application/json")
+                           .asJson();
     EXPECT_EQ(token["object"], "token");
     EXPECT_EQ(tokens(basic(setting("gateway.public_key_test")), "{not json", "application/json").status, 400);
 }
@@ -89,10 +100,15 @@ TEST_F(GatewayTest, JsonBodiesAreAcceptedToo) {
 TEST_F(GatewayTest, ATokenCanBeReadBackButOtherPathsAreNotFound) {
     const QByteArray key = basic(setting("gateway.public_key_test"));
     const std::string id = tokens(key, card("4242424242424242")).asJson()["id"];
-    const HttpResult back = http("GET", setting("gateway.token_host") + "/tokens/" + id, {}, {{"Authorization", key}});
+    const HttpResult back =
+        http("GET", setting("gateway.token_host") + "/tokens/" + id, {}, {{"Authorization", key}});
     EXPECT_EQ(back.asJson()["id"], id);
-    EXPECT_EQ(http("GET", setting("gateway.token_host") + "/tokens/tokn_test_none", {}, {{"Authorization", key}}).status, 404);
-    EXPECT_EQ(http("GET", setting("gateway.token_host") + "/tokens", {}, {{"Authorization", key}}).status, 405);
+    EXPECT_EQ(
+        http("GET", setting("gateway.token_host") + "/tokens/tokn_test_none", {}, {{"Authorization", key}})
+            .status,
+        404);
+    EXPECT_EQ(http("GET", setting("gateway.token_host") + "/tokens", {}, {{"Authorization", key}}).status,
+              405);
     EXPECT_EQ(http("GET", setting("gateway.token_host") + "/charges").status, 404);
     EXPECT_EQ(http("GET", setting("gateway.website")).status, 200);
 }

@@ -21,7 +21,8 @@ public:
     }
     std::optional<PaidCycle> currentCycle(int64_t assetId, int64_t transactionId, int64_t now) override {
         auto found = sold.find(transactionId);
-        if (found == sold.end() || found->second.first != assetId || !runsAt(found->second.second, now)) return std::nullopt;
+        if (found == sold.end() || found->second.first != assetId || !runsAt(found->second.second, now))
+            return std::nullopt;
         return found->second.second;
     }
     std::optional<PaidCycle> runningCycle(int64_t assetId, int64_t now) override {
@@ -44,7 +45,9 @@ public:
     std::vector<std::string> log;
 
 private:
-    static bool runsAt(const PaidCycle& c, int64_t now) { return c.starttime <= now && now < c.starttime + c.period; }
+    static bool runsAt(const PaidCycle& c, int64_t now) {
+        return c.starttime <= now && now < c.starttime + c.period;
+    }
 };
 
 struct Push {
@@ -63,14 +66,22 @@ struct Rig {
         }
     }
     void startMachines() { machines.start(); }
-    static std::string channel(int64_t asset) { return asset == kWasher ? "frothly.bkk01.a4cf12010001" : "frothly.bkk01.a4cf12010003"; }
+    static std::string channel(int64_t asset) {
+        return asset == kWasher ? "frothly.bkk01.a4cf12010001" : "frothly.bkk01.a4cf12010003";
+    }
     static std::string mac(int64_t asset) { return asset == kWasher ? "a4cf12010001" : "a4cf12010003"; }
     int64_t now() const { return static_cast<int64_t>(clock.wallSeconds()); }
 
-    void command(int64_t asset, const json& message) { server.publish(channel(asset), message, "app-install-1"); }
+    void command(int64_t asset, const json& message) {
+        server.publish(channel(asset), message, "app-install-1");
+    }
     void start(int64_t asset, const json& transactionId) {
         command(asset, {{"cmd", "start_machine"},
-                        {"value", {{"device_mac", mac(asset)}, {"transaction_id", transactionId}, {"timestamp", now()}, {"period", 60}}}});
+                        {"value",
+                         {{"device_mac", mac(asset)},
+                          {"transaction_id", transactionId},
+                          {"timestamp", now()},
+                          {"period", 60}}}});
     }
     void ping(int64_t asset, const std::string& deviceMac) {
         command(asset, {{"cmd", "ping"}, {"value", {{"device_mac", deviceMac}, {"timestamp", now()}}}});
@@ -93,7 +104,9 @@ struct Rig {
     FakeRegistry registry;
     std::vector<Push> pushes;
     Machines machines{clock, server, registry,
-                      [this](const std::string& id, const std::string& text, const json& data) { pushes.push_back({id, text, data}); }};
+                      [this](const std::string& id, const std::string& text, const json& data) {
+                          pushes.push_back({id, text, data});
+                      }};
     std::map<std::string, std::vector<json>> heard;
     std::vector<std::shared_ptr<const sim::realtime::RealtimeServer::Listener>> tokens;
 };
@@ -249,7 +262,7 @@ TEST_F(MachineControllersTest, LostStartRunsNothingAndTextAcknowledgementLeavesT
     start(kDryer, 8);
     run(6);
     EXPECT_EQ(of(kWasher).size(), washerBefore);  // no acknowledgement, no cycle
-    EXPECT_TRUE(machines.answers(kWasher));  // it answers pings; only its starts are lost
+    EXPECT_TRUE(machines.answers(kWasher));       // it answers pings; only its starts are lost
     EXPECT_EQ(values(kDryer, "transaction_id", dryerBefore)[0], "8");
     EXPECT_EQ(of(kDryer).back()["machinestate"], "running");
     ASSERT_EQ(registry.log.size(), logBefore + 1);  // only the dryer confirmed its start

@@ -1,7 +1,7 @@
 // Machines as the dashboard, the machine strip, the preview and the faces read them, and the
 // money rules of starting one.
-#include "sim/backend/database.h"
 #include "sim/machines/machines.h"
+#include "sim/backend/database.h"
 #include "sim/realtime/realtime_server.h"
 #include "sim_support.h"
 
@@ -11,22 +11,28 @@ class MachinesTest : public WorldTest {
 protected:
     // The seeded machine with this name, as "washdetail" gives it.
     json machine(const SignedIn& who, const std::string& name) {
-        return memberApi(who, "washdetail", {{"mem_type", "1"}, {"asset_mongoid", "FROTHLY-" + name}})["ResultValues"][0];
+        return memberApi(who, "washdetail",
+                         {{"mem_type", "1"}, {"asset_mongoid", "FROTHLY-" + name}})["ResultValues"][0];
     }
     json start(const SignedIn& who, const json& record) {
-        return memberApi(who, "washstart", {{"mem_type", "1"}, {"asset_id", std::to_string(record["asset_id"].get<int64_t>())}});
+        return memberApi(
+            who, "washstart",
+            {{"mem_type", "1"}, {"asset_id", std::to_string(record["asset_id"].get<int64_t>())}});
     }
     // A report as the machine's controller sends it.
     json report(const json& record, const json& transactionId, const std::string& event, int64_t time) {
         return api("machinereport", {{"asset_id", std::to_string(record["asset_id"].get<int64_t>())},
-                                     {"transaction_id", transactionId.dump()}, {"event", event},
+                                     {"transaction_id", transactionId.dump()},
+                                     {"event", event},
                                      {"time", std::to_string(time)}});
     }
     // A start its controller confirmed at once: the cycle runs for the record's period from now.
     json startConfirmed(const SignedIn& who, const json& record) {
         const json answer = start(who, record);
         if (answer.value("Status", "") == "success")
-            EXPECT_EQ(report(record, answer["transactionid"], "running", now() + record["period"].get<int64_t>())["Status"], "success");
+            EXPECT_EQ(report(record, answer["transactionid"], "running",
+                             now() + record["period"].get<int64_t>())["Status"],
+                      "success");
         return answer;
     }
     int64_t now() const { return static_cast<int64_t>(clock.wallSeconds()); }
@@ -82,7 +88,8 @@ TEST_F(MachinesTest, StartingDebitsTheWalletAndRecordsTheUse) {
 }
 
 TEST_F(MachinesTest, BonusPaysWhatCreditCannot) {
-    const auto kanya = api("memberlogin", {{"fb_id", setting("facebook.id")}, {"fb_token", "t"}, {"type", "2"}});
+    const auto kanya =
+        api("memberlogin", {{"fb_id", setting("facebook.id")}, {"fb_token", "t"}, {"type", "2"}});
     const SignedIn fb{std::to_string(kanya["ResultValues"][0]["member_id"].get<int64_t>()),
                       kanya["ResultValues"][0]["member_token"]};
     // 100 credit, 10 bonus: 60 + 40 leaves 0 credit and 10 bonus; 20 more is 10 short.
@@ -104,8 +111,10 @@ TEST_F(MachinesTest, BusyOfflineAndUnknownMachinesAreRefusedWithoutCharging) {
         const char* message;
     };
     const Case cases[] = {
-        {std::to_string(machine(demo, "ARI004")["asset_id"].get<int64_t>()), "This machine is in use. Please choose another one."},
-        {std::to_string(machine(demo, "SKV004")["asset_id"].get<int64_t>()), "This machine is out of service right now."},
+        {std::to_string(machine(demo, "ARI004")["asset_id"].get<int64_t>()),
+         "This machine is in use. Please choose another one."},
+        {std::to_string(machine(demo, "SKV004")["asset_id"].get<int64_t>()),
+         "This machine is out of service right now."},
         {"424242", "This machine was not found."},
     };
     for (const Case& c : cases) {
@@ -123,9 +132,10 @@ TEST_F(MachinesTest, TwoStartsRacingForOneMachineStartItOnce) {
     const std::string assetId = std::to_string(machine(demo, "ARI001")["asset_id"].get<int64_t>());
     std::vector<QNetworkReply*> replies;
     for (const SignedIn* who : {&demo, &somchai, &demo}) {
-        replies.push_back(send("POST", apiUrl("washstart"),
-                               formBody({{"mem_id", who->id}, {"mem_token", who->token}, {"asset_id", assetId}}),
-                               authHeaders()));
+        replies.push_back(
+            send("POST", apiUrl("washstart"),
+                 formBody({{"mem_id", who->id}, {"mem_token", who->token}, {"asset_id", assetId}}),
+                 authHeaders()));
     }
     int started = 0;
     for (QNetworkReply* reply : replies) started += finish(reply).asJson()["Status"] == "success";
@@ -155,7 +165,8 @@ TEST_F(MachinesTest, WashListShowsTheMembersOwnMachinesUntilShortlyAfterTheirEnd
     EXPECT_EQ(list[0]["as_asset_userid"].get<int64_t>(), std::stoll(demo.id));
     EXPECT_EQ(list[0]["user_fullname"], "Ploy Srisuk");
     EXPECT_TRUE(list[0]["user_pict"].is_string());
-    for (const char* field : {"device_brand", "device_queencode", "device_macaddress"}) EXPECT_TRUE(list[0][field].is_string());
+    for (const char* field : {"device_brand", "device_queencode", "device_macaddress"})
+        EXPECT_TRUE(list[0][field].is_string());
     clock.advance(180 + 599);
     EXPECT_EQ(memberApi(demo, "washlist")["Status"], "success");
     clock.advance(1);
@@ -172,11 +183,13 @@ TEST_F(MachinesTest, SomebodyElsesMachineIsNotOnMyList) {
 
 TEST_F(MachinesTest, NearbyListGivesTheClosestMachinesFirst) {
     const auto demo = signIn("demo", "demo1234");
-    const json nearBangNa = memberApi(demo, "nearbylist", {{"lat", "13.6680"}, {"long", "100.6046"}, {"recordnumber", "12"}});
+    const json nearBangNa =
+        memberApi(demo, "nearbylist", {{"lat", "13.6680"}, {"long", "100.6046"}, {"recordnumber", "12"}});
     ASSERT_EQ(nearBangNa["Status"], "success");
     EXPECT_EQ(nearBangNa["ResultValues"].size(), 12u);
     EXPECT_EQ(nearBangNa["ResultValues"][0]["location"], "Frothly Bang Na");
-    const json three = memberApi(demo, "nearbylist", {{"lat", "13.7796"}, {"long", "100.5446"}, {"recordnumber", "3"}});
+    const json three =
+        memberApi(demo, "nearbylist", {{"lat", "13.7796"}, {"long", "100.5446"}, {"recordnumber", "3"}});
     EXPECT_EQ(three["ResultValues"].size(), 3u);
     EXPECT_EQ(three["ResultValues"][2]["location"], "Frothly Ari");
     const json nowhere = memberApi(demo, "nearbylist", {{"recordnumber", "12"}});
@@ -203,13 +216,15 @@ TEST_F(MachinesTest, MachineWhoseControllerDoesNotAnswerIsRefusedWithoutCharging
         const json answer = start(demo, washer);
         EXPECT_EQ(answer["Status"], "fail") << sim::machines::faultName(fault);
         EXPECT_EQ(answer["Message"],
-                  "This machine is not responding right now. Nothing was charged; please try again later or choose another one.");
+                  "This machine is not responding right now. Nothing was charged; please try again later or "
+                  "choose another one.");
         world->machines().setFault(assetId, fault, false);
     }
     EXPECT_EQ(memberInfo(demo)["wallet"]["credit"], 560);
     EXPECT_EQ(memberApi(demo, "inputlanguage", {{"lang", "th"}})["Status"], "success");
     world->machines().setFault(assetId, sim::machines::Fault::Offline, true);
-    EXPECT_EQ(start(demo, washer)["Message"], "เครื่องนี้ไม่ตอบสนองในขณะนี้ ระบบยังไม่ได้ตัดเงิน กรุณาลองใหม่ภายหลังหรือเลือกเครื่องอื่น");
+    EXPECT_EQ(start(demo, washer)["Message"],
+              "เครื่องนี้ไม่ตอบสนองในขณะนี้ ระบบยังไม่ได้ตัดเงิน กรุณาลองใหม่ภายหลังหรือเลือกเครื่องอื่น");
 }
 
 TEST_F(MachinesTest, StartNoControllerConfirmsIsRefundedOnceAfter120Seconds) {
@@ -246,14 +261,20 @@ TEST_F(MachinesTest, StartTheControllerConfirmsIsKeptAndTheListsFollowTheMachine
     const std::string channel = washer["device_brand"].get<std::string>() + "." +
                                 washer["device_queencode"].get<std::string>() + "." +
                                 washer["device_macaddress"].get<std::string>();
-    world->realtime().publish(channel, {{"cmd", "start_machine"},
-                                        {"value", {{"device_mac", washer["device_macaddress"]},
-                                                   {"transaction_id", sold["transactionid"]},
-                                                   {"period", 2400}}}}, "app-test");
+    world->realtime().publish(channel,
+                              {{"cmd", "start_machine"},
+                               {"value",
+                                {{"device_mac", washer["device_macaddress"]},
+                                 {"transaction_id", sold["transactionid"]},
+                                 {"period", 2400}}}},
+                              "app-test");
     for (int i = 0; i < 24; ++i) clock.advance(0.25);  // ready, door, lock, power, running
     const auto settled = [&] {
-        return world->backend().database().scalar("SELECT 1 FROM uses WHERE id = ? AND state = 'settled'",
-                                                  {sold["transactionid"].get<int64_t>()}).has_value();
+        return world->backend()
+            .database()
+            .scalar("SELECT 1 FROM uses WHERE id = ? AND state = 'settled'",
+                    {sold["transactionid"].get<int64_t>()})
+            .has_value();
     };
     ASSERT_TRUE(eventually(settled));
     clock.advance(300);
@@ -270,7 +291,8 @@ TEST_F(MachinesTest, ReportsNameASoldTransactionOfTheirMachineAndAKnownEvent) {
     const json washer = machine(demo, "ARI001"), other = machine(demo, "ARI002");
     const json sold = start(demo, washer);
     ASSERT_EQ(sold["Status"], "success");
-    EXPECT_EQ(report(other, sold["transactionid"], "running", now() + 60)["Message"], "No such transaction on this machine.");
+    EXPECT_EQ(report(other, sold["transactionid"], "running", now() + 60)["Message"],
+              "No such transaction on this machine.");
     EXPECT_EQ(report(washer, 424242, "running", now() + 60)["Status"], "fail");
     EXPECT_EQ(report(washer, sold["transactionid"], "exploded", now())["Status"], "fail");
     EXPECT_EQ(http("POST", apiUrl("machinereport"), formBody({{"asset_id", "1"}})).status, 401);

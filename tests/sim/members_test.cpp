@@ -1,24 +1,32 @@
 // Sign-in, registration, the member record and passwords, as the sign-in and member screens
 // read them.
-#include "sim_support.h"
 #include "sim/backend/outbox.h"
+#include "sim_support.h"
 
 using namespace simtest;
 
 class MembersTest : public WorldTest {
 protected:
     json registerMember(std::map<std::string, std::string> overrides = {}) {
-        std::map<std::string, std::string> params = {
-            {"username", "nok"}, {"first_name", "Nok"}, {"last_name", "Kaew"}, {"email", "nok@example.com"},
-            {"password", "secret66"}, {"deviceid", "device-1"}, {"lang", "en"}};
+        std::map<std::string, std::string> params = {{"username", "nok"},
+                                                     {"first_name", "Nok"},
+                                                     {"last_name", "Kaew"},
+                                                     {"email", "nok@example.com"},
+                                                     {"password", "secret66"},
+                                                     {"deviceid", "device-1"},
+                                                     {"lang", "en"}};
         for (const auto& [k, v] : overrides) params[k] = v;
         return api("memberregister", params);
     }
 };
 
 TEST_F(MembersTest, LoginAnswersTheSignInRecord) {
-    const json answer = api("memberlogin", {{"username", "demo"}, {"password", "demo1234"}, {"osmobile", "ios"},
-                                            {"version", "1.0.300"}, {"source", "app"}, {"type", "1"}});
+    const json answer = api("memberlogin", {{"username", "demo"},
+                                            {"password", "demo1234"},
+                                            {"osmobile", "ios"},
+                                            {"version", "1.0.300"},
+                                            {"source", "app"},
+                                            {"type", "1"}});
     ASSERT_EQ(answer["Status"], "success");
     const json& r = answer["ResultValues"][0];
     EXPECT_TRUE(r["member_id"].is_number_integer());
@@ -40,7 +48,8 @@ TEST_F(MembersTest, EachSignInGetsItsOwnWorkingToken) {
 }
 
 TEST_F(MembersTest, AWrongPasswordOrUnknownUserIsRefusedWithAMessage) {
-    for (const auto& [user, password] : {std::pair{"demo", "demo12345"}, {"nobody", "demo1234"}, {"demo", ""}}) {
+    for (const auto& [user, password] :
+         {std::pair{"demo", "demo12345"}, {"nobody", "demo1234"}, {"demo", ""}}) {
         const json answer = api("memberlogin", {{"username", user}, {"password", password}, {"type", "1"}});
         EXPECT_EQ(answer["Status"], "fail");
         EXPECT_EQ(answer["Message"], "Incorrect username or password.");
@@ -49,17 +58,26 @@ TEST_F(MembersTest, AWrongPasswordOrUnknownUserIsRefusedWithAMessage) {
 }
 
 TEST_F(MembersTest, AnOutdatedAppIsAskedToUpdate) {
-    const json old = api("memberlogin", {{"username", "demo"}, {"password", "demo1234"}, {"version", "0.9.12"}});
+    const json old =
+        api("memberlogin", {{"username", "demo"}, {"password", "demo1234"}, {"version", "0.9.12"}});
     EXPECT_EQ(old["ResultValues"][0]["need_update"], 1);
-    const json current = api("memberlogin", {{"username", "demo"}, {"password", "demo1234"}, {"version", "1.0.0"}});
+    const json current =
+        api("memberlogin", {{"username", "demo"}, {"password", "demo1234"}, {"version", "1.0.0"}});
     EXPECT_EQ(current["ResultValues"][0]["need_update"], 0);
 }
 
 TEST_F(MembersTest, FacebookSignInCreatesTheMemberOnceAndFindsThemAfter) {
-    const std::map<std::string, std::string> params = {
-        {"fb_id", "998877"}, {"fb_token", "EAAB-token"}, {"fb_name", "Dao Ruang"}, {"fb_fname", "Dao"},
-        {"fb_lname", "Ruang"}, {"fb_email", "dao@example.com"}, {"fb_avatar", "https://graph.example/998877/picture"},
-        {"type", "2"}, {"version", "1.0.300"}, {"osmobile", "android"}, {"deviceid", "d"}};
+    const std::map<std::string, std::string> params = {{"fb_id", "998877"},
+                                                       {"fb_token", "EAAB-token"},
+                                                       {"fb_name", "Dao Ruang"},
+                                                       {"fb_fname", "Dao"},
+                                                       {"fb_lname", "Ruang"},
+                                                       {"fb_email", "dao@example.com"},
+                                                       {"fb_avatar", "https://graph.example/998877/picture"},
+                                                       {"type", "2"},
+                                                       {"version", "1.0.300"},
+                                                       {"osmobile", "android"},
+                                                       {"deviceid", "d"}};
     const json first = api("memberlogin", params);
     ASSERT_EQ(first["Status"], "success") << first.dump();
     const json again = api("memberlogin", params);
@@ -74,17 +92,20 @@ TEST_F(MembersTest, FacebookSignInCreatesTheMemberOnceAndFindsThemAfter) {
 
 TEST_F(MembersTest, AFacebookMemberWhoseUsualUsernameIsTakenStillGetsAnAccount) {
     ASSERT_EQ(registerMember({{"username", "fb55"}})["Status"], "success");
-    const json answer = api("memberlogin", {{"fb_id", "55"}, {"fb_token", "t"}, {"type", "2"}, {"fb_email", "nok@example.com"}});
+    const json answer = api(
+        "memberlogin", {{"fb_id", "55"}, {"fb_token", "t"}, {"type", "2"}, {"fb_email", "nok@example.com"}});
     ASSERT_EQ(answer["Status"], "success") << answer.dump();
     EXPECT_NE(answer["ResultValues"][0]["username"], "fb55");
     EXPECT_EQ(answer["ResultValues"][0]["email"], "");  // the e-mail address belongs to the other member
 }
 
 TEST_F(MembersTest, TheSeededFacebookMemberSignsInWithTheWorldsIdentity) {
-    const json answer = api("memberlogin", {{"fb_id", setting("facebook.id")}, {"fb_token", "t"}, {"type", "2"}});
+    const json answer =
+        api("memberlogin", {{"fb_id", setting("facebook.id")}, {"fb_token", "t"}, {"type", "2"}});
     ASSERT_EQ(answer["Status"], "success");
     EXPECT_EQ(answer["ResultValues"][0]["email"], setting("facebook.email"));
-    const json byPassword = api("memberlogin", {{"username", answer["ResultValues"][0]["username"]}, {"password", ""}});
+    const json byPassword =
+        api("memberlogin", {{"username", answer["ResultValues"][0]["username"]}, {"password", ""}});
     EXPECT_EQ(byPassword["Status"], "fail");
 }
 
@@ -121,8 +142,9 @@ TEST_F(MembersTest, RegistrationRefusals) {
         EXPECT_EQ(answer["Message"], c.message);
     }
     // A six-byte Thai password is long enough.
-    EXPECT_EQ(registerMember({{"username", "thai"}, {"email", "t@example.com"}, {"password", "รหัส"}})["Status"],
-              "success");
+    EXPECT_EQ(
+        registerMember({{"username", "thai"}, {"email", "t@example.com"}, {"password", "รหัส"}})["Status"],
+        "success");
 }
 
 TEST_F(MembersTest, AnEmailAddressOfAnyLengthIsCheckedAtOnceUpTo254Bytes) {
@@ -147,8 +169,8 @@ TEST_F(MembersTest, AnEmailAddressOfAnyLengthIsCheckedAtOnceUpTo254Bytes) {
         }
     }
     // Through Facebook an unusable address is left out and the member still signs in.
-    const json facebook = api("memberlogin", {{"fb_id", "77"}, {"fb_token", "t"}, {"type", "2"},
-                                              {"fb_email", address(30000)}});
+    const json facebook =
+        api("memberlogin", {{"fb_id", "77"}, {"fb_token", "t"}, {"type", "2"}, {"fb_email", address(30000)}});
     ASSERT_EQ(facebook["Status"], "success");
     EXPECT_EQ(facebook["ResultValues"][0]["email"], "");
 }
@@ -185,8 +207,8 @@ TEST_F(MembersTest, ForgotPasswordMailsANewPasswordOnlyForAKnownUsername) {
     EXPECT_EQ(mail.to, "demo@frothly.test");
     const std::string temporary = mail.body.substr(mail.body.find("is ") + 3, 10);
 
-    signIn("demo", "demo1234");        // the old password still works
-    signIn("demo", temporary);         // the mailed one too, and becomes the password
+    signIn("demo", "demo1234");  // the old password still works
+    signIn("demo", temporary);   // the mailed one too, and becomes the password
     EXPECT_EQ(api("memberlogin", {{"username", "demo"}, {"password", "demo1234"}})["Status"], "fail");
 }
 
@@ -201,13 +223,16 @@ TEST_F(MembersTest, AMailedPasswordExpiresAfterADay) {
 TEST_F(MembersTest, ChangingThePasswordReplacesEveryToken) {
     const auto demo = signIn("demo", "demo1234");
     const auto otherDevice = signIn("demo", "demo1234");
-    const json wrong = memberApi(demo, "changepassword", {{"oldpassword", "nope123"}, {"newpassword", "better99"}});
+    const json wrong =
+        memberApi(demo, "changepassword", {{"oldpassword", "nope123"}, {"newpassword", "better99"}});
     EXPECT_EQ(wrong["Status"], "fail");
     EXPECT_EQ(wrong["Message"], "Your current password is incorrect.");
-    EXPECT_EQ(memberApi(demo, "changepassword", {{"oldpassword", "demo1234"}, {"newpassword", "five5"}})["Status"],
-              "fail");
+    EXPECT_EQ(
+        memberApi(demo, "changepassword", {{"oldpassword", "demo1234"}, {"newpassword", "five5"}})["Status"],
+        "fail");
 
-    const json changed = memberApi(demo, "changepassword", {{"oldpassword", "demo1234"}, {"newpassword", "better99"}});
+    const json changed =
+        memberApi(demo, "changepassword", {{"oldpassword", "demo1234"}, {"newpassword", "better99"}});
     ASSERT_EQ(changed["Status"], "success");
     EXPECT_EQ(memberApi(demo, "getmemberinfo")["Status"], "fail");
     EXPECT_EQ(memberApi(otherDevice, "getmemberinfo")["Status"], "fail");

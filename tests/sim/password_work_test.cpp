@@ -26,7 +26,8 @@ protected:
         auto& manager = managers.emplace_back(std::make_unique<QNetworkAccessManager>());
         QNetworkRequest request(QUrl(QString::fromStdString(apiUrl(endpoint))));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-        request.setRawHeader("Authorization", QByteArray::fromStdString(settings["backend.auth_key"].get<std::string>()));
+        request.setRawHeader("Authorization",
+                             QByteArray::fromStdString(settings["backend.auth_key"].get<std::string>()));
         return manager->post(request, formBody(params));
     }
 
@@ -46,9 +47,11 @@ TEST_F(PasswordWorkTest, MemberInfoIsAnsweredWhileTwentySignInsHash) {
     constexpr int kSignIns = 20;
     std::vector<QNetworkReply*> signIns;
     for (int i = 0; i < kSignIns; ++i)
-        signIns.push_back(post("memberlogin", {{"username", "somchai"}, {"password", "wrong-" + std::to_string(i)}}));
+        signIns.push_back(
+            post("memberlogin", {{"username", "somchai"}, {"password", "wrong-" + std::to_string(i)}}));
     const HttpResult info = finish(post("getmemberinfo", {{"mem_id", id}, {"mem_token", token}}), 30000);
-    const auto hashed = std::count_if(signIns.begin(), signIns.end(), [](QNetworkReply* r) { return r->isFinished(); });
+    const auto hashed =
+        std::count_if(signIns.begin(), signIns.end(), [](QNetworkReply* r) { return r->isFinished(); });
 
     EXPECT_EQ(info.asJson().value("Status", ""), "success");
     EXPECT_LT(hashed, kSignIns / 4) << "sign-ins answered before the member record";

@@ -1,9 +1,9 @@
 // Top-ups: the three methods' answers, their pictures and pages, and the rule that a paid
 // payment credits the wallet exactly once.
-#include "sim_support.h"
-#include "sim/backend/thai_qr.h"
-#include <QImage>
 #include <ZXing/ReadBarcode.h>
+#include <QImage>
+#include "sim/backend/thai_qr.h"
+#include "sim_support.h"
 
 using namespace simtest;
 
@@ -42,8 +42,9 @@ protected:
         demo = signIn("demo", "demo1234");
     }
     json request(int amount, int method) {
-        return memberApi(demo, "requestpaymemtcredit", {{"amount", std::to_string(amount)}, {"mem_type", "1"},
-                                                        {"paymenttype", std::to_string(method)}});
+        return memberApi(
+            demo, "requestpaymemtcredit",
+            {{"amount", std::to_string(amount)}, {"mem_type", "1"}, {"paymenttype", std::to_string(method)}});
     }
     HttpResult operatorCall(const QByteArray& method, const std::string& path) {
         return http(method, setting("world.operator") + path, {},
@@ -51,13 +52,17 @@ protected:
     }
     int64_t credit() { return memberInfo(demo)["wallet"]["credit"].get<int64_t>(); }
     void addCard(const std::string& number) {
-        const std::string basic = "Basic " + QByteArray::fromStdString(setting("gateway.public_key_test")).toBase64().toStdString();
+        const std::string basic =
+            "Basic " + QByteArray::fromStdString(setting("gateway.public_key_test")).toBase64().toStdString();
         const json token = http("POST", setting("gateway.token_host") + "/tokens",
-                                formBody({{"card[name]", "Ploy Srisuk"}, {"card[number]", number},
-                                          {"card[security_code]", "123"}, {"card[expiration_month]", "12"},
+                                formBody({{"card[name]", "Ploy Srisuk"},
+                                          {"card[number]", number},
+                                          {"card[security_code]", "123"},
+                                          {"card[expiration_month]", "12"},
                                           {"card[expiration_year]", "2030"}}),
                                 {{"Authorization", QByteArray::fromStdString(basic)},
-                                 {"Content-Type", "application/x-www-form-urlencoded"}}).asJson();
+                                 {"Content-Type", "application/x-www-form-urlencoded"}})
+                               .asJson();
         ASSERT_EQ(token["object"], "token") << token.dump();
         ASSERT_EQ(memberApi(demo, "createcustomeromise", {{"omisetoken", token["id"]}})["Status"], "success");
     }
@@ -94,7 +99,9 @@ TEST_F(PaymentsTest, PromptPayLinksToAQrPictureOfAValidPayloadForTheAmount) {
     const std::string payload = payments[0]["qr_payload"];
     EXPECT_TRUE(sim::backend::hasValidCrc(payload));
     EXPECT_EQ(payload.substr(0, 12), "000201010212");  // dynamic: one payment, one amount
-    EXPECT_NE(payload.find("5407" "1000.00"), std::string::npos);
+    EXPECT_NE(payload.find("5407"
+                           "1000.00"),
+              std::string::npos);
     EXPECT_NE(payload.find(answer["ResultValues"]["ref1"].get<std::string>()), std::string::npos);
     EXPECT_EQ(credit(), 560);  // nothing until it is paid
 }
@@ -182,8 +189,9 @@ TEST_F(PaymentsTest, AnExpiredCardPaymentReturnsWithItsStateNotAsCompleted) {
 }
 
 TEST_F(PaymentsTest, ACreditedQrOrCounterPaymentIsPushedToTheMembersDevice) {
-    const json login = api("memberlogin", {{"username", "demo"}, {"password", "demo1234"}, {"type", "1"},
-                                           {"pushid", "local-demo"}});
+    const json login =
+        api("memberlogin",
+            {{"username", "demo"}, {"password", "demo1234"}, {"type", "1"}, {"pushid", "local-demo"}});
     demo.token = login["ResultValues"][0]["member_token"];
     const std::string qr = request(100, 9)["ResultValues"]["ref"];
     const std::string counter = request(100, 4)["ResultValues"]["ref"];
@@ -206,7 +214,8 @@ TEST_F(PaymentsTest, OperatorEndpointsNeedTheOperatorKeyAndRefuseTheAppsKey) {
         EXPECT_EQ(http("GET", setting("world.operator") + "payments", {}, headers).status, 401);
         EXPECT_EQ(http("GET", setting("world.operator") + "mail", {}, headers).status, 401);
         EXPECT_EQ(http("GET", setting("world.operator") + "machines", {}, headers).status, 401);
-        EXPECT_EQ(http("POST", setting("world.operator") + "payments/" + ref + "/paid", {}, headers).status, 401);
+        EXPECT_EQ(http("POST", setting("world.operator") + "payments/" + ref + "/paid", {}, headers).status,
+                  401);
     }
     EXPECT_EQ(credit(), 560);
     EXPECT_EQ(operatorCall("GET", "mail").status, 200);

@@ -29,8 +29,10 @@ protected:
         return std::stoull(answer["t"]["t"].get<std::string>());
     }
     QNetworkReply* poll(const std::string& channels, uint64_t after) {
-        return send("GET", url("/v2/subscribe/demo-sub/" + channels + "/0?tt=" + std::to_string(after) + "&tr=1&uuid=t"),
-                    {}, {});
+        return send(
+            "GET",
+            url("/v2/subscribe/demo-sub/" + channels + "/0?tt=" + std::to_string(after) + "&tr=1&uuid=t"), {},
+            {});
     }
     // Lets the server take in what was sent, at most 5 s of real time.
     bool pumpUntil(const std::function<bool()>& done) {
@@ -132,7 +134,8 @@ TEST_F(RealtimeServerTest, HistoryKeepsStoredMessagesForBothVersions) {
     const json newest = get("/v2/history/sub-key/demo-sub/channel/ch?count=1").asJson();
     EXPECT_EQ(newest[0], json::array({json::array({"posted"})}));
     EXPECT_TRUE(newest[1].is_number_unsigned());
-    const json oldest = get("/v2/history/sub-key/demo-sub/channel/ch?count=2&reverse=true&include_token=true").asJson();
+    const json oldest =
+        get("/v2/history/sub-key/demo-sub/channel/ch?count=2&reverse=true&include_token=true").asJson();
     ASSERT_EQ(oldest[0].size(), 2u);
     EXPECT_EQ(oldest[0][0]["message"], json({{"n", 1}}));
     EXPECT_TRUE(oldest[0][0]["timetoken"].is_number_unsigned());
@@ -146,7 +149,8 @@ TEST_F(RealtimeServerTest, HistoryKeepsStoredMessagesForBothVersions) {
     ASSERT_EQ(v3["channels"].size(), 1u);
     EXPECT_EQ(v3["channels"]["ch"][0]["message"], json::array({"posted"}));
     EXPECT_TRUE(v3["channels"]["ch"][0]["timetoken"].is_string());
-    EXPECT_EQ(get("/v3/history/sub-key/demo-sub/channel/ch?max=5").asJson()["channels"]["ch"][0]["uuid"], "machine-1");
+    EXPECT_EQ(get("/v3/history/sub-key/demo-sub/channel/ch?max=5").asJson()["channels"]["ch"][0]["uuid"],
+              "machine-1");
 }
 
 TEST_F(RealtimeServerTest, MalformedOrOversizedRequestsAreRefusedWithTheServicesAnswers) {
@@ -166,8 +170,8 @@ TEST_F(RealtimeServerTest, MalformedOrOversizedRequestsAreRefusedWithTheServices
         {"not JSON", "GET", "/publish/demo-pub/demo-sub/0/ch/0/%7Bnope", {}, 400, "[0,\"Invalid JSON\""},
         {"bad percent-coding", "GET", "/publish/demo-pub/demo-sub/0/ch/0/%ZZ", {}, 400, "[0,"},
         {"GET past 32 KiB", "GET", "/publish/demo-pub/demo-sub/0/ch/0/%22" + big + "%22", {}, 414, "{"},
-        {"POST past 32 KiB", "POST", "/publish/demo-pub/demo-sub/0/ch/0", QByteArray::fromStdString("\"" + big + "\""),
-         413, "[0,\"Message Too Large\""},
+        {"POST past 32 KiB", "POST", "/publish/demo-pub/demo-sub/0/ch/0",
+         QByteArray::fromStdString("\"" + big + "\""), 413, "[0,\"Message Too Large\""},
         {"groups only", "GET", "/v2/subscribe/demo-sub/,/0?tt=0", {}, 400, "{"},
         {"bad cursor", "GET", "/v2/subscribe/demo-sub/ch/0?tt=soon", {}, 400, "{"},
         {"bad count", "GET", "/v2/history/sub-key/demo-sub/channel/ch?count=x", {}, 400, "{"},
@@ -176,7 +180,8 @@ TEST_F(RealtimeServerTest, MalformedOrOversizedRequestsAreRefusedWithTheServices
     for (const Case& c : cases) {
         const HttpResult result = http(c.method, url(c.path), c.body);
         EXPECT_EQ(result.status, c.status) << c.name;
-        EXPECT_EQ(result.body.left(static_cast<qsizetype>(c.answerStart.size())).toStdString(), c.answerStart) << c.name;
+        EXPECT_EQ(result.body.left(static_cast<qsizetype>(c.answerStart.size())).toStdString(), c.answerStart)
+            << c.name;
     }
     EXPECT_EQ(get("/v2/history/sub-key/demo-sub/channel/ch").asJson()[0], json::array());
     EXPECT_EQ(get("/v2/presence/sub-key/demo-sub/channel/a,b/leave?uuid=t").asJson(),
@@ -195,7 +200,8 @@ TEST_F(RealtimeServerTest, TextThatIsNotUtf8IsRefusedNeverStoredAndTheServiceGoe
     const Case cases[] = {
         {"publisher uuid", "/publish/demo-pub/demo-sub/0/ch/0/%22hi%22?uuid=%FF", "{"},
         {"cut-short uuid", "/publish/demo-pub/demo-sub/0/ch/0/%22hi%22?uuid=abc%E0", "{"},
-        {"publish channel", "/publish/demo-pub/demo-sub/0/chan%FF/0/%22hi%22?uuid=p", "[0,\"Invalid Arguments\""},
+        {"publish channel", "/publish/demo-pub/demo-sub/0/chan%FF/0/%22hi%22?uuid=p",
+         "[0,\"Invalid Arguments\""},
         {"message text", "/publish/demo-pub/demo-sub/0/ch/0/%22%ED%A0%80%22?uuid=p", "[0,\"Invalid JSON\""},
         {"subscribe channel", "/v2/subscribe/demo-sub/chan%FF/0?tt=0&uuid=t", "{"},
         {"history v2 channel", "/v2/history/sub-key/demo-sub/channel/chan%FF", "{"},
@@ -218,20 +224,25 @@ TEST_F(RealtimeServerTest, TextThatIsNotUtf8IsRefusedNeverStoredAndTheServiceGoe
 
 TEST_F(RealtimeServerTest, SignatureMatchesTheSdkVectors) {
     using sim::realtime::signatureV2;
-    EXPECT_EQ(signatureV2("mySecretKey", "GET", "myPublishKey", "/v2/auth/audit/sub-key/mySubscribeKey",
-                          "channel=ch1&pnsdk=PubNub-JS-Nodejs%2FsuchJavascript&timestamp=1317427200&uuid=myUUID", ""),
+    EXPECT_EQ(signatureV2(
+                  "mySecretKey", "GET", "myPublishKey", "/v2/auth/audit/sub-key/mySubscribeKey",
+                  "channel=ch1&pnsdk=PubNub-JS-Nodejs%2FsuchJavascript&timestamp=1317427200&uuid=myUUID", ""),
               "v2.I7AFqanrAAtwVfvLHyKECTWw7UcZmwbRnwENpXdGB9E");
-    EXPECT_EQ(signatureV2("sec-c-YTYxNzVjYzctNDY2MS00N2NmLTg2NjYtNGRlNWY1NjMxMDBm", "POST",
-                          "pub-c-cdea0ef1-c571-4b72-b43f-ff1dc8aa4c5d",
-                          "/v3/pam/sub-c-4757f09c-c3f2-11e9-9d00-8a58a5558306/grant",
-                          "pnsdk=PubNub-Go%2F4.6.5&timestamp=1583755527&uuid=pn-f1df31f1-6ba9-49e1-ae72-084c15404302",
-                          R"({"ttl":10,"permissions":{"resources":{"channels":{},"groups":{},"users":{"u1":7,"u2":7},"spaces":{"s1":31,"s2":31}},"patterns":{"channels":{},"groups":{},"users":{"^u-[0-9a-f]*$":15},"spaces":{"^s-[0-9a-f]*$":27}},"meta":{}}})"),
-              "v2.Dd2YCsd-Ds_fFpGyuHIetndf2UrgZ-FTwcLggcPfx98");
+    EXPECT_EQ(
+        signatureV2(
+            "sec-c-YTYxNzVjYzctNDY2MS00N2NmLTg2NjYtNGRlNWY1NjMxMDBm", "POST",
+            "pub-c-cdea0ef1-c571-4b72-b43f-ff1dc8aa4c5d",
+            "/v3/pam/sub-c-4757f09c-c3f2-11e9-9d00-8a58a5558306/grant",
+            "pnsdk=PubNub-Go%2F4.6.5&timestamp=1583755527&uuid=pn-f1df31f1-6ba9-49e1-ae72-084c15404302",
+            R"({"ttl":10,"permissions":{"resources":{"channels":{},"groups":{},"users":{"u1":7,"u2":7},"spaces":{"s1":31,"s2":31}},"patterns":{"channels":{},"groups":{},"users":{"^u-[0-9a-f]*$":15},"spaces":{"^s-[0-9a-f]*$":27}},"meta":{}}})"),
+        "v2.Dd2YCsd-Ds_fFpGyuHIetndf2UrgZ-FTwcLggcPfx98");
     // Our own regression vector; the query as received is decoded and re-encoded before signing.
-    const auto query = sim::realtime::parseQuery("uuid=app-user-1&timestamp=1700000000&pnsdk=Laundry-CPP%2F0.1&seqn=1");
+    const auto query =
+        sim::realtime::parseQuery("uuid=app-user-1&timestamp=1700000000&pnsdk=Laundry-CPP%2F0.1&seqn=1");
     ASSERT_TRUE(query);
     EXPECT_EQ(signatureV2("demo-secret", "GET", "demo-pub",
-                          "/publish/demo-pub/demo-sub/0/machine-42/0/%7B%22state%22%3A%22running%22%2C%22left_s%22%3A300%7D",
+                          "/publish/demo-pub/demo-sub/0/machine-42/0/"
+                          "%7B%22state%22%3A%22running%22%2C%22left_s%22%3A300%7D",
                           sim::realtime::signedQuery(*query), ""),
               "v2.kHLzziImRJ0Q34JxLz49g-ooxRU7MYK-ZvErKce8zoc");
 }
@@ -243,18 +254,21 @@ TEST_F(RealtimeServerTest, SignedRequestsAreAdmittedInEveryFormClientsSend) {
     auto signedUrl = [&](const std::string& method, const std::string& path, const std::string& body,
                          bool legacy = false) {
         const std::string query = "pnsdk=X%2F1&timestamp=1700000000&uuid=u";
-        std::string signature = sim::realtime::signatureV2("demo-secret", method, "demo-pub", path, query, body);
+        std::string signature =
+            sim::realtime::signatureV2("demo-secret", method, "demo-pub", path, query, body);
         if (legacy) {
             const auto q = sim::realtime::parseQuery(query);
             signature = QMessageAuthenticationCode::hash(
-                            QByteArray::fromStdString("demo-sub\ndemo-pub\n" + path + "\n" + sim::realtime::signedQuery(*q)),
+                            QByteArray::fromStdString("demo-sub\ndemo-pub\n" + path + "\n" +
+                                                      sim::realtime::signedQuery(*q)),
                             "demo-secret", QCryptographicHash::Sha256)
                             .toBase64(QByteArray::Base64UrlEncoding)
                             .toStdString();
         }
         return url(path + "?" + query + "&signature=" + signature);
     };
-    const std::string tilde = "/publish/demo-pub/demo-sub/0/ch/0/%22%7Ex%22";  // "~" encoded, as our client does
+    const std::string tilde =
+        "/publish/demo-pub/demo-sub/0/ch/0/%22%7Ex%22";  // "~" encoded, as our client does
     EXPECT_EQ(http("GET", signedUrl("GET", tilde, "")).status, 200);
     EXPECT_EQ(http("GET", signedUrl("GET", "/publish/demo-pub/demo-sub/0/ch/0/1", "")).status, 200);
     const std::string post = "/publish/demo-pub/demo-sub/0/ch/0";
@@ -279,9 +293,10 @@ TEST_F(RealtimeServerTest, AuthKeyMustComeWithEveryRequestWhenConfigured) {
     EXPECT_EQ(get("/v2/subscribe/demo-sub/ch/0?tt=0&uuid=u&auth=tok-2").status, 403);
     EXPECT_EQ(get("/v2/history/sub-key/demo-sub/channel/ch?uuid=u").status, 403);
     EXPECT_EQ(get("/time/0").status, 200);
-    EXPECT_EQ(server->appSettings(),
-              (std::map<std::string, std::string>{{"pubnub.origin", server->origin()}, {"pubnub.publish_key", "demo-pub"},
-                                                  {"pubnub.subscribe_key", "demo-sub"}, {"pubnub.auth_key", "tok-1"}}));
+    EXPECT_EQ(server->appSettings(), (std::map<std::string, std::string>{{"pubnub.origin", server->origin()},
+                                                                         {"pubnub.publish_key", "demo-pub"},
+                                                                         {"pubnub.subscribe_key", "demo-sub"},
+                                                                         {"pubnub.auth_key", "tok-1"}}));
 }
 
 TEST_F(RealtimeServerTest, PollOfAClientThatLeftIsDroppedWithoutWritingToIt) {
@@ -306,8 +321,9 @@ TEST_F(RealtimeServerTest, OnePublishAnswersEverySubscriberWaitingOnItsChannel) 
     for (int i = 0; i < 50; ++i) {
         const std::string channels = i % 2 ? "shared" : "shared,own" + std::to_string(i);
         managers.push_back(std::make_unique<QNetworkAccessManager>());
-        polls.push_back(managers.back()->get(QNetworkRequest(QUrl(QString::fromStdString(
-            url("/v2/subscribe/demo-sub/" + channels + "/0?tt=" + std::to_string(cursor) + "&uuid=s" + std::to_string(i)))))));
+        polls.push_back(managers.back()->get(QNetworkRequest(
+            QUrl(QString::fromStdString(url("/v2/subscribe/demo-sub/" + channels + "/0?tt=" +
+                                            std::to_string(cursor) + "&uuid=s" + std::to_string(i)))))));
     }
     ASSERT_TRUE(pumpUntil([&] { return server->heldPolls() == 50; }));
     server->publish("shared", {{"to", "all"}}, "");
@@ -322,13 +338,15 @@ TEST_F(RealtimeServerTest, StoppedServiceListensAgainOnItsPortWithItsMessages) {
     EXPECT_EQ(http("GET", "http://127.0.0.1:" + std::to_string(port) + "/time/0").status, 0);
     server->publish("ch", {{"n", 2}}, "");
     ASSERT_EQ(server->listen(), port);
-    EXPECT_EQ(get("/v2/history/sub-key/demo-sub/channel/ch").asJson()[0], json::parse(R"([{"n":1},{"n":2}])"));
+    EXPECT_EQ(get("/v2/history/sub-key/demo-sub/channel/ch").asJson()[0],
+              json::parse(R"([{"n":1},{"n":2}])"));
 }
 
 TEST_F(RealtimeServerTest, InProcessListenerHearsEveryMessageWhileItsTokenIsKept) {
     start();
     std::vector<json> heard;
-    auto token = server->watch("ch", [&](const sim::realtime::StoredMessage& m) { heard.push_back(m.message); });
+    auto token =
+        server->watch("ch", [&](const sim::realtime::StoredMessage& m) { heard.push_back(m.message); });
     get(publishPath("ch", "%5B1%5D"));
     server->publish("ch", "two", "");
     server->publish("other", 3, "");

@@ -1,11 +1,7 @@
 // Shared pieces of the simulated-world tests: a clock the test moves, blocking HTTP calls over
 // loopback with a bounded wait, and a fixture with a freshly seeded world.
 #pragma once
-#include "sim/backend/backend.h"
-#include "sim/gateway/gateway.h"
-#include "sim/http/form.h"
-#include "sim/world/clock.h"
-#include "sim/world/world.h"
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -13,11 +9,15 @@
 #include <QNetworkRequest>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include "sim/backend/backend.h"
+#include "sim/gateway/gateway.h"
+#include "sim/http/form.h"
+#include "sim/world/clock.h"
+#include "sim/world/world.h"
 
 namespace simtest {
 
@@ -27,7 +27,9 @@ class TestClock : public sim::Clock {
 public:
     double wallSeconds() const override { return m_wall; }
     int64_t steadyMs() const override { return m_steady; }
-    void callAfter(int64_t ms, std::function<void()> fn) override { m_pending.push_back({m_steady + ms, std::move(fn)}); }
+    void callAfter(int64_t ms, std::function<void()> fn) override {
+        m_pending.push_back({m_steady + ms, std::move(fn)});
+    }
 
     void setWall(double seconds) { m_wall = seconds; }
     void advance(double seconds) {
@@ -36,7 +38,8 @@ public:
         auto due = std::move(m_pending);
         m_pending.clear();
         for (auto& [at, fn] : due) {
-            if (at <= m_steady) fn(); else m_pending.push_back({at, std::move(fn)});
+            if (at <= m_steady) fn();
+            else m_pending.push_back({at, std::move(fn)});
         }
     }
 
@@ -107,7 +110,8 @@ inline bool eventually(const std::function<bool()>& done, int timeoutMs = 5000) 
 // name=value& for every pair, as the app writes a body.
 inline QByteArray formBody(const std::map<std::string, std::string>& params) {
     QByteArray body;
-    for (const auto& [name, value] : params) body += sim::http::formEncode(name) + "=" + sim::http::formEncode(value) + "&";
+    for (const auto& [name, value] : params)
+        body += sim::http::formEncode(name) + "=" + sim::http::formEncode(value) + "&";
     return body;
 }
 
@@ -125,7 +129,9 @@ protected:
     }
 
     std::string setting(const char* key) const { return settings.at(key).get<std::string>(); }
-    std::string apiUrl(const std::string& endpoint) const { return setting("backend.url_pro") + "frothlyv1.1/" + endpoint; }
+    std::string apiUrl(const std::string& endpoint) const {
+        return setting("backend.url_pro") + "frothlyv1.1/" + endpoint;
+    }
 
     HttpResult post(const std::string& endpoint, const std::map<std::string, std::string>& params) {
         return http("POST", apiUrl(endpoint), formBody(params), authHeaders());
@@ -139,13 +145,16 @@ protected:
         std::string token;
     };
     SignedIn signIn(const std::string& username, const std::string& password) {
-        const json answer = api("memberlogin", {{"username", username}, {"password", password}, {"type", "1"}});
+        const json answer =
+            api("memberlogin", {{"username", username}, {"password", password}, {"type", "1"}});
         EXPECT_EQ(answer.value("Status", ""), "success") << answer.dump();
         const json& record = answer["ResultValues"][0];
-        return {std::to_string(record["member_id"].get<int64_t>()), record["member_token"].get<std::string>()};
+        return {std::to_string(record["member_id"].get<int64_t>()),
+                record["member_token"].get<std::string>()};
     }
     // A member endpoint called as the signed-in member: mem_id and mem_token added.
-    json memberApi(const SignedIn& who, const std::string& endpoint, std::map<std::string, std::string> params = {}) {
+    json memberApi(const SignedIn& who, const std::string& endpoint,
+                   std::map<std::string, std::string> params = {}) {
         params["mem_id"] = who.id;
         params["mem_token"] = who.token;
         return api(endpoint, params);

@@ -1,7 +1,7 @@
 // Picture upload (multipart, JPEG only, at most 5 MB) and the profile picture it becomes.
-#include "sim_support.h"
 #include <QBuffer>
 #include <QImage>
+#include "sim_support.h"
 
 using namespace simtest;
 
@@ -21,8 +21,8 @@ QByteArray jpeg(int size = 64) {
 
 class UploadsTest : public WorldTest {
 protected:
-    HttpResult upload(const QByteArray& data, const QByteArray& type = "image/jpeg", const QByteArray& field = "fileupload",
-                      const QByteArray& module = "1") {
+    HttpResult upload(const QByteArray& data, const QByteArray& type = "image/jpeg",
+                      const QByteArray& field = "fileupload", const QByteArray& module = "1") {
         const QByteArray boundary = "----frothly-test-boundary";
         QByteArray body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + field +
                           "\"; filename=\"avatar_photo.jpg\"\r\nContent-Type: " + type + "\r\n\r\n" + data +
@@ -43,7 +43,8 @@ TEST_F(UploadsTest, AJpegIsStoredUnderANewNameAndBecomesTheProfilePicture) {
     EXPECT_NE(upload(jpeg()).asJson()["ResultValues"][0]["imagefile"], name);
 
     const auto demo = signIn("demo", "demo1234");
-    ASSERT_EQ(memberApi(demo, "updateprofile", {{"mem_type", "1"}, {"imagefile", name}})["Status"], "success");
+    ASSERT_EQ(memberApi(demo, "updateprofile", {{"mem_type", "1"}, {"imagefile", name}})["Status"],
+              "success");
     const std::string pict = memberInfo(demo)["pict"];
     EXPECT_NE(pict.find(name), std::string::npos);
     const HttpResult picture = http("GET", pict);

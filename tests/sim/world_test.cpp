@@ -1,9 +1,9 @@
 // The world's settings line and INI file, its keys kept per data folder, and re-seeding.
-#include "sim_support.h"
 #include <QFile>
 #include <QTcpServer>
 #include <QUrl>
 #include <regex>
+#include "sim_support.h"
 
 using namespace simtest;
 
@@ -129,7 +129,8 @@ TEST_F(WorldSettingsTest, AWorldCannotStartOnABusyPort) {
     sim::WorldOptions options;
     options.dataDir = m_dir.path() + "/other";
     options.hashing = sim::HashStrength::Minimal;
-    options.gatewayPort = static_cast<quint16>(QUrl(QString::fromStdString(setting("gateway.token_host"))).port());
+    options.gatewayPort =
+        static_cast<quint16>(QUrl(QString::fromStdString(setting("gateway.token_host"))).port());
     sim::World second(clock, options);
     QString error;
     EXPECT_FALSE(second.start(&error));

@@ -37,8 +37,8 @@ int fail(const QString& message) {
 
 // The first element or attribute of the source outside the subset we draw with, or "".
 QString unsupportedPart(const QString& path) {
-    static const QStringList kElements = {"text", "tspan", "textArea", "clipPath", "mask", "filter",
-                                          "pattern", "marker", "foreignObject", "image"};
+    static const QStringList kElements = {"text",   "tspan",   "textArea", "clipPath",      "mask",
+                                          "filter", "pattern", "marker",   "foreignObject", "image"};
     static const QStringList kAttributes = {"clip-path", "mask", "filter"};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};  // QSvgRenderer reports it
@@ -46,8 +46,7 @@ QString unsupportedPart(const QString& path) {
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const QString name = xml.name().toString();
-        if (kElements.contains(name))
-            return QString("<%1> at line %2").arg(name).arg(xml.lineNumber());
+        if (kElements.contains(name)) return QString("<%1> at line %2").arg(name).arg(xml.lineNumber());
         for (const QXmlStreamAttribute& attribute : xml.attributes()) {
             if (kAttributes.contains(attribute.name().toString()))
                 return QString("%1=\"...\" at line %2").arg(attribute.name()).arg(xml.lineNumber());

@@ -5,13 +5,13 @@
 
 #include "class/member_fields.h"
 #include "class/myapp.h"
+#include "engine/console.h"
 #include "engine/group.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
 #include "engine/widgets/scroll_view.h"
 #include "lib_api.h"
-#include "engine/console.h"
 #include "lib_console.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
@@ -28,17 +28,31 @@ constexpr double kDotRadius = 4.5;
 
 void onStripScroll(const engine::ScrollEvent& e) {
     switch (e.phase) {
-    case engine::ScrollPhase::Began: console().print("Scroll view was touched"); break;
-    case engine::ScrollPhase::Moved: console().print("Scroll view was moved"); break;
-    case engine::ScrollPhase::Ended: console().print("Scroll view was released"); break;
-    case engine::ScrollPhase::LimitReached:
-        switch (e.direction) {
-        case engine::ScrollDirection::Up: console().print("Reached bottom limit"); break;
-        case engine::ScrollDirection::Down: console().print("Reached top limit"); break;
-        case engine::ScrollDirection::Left: console().print("Reached right limit"); break;
-        case engine::ScrollDirection::Right: console().print("Reached left limit"); break;
-        }
-        break;
+        case engine::ScrollPhase::Began:
+            console().print("Scroll view was touched");
+            break;
+        case engine::ScrollPhase::Moved:
+            console().print("Scroll view was moved");
+            break;
+        case engine::ScrollPhase::Ended:
+            console().print("Scroll view was released");
+            break;
+        case engine::ScrollPhase::LimitReached:
+            switch (e.direction) {
+                case engine::ScrollDirection::Up:
+                    console().print("Reached bottom limit");
+                    break;
+                case engine::ScrollDirection::Down:
+                    console().print("Reached top limit");
+                    break;
+                case engine::ScrollDirection::Left:
+                    console().print("Reached right limit");
+                    break;
+                case engine::ScrollDirection::Right:
+                    console().print("Reached left limit");
+                    break;
+            }
+            break;
     }
 }
 
@@ -54,8 +68,9 @@ std::shared_ptr<engine::Group> legend(double right, double y) {
     auto group = engine::Group::create();
     double x = right;
     for (auto it = std::rbegin(entries); it != std::rend(entries); ++it) {
-        auto text = engine::Text::create(rt().assets(), dict(it->key),
-                                         {.font = myapp.mainFontBold, .fontSize = 11, .color = {1, 1, 1, 0.8f}});
+        auto text =
+            engine::Text::create(rt().assets(), dict(it->key),
+                                 {.font = myapp.mainFontBold, .fontSize = 11, .color = {1, 1, 1, 0.8f}});
         text->setAnchor(1, 0.5);
         text->setPosition(x, y);
         group->insert(text);
@@ -87,13 +102,14 @@ std::shared_ptr<engine::Group> AssetList::create(double x, double top) {
     group->insert(m_scroll);
     group->insert(legend(w - 8, top + height + 8));
 
-    m_requests.add(api::getMywash({{"mem_id", memberIdAndType()["mem_id"]}},
-                                  [weak = weak_from_this()](const json& answer) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (hasStatus(answer, "success")) self->buildRow(answer.value("ResultValues", json()), "bookmarklist");
-        else self->loadNearby();
-    }));
+    m_requests.add(api::getMywash(
+        {{"mem_id", memberIdAndType()["mem_id"]}}, [weak = weak_from_this()](const json& answer) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (hasStatus(answer, "success"))
+                self->buildRow(answer.value("ResultValues", json()), "bookmarklist");
+            else self->loadNearby();
+        }));
     return group;
 }
 

@@ -30,9 +30,10 @@ using json = nlohmann::json;
 constexpr double kGap = 8;
 constexpr size_t kMaxAnnouncements = 5;
 
-std::shared_ptr<engine::Text> text(const std::string& t, const std::string& font, double size, engine::Color colour,
-                                   double wrap = 0) {
-    return engine::Text::create(rt().assets(), t, {.font = font, .fontSize = size, .color = colour, .wrapWidth = wrap});
+std::shared_ptr<engine::Text> text(const std::string& t, const std::string& font, double size,
+                                   engine::Color colour, double wrap = 0) {
+    return engine::Text::create(rt().assets(), t,
+                                {.font = font, .fontSize = size, .color = colour, .wrapWidth = wrap});
 }
 
 // A section title with a faint line under it, its top-left at (8, y).
@@ -76,8 +77,11 @@ std::shared_ptr<engine::Group> BannerPage3::create(double x, double top) {
     double w = runtime.stage().contentWidth(), h = runtime.stage().contentHeight();
     auto group = engine::Group::create();
     group->setPosition(x, 0);
-    m_scroll = engine::ScrollView::create(runtime, {.width = w, .height = h - top, .horizontalScrollDisabled = true,
-                                                    .isBounceEnabled = true, .hideBackground = true});
+    m_scroll = engine::ScrollView::create(runtime, {.width = w,
+                                                    .height = h - top,
+                                                    .horizontalScrollDisabled = true,
+                                                    .isBounceEnabled = true,
+                                                    .hideBackground = true});
     m_scroll->setAnchor(0, 0);
     m_scroll->setPosition(0, top);
     m_scroll->setTestName("banner-page");
@@ -114,14 +118,16 @@ std::shared_ptr<engine::Group> BannerPage3::create(double x, double top) {
     images["position"] = "home_image";
     m_requests.add(api::bannerFeed(images, [weak = weak_from_this()](const json& answer) {
         auto self = weak.lock();
-        if (self && hasStatus(answer, "success")) self->showSlider(answer.value("ResultValues", json::array()));
+        if (self && hasStatus(answer, "success"))
+            self->showSlider(answer.value("ResultValues", json::array()));
     }));
     json video = member;
     video["position"] = "home_video";
     m_requests.add(api::bannerFeed(video, [weak = weak_from_this()](const json& answer) {
         auto self = weak.lock();
         if (!self) return;
-        if (hasStatus(answer, "success")) return self->showVideos(answer.value("ResultValues", json::array()));
+        if (hasStatus(answer, "success"))
+            return self->showVideos(answer.value("ResultValues", json::array()));
         self->m_channelTitle->setVisible(false);
         self->placeAnnouncements(self->m_sliderBottom);
     }));
@@ -130,7 +136,8 @@ std::shared_ptr<engine::Group> BannerPage3::create(double x, double top) {
     messages["recordnumber"] = 5;
     m_requests.add(api::messageList(messages, [weak = weak_from_this()](const json& answer) {
         auto self = weak.lock();
-        if (self && hasStatus(answer, "success")) self->showAnnouncements(answer.value("ResultValues", json::array()));
+        if (self && hasStatus(answer, "success"))
+            self->showAnnouncements(answer.value("ResultValues", json::array()));
     }));
     return group;
 }
@@ -175,8 +182,11 @@ void BannerPage3::showVideos(const json& records) {
     double w = runtime.stage().contentWidth();
     auto size = videoCardSize(myapp.reso, w);
     double cardH = size.width * 0.5625;
-    auto strip = engine::ScrollView::create(runtime, {.width = w, .height = cardH + 60, .verticalScrollDisabled = true,
-                                                      .isBounceEnabled = true, .hideBackground = true});
+    auto strip = engine::ScrollView::create(runtime, {.width = w,
+                                                      .height = cardH + 60,
+                                                      .verticalScrollDisabled = true,
+                                                      .isBounceEnabled = true,
+                                                      .hideBackground = true});
     strip->setAnchor(0, 0);
     strip->setPosition(0, m_sliderBottom + 34);
     m_scroll->insert(strip);
@@ -192,11 +202,13 @@ void BannerPage3::showVideos(const json& records) {
         card->insert(box);
         auto pictures = engine::Group::create();
         card->insert(pictures);
-        std::string id = record.contains("banner_id") ? (record["banner_id"].is_string() ? record["banner_id"].get<std::string>()
-                                                                                         : record["banner_id"].dump())
-                                                      : "";
-        loadImageAndCache(pictures, recordText(record, "banner_thumb"), "frothly-video-thumb" + id + "pic.png",
-                          size.width / 2, cardH / 2, size.width, cardH);
+        std::string id = record.contains("banner_id")
+                             ? (record["banner_id"].is_string() ? record["banner_id"].get<std::string>()
+                                                                : record["banner_id"].dump())
+                             : "";
+        loadImageAndCache(pictures, recordText(record, "banner_thumb"),
+                          "frothly-video-thumb" + id + "pic.png", size.width / 2, cardH / 2, size.width,
+                          cardH);
         auto veil = engine::RectShape::create(size.width / 2, cardH / 2, size.width, cardH);
         veil->setFillColor({0, 0, 0, 0.4f});
         card->insert(veil);
@@ -210,14 +222,14 @@ void BannerPage3::showVideos(const json& records) {
         title->setAnchor(0, 0);
         title->setPosition(0, cardH + 4);
         card->insert(title);
-        auto detail = text(recordText(record, "banner_detail"), myapp.mainFontBold2, size.detailSize, {0, 0, 0, 0.4f},
-                           size.width);
+        auto detail = text(recordText(record, "banner_detail"), myapp.mainFontBold2, size.detailSize,
+                           {0, 0, 0, 0.4f}, size.width);
         detail->setAnchor(0, 0);
         detail->setPosition(0, cardH + 8 + size.titleSize * 1.4);
         card->insert(detail);
         box->setHitTestable(true);
-        box->setTouchListener([weak = std::weak_ptr(m_scroll), url = recordText(record, "banner_url")](
-                                  const engine::TouchEvent& e) {
+        box->setTouchListener([weak = std::weak_ptr(m_scroll),
+                               url = recordText(record, "banner_url")](const engine::TouchEvent& e) {
             auto page = weak.lock();
             if (page && handOnVerticalDrag(page, e)) return true;
             if (e.phase != engine::TouchPhase::Ended || myapp.popupShow) return true;
@@ -247,17 +259,21 @@ void BannerPage3::showAnnouncements(const json& records) {
         auto card = engine::Group::create();
         card->setPosition(8, y);
         card->setTestName("announcement-" + std::to_string(shown));
-        auto ground = engine::Image::create(runtime.assets(), "assets/messBG.png", engine::Folder::Resource, cardW, cardH);
+        auto ground = engine::Image::create(runtime.assets(), "assets/messBG.png", engine::Folder::Resource,
+                                            cardW, cardH);
         ground->setAnchor(0, 0);
         card->insert(ground);
-        auto tab = engine::Image::create(runtime.assets(), "assets/messBG7.png", engine::Folder::Resource, 0.3 * cardW, 18);
+        auto tab = engine::Image::create(runtime.assets(), "assets/messBG7.png", engine::Folder::Resource,
+                                         0.3 * cardW, 18);
         tab->setAnchor(0, 0);
         card->insert(tab);
         auto date = getDateTimeFormat(recordText(record, "noti_message_issuedate"));
-        auto dateText = text(date.date + " " + date.month + " " + date.year, myapp.mainFontBold, 12, {1, 1, 1, 1});
+        auto dateText =
+            text(date.date + " " + date.month + " " + date.year, myapp.mainFontBold, 12, {1, 1, 1, 1});
         dateText->setPosition(0.15 * cardW, 9);
         card->insert(dateText);
-        auto detail = text(recordText(record, "noti_message_detail"), myapp.mainFontBold, 13, {0, 0, 0, 0.8f}, cardW - 45);
+        auto detail = text(recordText(record, "noti_message_detail"), myapp.mainFontBold, 13, {0, 0, 0, 0.8f},
+                           cardW - 45);
         detail->setAnchor(0, 0);
         detail->setPosition(10, 22);
         card->insert(detail);
@@ -267,7 +283,8 @@ void BannerPage3::showAnnouncements(const json& records) {
         onTouchEnded(ground, [params] {
             if (myapp.popupShow) return;
             console().print("tap");
-            rt().scenes().gotoScene("message_detail", {.effect = engine::SceneEffect::SlideLeft, .time = 400, .params = params});
+            rt().scenes().gotoScene(
+                "message_detail", {.effect = engine::SceneEffect::SlideLeft, .time = 400, .params = params});
         });
         m_announcements->insert(card);
         y += cardH + 20;

@@ -21,8 +21,8 @@ constexpr double kCloseSize = 30;
 
 }  // namespace
 
-std::shared_ptr<CardAuthorization> CardAuthorization::open(const std::string& link, const std::string& postback,
-                                                           Done done) {
+std::shared_ptr<CardAuthorization> CardAuthorization::open(const std::string& link,
+                                                           const std::string& postback, Done done) {
     std::shared_ptr<CardAuthorization> popup(new CardAuthorization(postback, std::move(done)));
     popup->build(link);
     return popup;
@@ -82,9 +82,10 @@ void CardAuthorization::onPage(const engine::WebEvent& event) {
         case engine::WebEventType::Loaded:
             if (m_postback.empty() || event.url != m_postback) return;
             m_returned = true;
-            m_wait = rt().timers().performWithDelay(kWaitAfterReturnMs, [weak = weak_from_this()](const auto&) {
-                if (auto self = weak.lock()) self->close(true);
-            });
+            m_wait =
+                rt().timers().performWithDelay(kWaitAfterReturnMs, [weak = weak_from_this()](const auto&) {
+                    if (auto self = weak.lock()) self->close(true);
+                });
             return;
         case engine::WebEventType::UrlChanged:
             return;
@@ -97,7 +98,9 @@ void CardAuthorization::close(bool success) {
     m_wait.cancel();
     if (m_web) m_web->stop();
     auto group = m_group;
-    rt().transitions().to(group, {.alpha = 0.0, .time = kFadeMs, .onComplete = [group] { group->removeSelf(); },
+    rt().transitions().to(group, {.alpha = 0.0,
+                                  .time = kFadeMs,
+                                  .onComplete = [group] { group->removeSelf(); },
                                   .onCancel = [group] { group->removeSelf(); }});
     auto done = m_done;
     m_web.reset();

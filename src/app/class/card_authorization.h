@@ -13,7 +13,7 @@
 namespace engine {
 struct WebEvent;
 class WebView;
-}
+}  // namespace engine
 
 namespace app {
 
@@ -21,13 +21,15 @@ class CardAuthorization : public std::enable_shared_from_this<CardAuthorization>
 public:
     using Done = std::function<void(bool success)>;
     // Opens on the overlay layer and loads `link`. An empty `postback` never matches a page.
-    static std::shared_ptr<CardAuthorization> open(const std::string& link, const std::string& postback, Done done);
+    static std::shared_ptr<CardAuthorization> open(const std::string& link, const std::string& postback,
+                                                   Done done);
     ~CardAuthorization();
     CardAuthorization(const CardAuthorization&) = delete;
     CardAuthorization& operator=(const CardAuthorization&) = delete;
 
 private:
-    CardAuthorization(std::string postback, Done done) : m_postback(std::move(postback)), m_done(std::move(done)) {}
+    CardAuthorization(std::string postback, Done done)
+        : m_postback(std::move(postback)), m_done(std::move(done)) {}
     void build(const std::string& link);
     void onPage(const engine::WebEvent& event);
     void close(bool success);

@@ -49,10 +49,16 @@ bool isState(const json& message) { return message.is_object() && !message.conta
 
 void tell(const std::string& channel, services::RealtimeStatus status) {
     switch (status) {
-        case services::RealtimeStatus::Connected: console().print("Connect to channel " + channel); break;
+        case services::RealtimeStatus::Connected:
+            console().print("Connect to channel " + channel);
+            break;
         case services::RealtimeStatus::Error:
-        case services::RealtimeStatus::Disconnected: console().print(kOffline); break;
-        case services::RealtimeStatus::Reconnected: console().print(kBack); break;
+        case services::RealtimeStatus::Disconnected:
+            console().print(kOffline);
+            break;
+        case services::RealtimeStatus::Reconnected:
+            console().print(kBack);
+            break;
     }
 }
 
@@ -139,7 +145,8 @@ void connector::pingMachine(const std::string& channel, const std::string& mac) 
     publish(channel, {{"cmd", "ping"}, {"value", {{"device_mac", mac}, {"timestamp", timestampNow()}}}});
 }
 
-void connector::clearState(const std::string& channel, const std::string& mac, const std::string& kind) const {
+void connector::clearState(const std::string& channel, const std::string& mac,
+                           const std::string& kind) const {
     publish(channel, {{"cmd", "set_idle"}, {"device_mac", mac}, {"type", kind}});
 }
 

@@ -105,9 +105,13 @@ std::shared_ptr<engine::Group> CreditCard::create(double centerX, double top, co
     y = new_card ? addForm(*block, centerX, y, width) : addSavedCard(*block, centerX, y, width);
 
     const std::string label = dict("pay") + " " + numberText(m_data.price) + " " + dict("baht");
-    auto pay = engine::Button::create(runtime, {.id = "pay", .defaultFile = "assets/themeBtn.png",
-                                                .width = width, .height = kPayHeight, .label = label,
-                                                .font = myapp.mainFontBold, .fontSize = 18,
+    auto pay = engine::Button::create(runtime, {.id = "pay",
+                                                .defaultFile = "assets/themeBtn.png",
+                                                .width = width,
+                                                .height = kPayHeight,
+                                                .label = label,
+                                                .font = myapp.mainFontBold,
+                                                .fontSize = 18,
                                                 .labelColor = {{1, 1, 1, 1}, {1, 1, 1, 0.6f}}});
     pay->setPosition(centerX, y + kGap + kPayHeight / 2);
     pay->setTestName("pay");
@@ -145,16 +149,16 @@ std::shared_ptr<engine::TextField> CreditCard::addEntry(engine::Group& block, co
     field->setTestName(name);
     if (numbers) field->setInputType(engine::InputType::Number);
     // The hint steps aside while the field has the focus and comes back over an empty field.
-    field->setInputListener([hint = std::weak_ptr(hintText), weakField = std::weak_ptr(field)](
-                                const engine::InputEvent& e) {
-        auto h = hint.lock();
-        if (!h) return;
-        if (e.phase == engine::InputPhase::Began) h->setVisible(false);
-        if (e.phase == engine::InputPhase::Ended || e.phase == engine::InputPhase::Submitted) {
-            auto f = weakField.lock();
-            h->setVisible(!f || f->text().empty());
-        }
-    });
+    field->setInputListener(
+        [hint = std::weak_ptr(hintText), weakField = std::weak_ptr(field)](const engine::InputEvent& e) {
+            auto h = hint.lock();
+            if (!h) return;
+            if (e.phase == engine::InputPhase::Began) h->setVisible(false);
+            if (e.phase == engine::InputPhase::Ended || e.phase == engine::InputPhase::Submitted) {
+                auto f = weakField.lock();
+                h->setVisible(!f || f->text().empty());
+            }
+        });
     block.insert(field);
     m_entries.push_back({name, field, hintText});
     return field;
@@ -206,13 +210,20 @@ double CreditCard::addSavedCard(engine::Group& block, double centerX, double top
     block.insert(number);
 
     const double deleteH = 34;
-    auto remove = engine::Button::create(
-        runtime, {.id = "delete", .width = width, .height = deleteH, .shape = engine::ButtonShape::RoundedRect,
-                  .cornerRadius = 6, .fillColor = {kRed, {0.65f, 0.1f, 0.1f, 1}}, .label = dict("delete_this_card"),
-                  .font = myapp.mainFontBold, .fontSize = 14, .labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}},
-                  .onRelease = [weak = weak_from_this()](const engine::ButtonEvent&) {
-                      if (auto self = weak.lock()) self->confirmDelete();
-                  }});
+    auto remove =
+        engine::Button::create(runtime, {.id = "delete",
+                                         .width = width,
+                                         .height = deleteH,
+                                         .shape = engine::ButtonShape::RoundedRect,
+                                         .cornerRadius = 6,
+                                         .fillColor = {kRed, {0.65f, 0.1f, 0.1f, 1}},
+                                         .label = dict("delete_this_card"),
+                                         .font = myapp.mainFontBold,
+                                         .fontSize = 14,
+                                         .labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}},
+                                         .onRelease = [weak = weak_from_this()](const engine::ButtonEvent&) {
+                                             if (auto self = weak.lock()) self->confirmDelete();
+                                         }});
     remove->setPosition(centerX, top + rowH + kGap + deleteH / 2);
     block.insert(remove);
     return top + rowH + kGap + deleteH;

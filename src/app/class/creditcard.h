@@ -48,11 +48,13 @@ private:
         std::shared_ptr<engine::DisplayObject> hint;
     };
 
-    CreditCard(ReloadCallback reload, PaidCallback paid) : m_reload(std::move(reload)), m_paid(std::move(paid)) {}
+    CreditCard(ReloadCallback reload, PaidCallback paid)
+        : m_reload(std::move(reload)), m_paid(std::move(paid)) {}
     double addForm(engine::Group& block, double centerX, double top, double width);
     double addSavedCard(engine::Group& block, double centerX, double top, double width);
-    std::shared_ptr<engine::TextField> addEntry(engine::Group& block, const char* name, const std::string& hint,
-                                                double x, double top, double width, bool numbers);
+    std::shared_ptr<engine::TextField> addEntry(engine::Group& block, const char* name,
+                                                const std::string& hint, double x, double top, double width,
+                                                bool numbers);
     void pay();
     void tokenize(const nlohmann::json& newCard);
     void attach(const std::string& tokenId);

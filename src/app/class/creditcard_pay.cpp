@@ -33,7 +33,8 @@ void CreditCard::pay() {
     for (const auto& entry : m_entries) {
         const std::string text = entry.field ? entry.field->text() : std::string();
         if (text.empty()) {
-            rt().natives().showAlert(dict("warning"), dict("please_fill_data") + dict(entry.name) + ".", {dict("ok")});
+            rt().natives().showAlert(dict("warning"), dict("please_fill_data") + dict(entry.name) + ".",
+                                     {dict("ok")});
             return;
         }
         newCard[entry.name] = text;
@@ -48,7 +49,8 @@ void CreditCard::tokenize(const json& newCard) {
         if (!self || !answer.is_object()) return;
         const std::string object = textOf(answer, "object");
         if (object == "token") self->attach(textOf(answer, "id"));
-        else if (object == "error") rt().natives().showAlert(dict("fail"), textOf(answer, "message"), {dict("ok")});
+        else if (object == "error")
+            rt().natives().showAlert(dict("fail"), textOf(answer, "message"), {dict("ok")});
     }));
 }
 

@@ -38,11 +38,13 @@ std::shared_ptr<engine::Group> Dashboard2::create(double left, double top) {
 
     // The balance on the home bar, under the faces and the cover: only the bottom bar lies above
     // the faces.
-    auto baht = engine::Text::create(assets, "฿", {.font = myapp.mainFontBold, .fontSize = 16, .color = {1, 1, 1, 1}});
+    auto baht = engine::Text::create(assets, "฿",
+                                     {.font = myapp.mainFontBold, .fontSize = 16, .color = {1, 1, 1, 1}});
     baht->setAnchor(1, 0.5);
     baht->setPosition(w - 8, top - 20);
     page->insert(baht);
-    auto balance = engine::Text::create(assets, "0", {.font = myapp.mainFontBold, .fontSize = 14, .color = {1, 1, 1, 1}});
+    auto balance = engine::Text::create(assets, "0",
+                                        {.font = myapp.mainFontBold, .fontSize = 14, .color = {1, 1, 1, 1}});
     balance->setAnchor(1, 0.5);
     balance->setPosition(w - 12 - baht->width(), top - 20);
     balance->setTestName("balance");

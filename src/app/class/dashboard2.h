@@ -7,14 +7,18 @@
 #include "class/arranger_page.h"
 #include "class/myapp.h"
 
-namespace engine { class Group; }
+namespace engine {
+class Group;
+}
 
 namespace app {
 
 class AssetList;
 class Dashcover;
 
-class Dashboard2 final : public DashboardPage, public ArrangerPage, public std::enable_shared_from_this<Dashboard2> {
+class Dashboard2 final : public DashboardPage,
+                         public ArrangerPage,
+                         public std::enable_shared_from_this<Dashboard2> {
 public:
     ~Dashboard2() override;
     std::shared_ptr<engine::Group> create(double left, double top) override;

@@ -113,12 +113,15 @@ void Dashcover::buildBottomBar(engine::Group& page) {
 
     auto caption = [&](const char* key, double x) {
         auto text = engine::Text::create(assets, dict(key),
-                                         {.font = myapp.mainFontBold, .fontSize = 12, .color = {0, 0, 0, 0.7f},
+                                         {.font = myapp.mainFontBold,
+                                          .fontSize = 12,
+                                          .color = {0, 0, 0, 0.7f},
                                           .align = engine::TextAlign::Center});
         text->setPosition(x, centreY + 18);
         bar->insert(text);
     };
-    auto button = [&](const char* name, double x, double width, double height, double y, std::function<void()> act) {
+    auto button = [&](const char* name, double x, double width, double height, double y,
+                      std::function<void()> act) {
         auto area = engine::RectShape::create(x, y, width, height);
         area->setFillColor({1, 1, 1, 0});
         area->setTestName(name);
@@ -126,7 +129,9 @@ void Dashcover::buildBottomBar(engine::Group& page) {
         bar->insert(area);
     };
     auto goTo = [](const char* scene) {
-        return [scene] { rt().scenes().gotoScene(scene, {.effect = engine::SceneEffect::SlideLeft, .time = 400}); };
+        return [scene] {
+            rt().scenes().gotoScene(scene, {.effect = engine::SceneEffect::SlideLeft, .time = 400});
+        };
     };
 
     double left = w / 2 - 0.3 * barW, right = w / 2 + 0.3 * barW;
@@ -164,12 +169,13 @@ void Dashcover::firstUses() {
         if (count > kFirstUses) return;
     }
     openPage();
-    m_firstUse = rt().timers().performWithDelay(kFirstUseMs, [weak = weak_from_this(), count](const engine::TimerEvent&) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->closePage();
-        db().SET_DATA("newopen", count + 1);
-    });
+    m_firstUse = rt().timers().performWithDelay(kFirstUseMs,
+                                                [weak = weak_from_this(), count](const engine::TimerEvent&) {
+                                                    auto self = weak.lock();
+                                                    if (!self) return;
+                                                    self->closePage();
+                                                    db().SET_DATA("newopen", count + 1);
+                                                });
 }
 
 void Dashcover::openPage() {
@@ -192,41 +198,41 @@ void Dashcover::slideTo(double y, int64_t timeMs) {
 bool Dashcover::onTabTouch(const engine::TouchEvent& e) {
     double dy = e.pos.y - e.start.y;
     switch (e.phase) {
-    case engine::TouchPhase::Began:
-        if (e.target) rt().touches().setFocus(e.target->shared_from_this(), e.id);
-        m_slide.cancel();
-        m_dragCoverStart = m_cover->y();
-        return true;
-    case engine::TouchPhase::Moved:
-        if (dy > 5 && !m_open) {
-            m_open = true;
-            if (m_onCoverOpen) m_onCoverOpen();
-        } else if (dy < -5 && m_open) {
-            m_open = false;
-        }
-        if (e.pos.y >= screenH() - 3) {
-            m_open = true;
-            slideTo(m_openOffset, 400);
-        } else if (e.pos.y < 75) {
-            m_open = false;
-            slideTo(0, 100);
-        } else {
+        case engine::TouchPhase::Began:
+            if (e.target) rt().touches().setFocus(e.target->shared_from_this(), e.id);
             m_slide.cancel();
-            m_cover->setY(std::clamp(m_dragCoverStart + dy, 0.0, m_openOffset));
-            m_openShadow->setVisible(m_cover->y() > 0);
-        }
-        return true;
-    case engine::TouchPhase::Ended:
-    case engine::TouchPhase::Cancelled:
-        if (dy > 0) {
-            if (!m_open && m_onCoverOpen) m_onCoverOpen();
-            m_open = true;
-            slideTo(m_openOffset, kSlideMs);
-        } else {
-            m_open = false;
-            slideTo(0, kSlideMs);
-        }
-        return true;
+            m_dragCoverStart = m_cover->y();
+            return true;
+        case engine::TouchPhase::Moved:
+            if (dy > 5 && !m_open) {
+                m_open = true;
+                if (m_onCoverOpen) m_onCoverOpen();
+            } else if (dy < -5 && m_open) {
+                m_open = false;
+            }
+            if (e.pos.y >= screenH() - 3) {
+                m_open = true;
+                slideTo(m_openOffset, 400);
+            } else if (e.pos.y < 75) {
+                m_open = false;
+                slideTo(0, 100);
+            } else {
+                m_slide.cancel();
+                m_cover->setY(std::clamp(m_dragCoverStart + dy, 0.0, m_openOffset));
+                m_openShadow->setVisible(m_cover->y() > 0);
+            }
+            return true;
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled:
+            if (dy > 0) {
+                if (!m_open && m_onCoverOpen) m_onCoverOpen();
+                m_open = true;
+                slideTo(m_openOffset, kSlideMs);
+            } else {
+                m_open = false;
+                slideTo(0, kSlideMs);
+            }
+            return true;
     }
     return true;
 }
@@ -253,9 +259,15 @@ void Dashcover::lookUpScanned(const std::string& text) {
 
 void Dashcover::showScanFailure(const char* textKey) {
     myapp.popupShow = true;
-    pm.create(6, [](std::optional<int>) {
-        rt().timers().performWithDelay(1000, [](const engine::TimerEvent&) { myapp.popupShow = false; });
-    }, {.title = dict("sorry"), .content = dict(textKey), .align = engine::TextAlign::Center, .btn = {dict("ok")}});
+    pm.create(6,
+              [](std::optional<int>) {
+                  rt().timers().performWithDelay(1000,
+                                                 [](const engine::TimerEvent&) { myapp.popupShow = false; });
+              },
+              {.title = dict("sorry"),
+               .content = dict(textKey),
+               .align = engine::TextAlign::Center,
+               .btn = {dict("ok")}});
 }
 
 void Dashcover::reload(std::optional<int> mode) {
@@ -276,26 +288,26 @@ void Dashcover::reload(std::optional<int> mode) {
 
     rt().natives().setActivityIndicator(true);
     int number = ++m_reloads;
-    m_reloadRequests.add(api::getMylist({{"mem_id", memberIdAndType()["mem_id"]}},
-                                        [weak = weak_from_this(), number](const json& answer) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (number != self->m_reloads) {
-            console().print("older reload answer dropped: reload " + std::to_string(number) + " of " +
-                            std::to_string(self->m_reloads));
-            return;
-        }
-        self->onMachinesInUse(answer);
-    }));
+    m_reloadRequests.add(api::getMylist(
+        {{"mem_id", memberIdAndType()["mem_id"]}}, [weak = weak_from_this(), number](const json& answer) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (number != self->m_reloads) {
+                console().print("older reload answer dropped: reload " + std::to_string(number) + " of " +
+                                std::to_string(self->m_reloads));
+                return;
+            }
+            self->onMachinesInUse(answer);
+        }));
 
     if (!mode || (*mode != 1 && *mode != 2)) return;
     m_afterReload.cancel();
-    m_afterReload = rt().timers().performWithDelay(kAfterReloadMs, [weak = weak_from_this(), open = *mode == 1](
-                                                                         const engine::TimerEvent&) {
-        auto self = weak.lock();
-        if (!self) return;
-        open ? self->openPage() : self->closePage();
-    });
+    m_afterReload = rt().timers().performWithDelay(
+        kAfterReloadMs, [weak = weak_from_this(), open = *mode == 1](const engine::TimerEvent&) {
+            auto self = weak.lock();
+            if (!self) return;
+            open ? self->openPage() : self->closePage();
+        });
 }
 
 void Dashcover::onMachinesInUse(const json& answer) {

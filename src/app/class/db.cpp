@@ -1,10 +1,10 @@
 // The local store over SQLite's C library; "member_pass" goes to the secure store.
 #include "class/db.h"
 
+#include <sqlite3.h>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <sqlite3.h>
 
 #include "engine/console.h"
 #include "services/secure_store.h"
@@ -18,29 +18,28 @@ std::string storedNumberText(double value) {
     std::to_chars_result result;
     if (std::isfinite(value) && value == std::trunc(value))
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
-    else
-        result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    else result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
 // What to do about a database that SQLite refuses, by its error code.
 std::string_view fixFor(int code) {
     switch (code & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return "delete the file so that the app can make a new one";
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-    case SQLITE_AUTH:
-        return "make sure it is a file (not a folder) and that it and its folder are writable";
-    case SQLITE_FULL:
-        return "free some space on the disk";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return "close the other program that holds it";
-    default:
-        return "check the file and its folder";
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return "delete the file so that the app can make a new one";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_AUTH:
+            return "make sure it is a file (not a folder) and that it and its folder are writable";
+        case SQLITE_FULL:
+            return "free some space on the disk";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "close the other program that holds it";
+        default:
+            return "check the file and its folder";
     }
 }
 
@@ -70,15 +69,14 @@ bool Db::open(const std::string& path) {
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     // Neither column has a declared type.
     char* error = nullptr;
-    rc = sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS data (key PRIMARY KEY, value)", nullptr,
-                      nullptr, &error);
+    rc = sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS data (key PRIMARY KEY, value)", nullptr, nullptr,
+                      &error);
     if (rc == SQLITE_OK) {
-        if (sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO data (key, value) VALUES (?1, ?2)", -1,
-                               &m_set, nullptr) != SQLITE_OK ||
+        if (sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO data (key, value) VALUES (?1, ?2)", -1, &m_set,
+                               nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(m_db, "SELECT value FROM data WHERE key = ?1", -1, &m_get, nullptr) !=
                 SQLITE_OK ||
-            sqlite3_prepare_v2(m_db, "DELETE FROM data WHERE key = ?1", -1, &m_del, nullptr) !=
-                SQLITE_OK)
+            sqlite3_prepare_v2(m_db, "DELETE FROM data WHERE key = ?1", -1, &m_del, nullptr) != SQLITE_OK)
             rc = sqlite3_extended_errcode(m_db);
     }
     if (rc != SQLITE_OK) {
@@ -87,12 +85,11 @@ bool Db::open(const std::string& path) {
         releaseConnection();
         return false;
     }
-    if (sqlite3_db_readonly(m_db, "main") == 1)
-        reportTrouble(SQLITE_READONLY, "the file is read-only");
+    if (sqlite3_db_readonly(m_db, "main") == 1) reportTrouble(SQLITE_READONLY, "the file is read-only");
     // It holds the member token: readable by its owner only (SQLite gives its journals the same mode).
     std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 ignored);
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
     return true;
 }
 

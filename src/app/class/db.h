@@ -40,8 +40,9 @@ public:
     // A number is stored as its decimal text: 5 -> "5", 2.5 -> "2.5" (shortest exact text).
     void SET_DATA(const std::string& key, double value);
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    void SET_DATA(const std::string& key, T value) { SET_DATA(key, std::to_string(value)); }
+    requires(!std::same_as<T, bool>) void SET_DATA(const std::string& key, T value) {
+        SET_DATA(key, std::to_string(value));
+    }
     template <std::same_as<bool> T>
     void SET_DATA(const std::string& key, T value) = delete;  // say "1" or "true" explicitly
 

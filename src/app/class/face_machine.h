@@ -8,14 +8,14 @@
 namespace app {
 
 struct FaceMachine {
-    int type = 0;              // `asset_type`: 2 a dryer; any other is shown as a washer
-    std::string number;        // `asset_name` from its fourth character
-    std::string channel;       // "" when the record names no channel
-    std::string mac;           // `device_macaddress`
-    std::string userName;      // "Anonymous", or `user_fullname` cut to 25 characters
-    std::string userPicture;   // `user_pict`
-    std::string price;         // the promotion price when `as_asset_promotion` is 1, else `price`
-    bool own = false;          // `as_asset_userid` is the member's `mb_mem_id`
+    int type = 0;             // `asset_type`: 2 a dryer; any other is shown as a washer
+    std::string number;       // `asset_name` from its fourth character
+    std::string channel;      // "" when the record names no channel
+    std::string mac;          // `device_macaddress`
+    std::string userName;     // "Anonymous", or `user_fullname` cut to 25 characters
+    std::string userPicture;  // `user_pict`
+    std::string price;        // the promotion price when `as_asset_promotion` is 1, else `price`
+    bool own = false;         // `as_asset_userid` is the member's `mb_mem_id`
 
     bool dryer() const { return type == 2; }
 };

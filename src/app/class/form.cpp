@@ -16,14 +16,16 @@ namespace app {
 
 namespace {
 constexpr double kRadioSize = 20;
-constexpr double kRadioDrop = 30;    // label to switches
+constexpr double kRadioDrop = 30;     // label to switches
 constexpr double kRadioLabelGap = 8;  // switch to its label
 constexpr double kRadioChoiceGap = 20;
 constexpr double kHideShift = 3;  // screen widths
 }  // namespace
 
 Form::Form(std::shared_ptr<engine::DisplayObject> mainGroup, const Variant& variant)
-    : m_main(mainGroup), m_mainRestY(mainGroup ? mainGroup->y() : 0), m_variant(variant),
+    : m_main(mainGroup),
+      m_mainRestY(mainGroup ? mainGroup->y() : 0),
+      m_variant(variant),
       m_group(engine::Group::create()) {
     picker::resetFor(*this);
 }
@@ -38,7 +40,8 @@ void Form::createField(const FieldDescription& d, const std::string& type, Picke
     const int order = m_count++;
     if (type == "input") addInput(order, d);
     else if (type == "inputbox") addInputBox(order, d);
-    else if (type == "picker") picker::createPicker(*this, *m_group, d, std::move(onChange), std::move(onOpen));
+    else if (type == "picker")
+        picker::createPicker(*this, *m_group, d, std::move(onChange), std::move(onOpen));
     else if (type == "radio") addRadio(d);
     else if (type == "line") addLine(d);
     else if (type != "explain")

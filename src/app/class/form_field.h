@@ -17,8 +17,8 @@ using json = nlohmann::json;
 
 // Which members are read depends on the type (see each type's builder).
 struct FieldDescription {
-    std::string name;   // key in the result; its dictionary text names it in `please_fill_data`
-    std::string title;  // label
+    std::string name;     // key in the result; its dictionary text names it in `please_fill_data`
+    std::string title;    // label
     double x = 0, y = 0;  // left edge and vertical centre
     double w = 0, h = 0;
     double x1 = 0, x2 = 0;  // "line": its ends, at y + h / 2
@@ -31,7 +31,7 @@ struct FieldDescription {
     std::string hint;      // "picker": shown until a row is chosen
     std::vector<std::string> pickerData;
     engine::TextAlign align = engine::TextAlign::Center;
-    std::string item1, item2;   // "radio": the two choices
+    std::string item1, item2;  // "radio": the two choices
     json value1, value2, prefer;
 };
 

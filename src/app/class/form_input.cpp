@@ -13,7 +13,7 @@ namespace {
 constexpr engine::Color kDarkGrey{0.25f, 0.25f, 0.25f, 1};
 constexpr double kSlideShare = 0.3;  // of the screen height
 constexpr int64_t kSlideMs = 300;
-constexpr double kFloatRise = 10;    // a floating label's lower edge above its resting centre
+constexpr double kFloatRise = 10;  // a floating label's lower edge above its resting centre
 
 // The height a single line of the font needs.
 double fittedHeight(const std::string& font, double size) {
@@ -28,8 +28,8 @@ bool inLowerHalf(const engine::DisplayObject& object) {
 
 void Form::addInput(int order, const FieldDescription& d) {
     const bool light = m_variant.lightInputLabel;
-    auto label = newText(d.title, light ? myapp.mainFont : myapp.mainFontBold, light ? 20 : 14, {0, 0, 0, 0.5f},
-                         engine::TextAlign::Left);
+    auto label = newText(d.title, light ? myapp.mainFont : myapp.mainFontBold, light ? 20 : 14,
+                         {0, 0, 0, 0.5f}, engine::TextAlign::Left);
     label->setAnchor(0, 0.5);
     label->setPosition(d.x, d.y);
     m_group->insert(label);
@@ -103,21 +103,22 @@ void Form::onInput(int order, const engine::InputEvent& e) {
     auto& field = *entry.field;
     auto& natives = rt().natives();
     switch (e.phase) {
-    case engine::InputPhase::Began:
-        if (d.disable) field.setText(d.pretext);
-        if (field.text().empty()) floatLabel(entry, true);
-        if (inLowerHalf(field)) slideMainGroup(kSlideShare * rt().stage().contentHeight(), kSlideMs);
-        break;
-    case engine::InputPhase::Editing:
-        if (d.disable) field.setText(d.pretext);
-        break;
-    case engine::InputPhase::Submitted:
-    case engine::InputPhase::Ended:
-        if (field.text().empty()) floatLabel(entry, false);
-        // Only the field that has the keyboard closes it: focus moving on is the next field's.
-        if (natives.keyboardFocus() == entry.field) natives.setKeyboardFocus(nullptr);
-        if (e.phase == engine::InputPhase::Ended && m_variant.slidesBackAfterInput) slideMainGroup(0, kSlideMs);
-        break;
+        case engine::InputPhase::Began:
+            if (d.disable) field.setText(d.pretext);
+            if (field.text().empty()) floatLabel(entry, true);
+            if (inLowerHalf(field)) slideMainGroup(kSlideShare * rt().stage().contentHeight(), kSlideMs);
+            break;
+        case engine::InputPhase::Editing:
+            if (d.disable) field.setText(d.pretext);
+            break;
+        case engine::InputPhase::Submitted:
+        case engine::InputPhase::Ended:
+            if (field.text().empty()) floatLabel(entry, false);
+            // Only the field that has the keyboard closes it: focus moving on is the next field's.
+            if (natives.keyboardFocus() == entry.field) natives.setKeyboardFocus(nullptr);
+            if (e.phase == engine::InputPhase::Ended && m_variant.slidesBackAfterInput)
+                slideMainGroup(0, kSlideMs);
+            break;
     }
 }
 

@@ -93,13 +93,14 @@ void openWheel(const std::shared_ptr<PickerField>& field) {
     done->setAnchor(1, 1);
     done->setPosition(W - kDoneInset, 0);
     done->setTestName("done");
-    done->setTouchListener([weakHolder = std::weak_ptr<engine::Group>(holder),
-                            weakWheel = std::weak_ptr<engine::PickerWheel>(wheel)](const engine::TouchEvent& e) {
-        auto h = weakHolder.lock();
-        auto w = weakWheel.lock();
-        if (e.phase == engine::TouchPhase::Ended && h && w) choose(h, *w);
-        return true;
-    });
+    done->setTouchListener(
+        [weakHolder = std::weak_ptr<engine::Group>(holder),
+         weakWheel = std::weak_ptr<engine::PickerWheel>(wheel)](const engine::TouchEvent& e) {
+            auto h = weakHolder.lock();
+            auto w = weakWheel.lock();
+            if (e.phase == engine::TouchPhase::Ended && h && w) choose(h, *w);
+            return true;
+        });
     holder->insert(done);
     runtime.stage().overlay()->insert(holder);
     runtime.transitions().to(holder, {.y = H - kWheelHeight, .time = 200});

@@ -20,7 +20,9 @@ std::string pleaseFill(const std::string& name) { return dict("please_fill_data"
 }  // namespace
 
 namespace {
-bool isAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool isAsciiAlnum(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 bool isAddressChar(char c) { return isAsciiAlnum(c) || c == '.' || c == '%' || c == '+' || c == '-'; }
 }  // namespace
 

@@ -21,8 +21,8 @@ constexpr engine::Color kGround{0xF3 / 255.f, 0xF3 / 255.f, 0xF3 / 255.f, 1};
 
 void openMessage(const engine::RowTouchEvent& e) {
     if (e.phase != engine::RowTouchPhase::Release) return;
-    rt().scenes().gotoScene("message_detail",
-                            {.effect = engine::SceneEffect::SlideLeft, .time = 400, .params = e.row->params()});
+    rt().scenes().gotoScene(
+        "message_detail", {.effect = engine::SceneEffect::SlideLeft, .time = 400, .params = e.row->params()});
 }
 
 }  // namespace

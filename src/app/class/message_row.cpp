@@ -56,8 +56,8 @@ void renderMessageRow(const engine::RowRenderEvent& e) {
     icon->setPosition(kIconCentre, h / 2);
     group.insert(icon);
 
-    auto date = newText(shortDate(messageText(message, "noti_message_issuedate")), myapp.mainFontBold, kDateSize,
-                        {0, 0, 0, 0.4f}, engine::TextAlign::Right);
+    auto date = newText(shortDate(messageText(message, "noti_message_issuedate")), myapp.mainFontBold,
+                        kDateSize, {0, 0, 0, 0.4f}, engine::TextAlign::Right);
     date->setAnchor(1, 0);
     date->setPosition(w - kRight, 6);
     group.insert(date);

@@ -57,8 +57,7 @@ struct MyApp {
     int underSize = 0;
 
     // Theme colours.
-    engine::Color themeColor, zelyellow, b2, dark2, dark3, dark4, dark7, grey1, grey2, grey4, oce,
-        pasRed;
+    engine::Color themeColor, zelyellow, b2, dark2, dark3, dark4, dark7, grey1, grey2, grey4, oce, pasRed;
 
     // Fonts.
     std::string newFontBold, mainFontBold, mainFontBold2, mainFont, numFont, numFont2, numberFont;

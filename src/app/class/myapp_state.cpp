@@ -52,7 +52,8 @@ const std::map<std::string, Getter>& getters() {
         {"userInfo", [] { return myapp.userInfo; }},
         {"MemberInfo", [] { return myapp.MemberInfo; }},
         {"avatar", [] { return json(myapp.avatar); }},
-        {"location", [] {
+        {"location",
+         [] {
              json l = json::object();
              if (myapp.location.lat) l["lat"] = *myapp.location.lat;
              if (myapp.location.lon) l["long"] = *myapp.location.lon;

@@ -80,8 +80,10 @@ Registry registryNamed(const MyWallet& wallet, const std::string& name, const js
 
 std::string formatted(double value, Format format) {
     switch (format) {
-        case Format::Thousands: return format_thousand(value);
-        case Format::TwoDecimals: return format_thousand_float(value);
+        case Format::Thousands:
+            return format_thousand(value);
+        case Format::TwoDecimals:
+            return format_thousand_float(value);
     }
     return format_thousand(value);
 }

@@ -17,10 +17,8 @@ GatewaySettings g_settings;
 
 // Card record field -> gateway form field.
 constexpr std::pair<const char*, const char*> kFields[] = {
-    {"card_holder_name", "card[name]"},
-    {"card_number", "card[number]"},
-    {"cvc", "card[security_code]"},
-    {"expire_month", "card[expiration_month]"},
+    {"card_holder_name", "card[name]"},       {"card_number", "card[number]"},
+    {"cvc", "card[security_code]"},           {"expire_month", "card[expiration_month]"},
     {"expire_year", "card[expiration_year]"},
 };
 
@@ -49,7 +47,8 @@ const std::string& publicKey() {
 
 std::string tokenBody(const json& card) {
     std::string body;
-    for (const auto& [from, to] : kFields) body += urlEncode(to) + "=" + urlEncode(fieldText(card, from)) + "&";
+    for (const auto& [from, to] : kFields)
+        body += urlEncode(to) + "=" + urlEncode(fieldText(card, from)) + "&";
     return body;
 }
 
@@ -63,7 +62,8 @@ Request token(const json& card, TokenCallback callback) {
     request.body = tokenBody(card);
     request.timeoutMs = 0;  // the platform's own
     // The card fields are named, never shown.
-    console().print("Call URI = " + request.url + " POST Authorization: *** card[name], card[number], "
+    console().print("Call URI = " + request.url +
+                    " POST Authorization: *** card[name], card[number], "
                     "card[security_code], card[expiration_month], card[expiration_year]: ***");
     auto cb = callback ? std::move(callback) : TokenCallback([](const json&) {});
     return trackRequest(http().request(std::move(request), [cb](const engine::HttpResponse& r) {

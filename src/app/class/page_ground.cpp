@@ -14,8 +14,8 @@ std::shared_ptr<engine::DisplayObject> addPageGround(engine::Group& group, doubl
     auto ground = engine::RectShape::create(width / 2, height / 2, width, height);
     ground->setFillColor(fill);
     group.insert(ground);
-    auto picture = engine::Image::create(rt().assets(), "assets/body.png", engine::Folder::Resource,
-                                         width, height);
+    auto picture =
+        engine::Image::create(rt().assets(), "assets/body.png", engine::Folder::Resource, width, height);
     picture->setPosition(width / 2, height / 2);
     group.insert(picture);
     return ground;

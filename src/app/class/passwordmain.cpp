@@ -51,8 +51,8 @@ std::shared_ptr<engine::Group> PasswordMain::create(double left, double top) {
         return true;
     });
 
-    auto heading = newText(dict("change_password"), myapp.newFontBold, 20, myapp.themeColor,
-                           engine::TextAlign::Left);
+    auto heading =
+        newText(dict("change_password"), myapp.newFontBold, 20, myapp.themeColor, engine::TextAlign::Left);
     heading->setAnchor(0, 0.5);
     heading->setPosition(kMargin, 32);
     page->insert(heading);

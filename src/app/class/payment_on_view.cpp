@@ -19,9 +19,9 @@ void paymentArrived(const nlohmann::json& ref) {
     if (!ref.is_string() || onView.empty() || ref.get_ref<const std::string&>() != onView) return;
     clearPaymentOnView();
     mywallet.updateAll();
-    rt().scenes().gotoScene("user_payment_complete", {.effect = engine::SceneEffect::SlideLeft,
-                                                      .time = 400,
-                                                      .params = {{"payment", ref}}});
+    rt().scenes().gotoScene(
+        "user_payment_complete",
+        {.effect = engine::SceneEffect::SlideLeft, .time = 400, .params = {{"payment", ref}}});
 }
 
 }  // namespace app

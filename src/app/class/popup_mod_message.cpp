@@ -17,13 +17,14 @@ constexpr double kCornerRadius = 16;
 constexpr double kTitleGap = 20;    // box top to title
 constexpr double kContentGap = 15;  // title to content
 constexpr double kButtonHeight = 40;
-constexpr double kFootGap = 8;      // button's lower edge to the box's
+constexpr double kFootGap = 8;        // button's lower edge to the box's
 constexpr double kGrowthPadding = 8;  // added to the content's height
 
 std::string labelAt(const PopupOptions& o, size_t i) { return i < o.btn.size() ? o.btn[i] : std::string(); }
 
 // The third choice of kind 8: white text below the box, tapped through a larger invisible area.
-void addLink(engine::Group& popup, const std::string& label, double x, double y, std::function<void()> choose) {
+void addLink(engine::Group& popup, const std::string& label, double x, double y,
+             std::function<void()> choose) {
     auto link = newText(label, myapp.mainFont, 14, {1, 1, 1, 1});
     link->setPosition(x, y);
     popup.insert(link);
@@ -78,8 +79,9 @@ std::shared_ptr<engine::Group> messageBox(int kind, PopupCallback callback, cons
 
     const double buttonY = bottom - kFootGap - kButtonHeight / 2;
     if (single) {
-        auto ok = choiceButton({ButtonStyle::Primary, labelAt(o, 0), boxW / 2 - 16, kButtonHeight, titleFont, ActsOn::Release},
-                               chooser(popup, callback, 1));
+        auto ok = choiceButton(
+            {ButtonStyle::Primary, labelAt(o, 0), boxW / 2 - 16, kButtonHeight, titleFont, ActsOn::Release},
+            chooser(popup, callback, 1));
         ok->setPosition(W / 2, buttonY);
         popup->insert(ok);
         return popup;

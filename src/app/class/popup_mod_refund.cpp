@@ -4,11 +4,11 @@
 #include "class/myapp.h"
 #include "class/popup_mod_frame.h"
 #include "class/popup_mod_kinds.h"
+#include "engine/console.h"
 #include "engine/image.h"
 #include "engine/runtime.h"
 #include "engine/web_view.h"
 #include "engine/widgets/button.h"
-#include "engine/console.h"
 #include "lib_console.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
@@ -40,11 +40,11 @@ std::shared_ptr<engine::Group> refundPolicy(const std::string& productionApiUrl,
     page->request(refundPageUrl(productionApiUrl));
 
     auto choose = chooser(popup, std::move(callback), 1);
-    auto confirm = choiceButton({ButtonStyle::Primary, dict("confirm"), 0.9 * pw / 2 - 24, 40, myapp.mainFontBold},
-                                [choose] {
-                                    db().SET_DATA("policy", "accept");
-                                    choose();
-                                });
+    auto confirm = choiceButton(
+        {ButtonStyle::Primary, dict("confirm"), 0.9 * pw / 2 - 24, 40, myapp.mainFontBold}, [choose] {
+            db().SET_DATA("policy", "accept");
+            choose();
+        });
     confirm->setPosition(W / 2, picture.bottom() - 0.1 * P);
     popup->insert(confirm);
     return popup;

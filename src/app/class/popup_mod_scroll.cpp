@@ -17,12 +17,17 @@ namespace app::popup {
 
 double scrollingAreaAllowance(int reso, double P) {
     switch (reso) {
-    case 1: return 0.125 * P + 12;
-    case 2: return 0.05 * P + 8;
-    case 3:
-    case 4: return 0.05 * P;
-    case 5: return -32;
-    default: return 0.025 * P;
+        case 1:
+            return 0.125 * P + 12;
+        case 2:
+            return 0.05 * P + 8;
+        case 3:
+        case 4:
+            return 0.05 * P;
+        case 5:
+            return -32;
+        default:
+            return 0.025 * P;
     }
 }
 
@@ -48,7 +53,8 @@ std::shared_ptr<engine::Group> scrollingWarning(const std::string& headingKey, c
     area->setAnchor(0, 0);
     area->setPosition(picture.left + 0.05 * pw + 8, T + 0.2 * P + 15);
     popup->insert(area);
-    auto body = newText(dict(textKey), myapp.mainFont, 14, {0, 0, 0, 0.4f}, engine::TextAlign::Left, 0.9 * pw - 36);
+    auto body =
+        newText(dict(textKey), myapp.mainFont, 14, {0, 0, 0, 0.4f}, engine::TextAlign::Left, 0.9 * pw - 36);
     body->setAnchor(0, 0);
     body->setPosition(8, 0);
     area->insert(body);

@@ -36,7 +36,8 @@ void fadeOut(Box& box) {
     if (box.closing || !root) return;
     box.closing = true;  // controls do nothing more while it fades
     auto& natives = rt().natives();
-    if (auto entry = box.entry.lock(); entry && natives.keyboardFocus() == entry) natives.setKeyboardFocus(nullptr);
+    if (auto entry = box.entry.lock(); entry && natives.keyboardFocus() == entry)
+        natives.setKeyboardFocus(nullptr);
     rt().transitions().to(root, {.alpha = 0, .time = kFadeOutMs, .onComplete = [weak = box.root] {
                                      if (auto r = weak.lock()) r->removeSelf();
                                  }});
@@ -102,7 +103,8 @@ void PopupField::create(const nlohmann::json&, std::function<void(const nlohmann
     auto prompt = newText(dict("enter_your_register_username"), myapp.mainFontBold, 12, {0, 0, 0, 0.6f});
     prompt->setPosition(0, top + 48);
     panel->insert(prompt);
-    auto support = newText(dict("contact_callcenter") + " " + myapp.phone, myapp.mainFontBold, 12, {0, 0, 0, 0.6f});
+    auto support =
+        newText(dict("contact_callcenter") + " " + myapp.phone, myapp.mainFontBold, 12, {0, 0, 0, 0.6f});
     support->setPosition(0, top + 68);
     panel->insert(support);
     auto frame = engine::RectShape::create(0, top + 100, 250, 30);

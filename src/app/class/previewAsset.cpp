@@ -52,12 +52,15 @@ void showPaySuccess(const json& transactionId) {
     if (myapp.session_token) params["mem_token"] = *myapp.session_token;
     api::getMemberInfo(params, [transactionId](const json& answer) {
         auto records = answer.find("ResultValues");
-        if (records != answer.end() && records->is_array() && !records->empty() && records->front().is_object()) {
+        if (records != answer.end() && records->is_array() && !records->empty() &&
+            records->front().is_object()) {
             myapp.MemberInfo = records->front();
-            pm.create(6, {}, {dict("paysuccess"),
-                              dict("yourbalance") + " " + balanceOf(myapp.MemberInfo) + " " + dict("baht") + "\n" +
-                                  dict("tranid") + " : " + idText(transactionId),
-                              engine::TextAlign::Center, {dict("ok")}});
+            pm.create(6, {},
+                      {dict("paysuccess"),
+                       dict("yourbalance") + " " + balanceOf(myapp.MemberInfo) + " " + dict("baht") + "\n" +
+                           dict("tranid") + " : " + idText(transactionId),
+                       engine::TextAlign::Center,
+                       {dict("ok")}});
         }
         rt().natives().setActivityIndicator(false);
     });
@@ -74,7 +77,8 @@ bool isAcknowledgement(const json& message, const std::optional<json>& transacti
 // One open preview.
 class Preview : public std::enable_shared_from_this<Preview> {
 public:
-    Preview(json record, int mode) : m_record(std::move(record)), m_mode(mode), m_channel(channelName(m_record)) {}
+    Preview(json record, int mode)
+        : m_record(std::move(record)), m_mode(mode), m_channel(channelName(m_record)) {}
 
     void open();
     std::shared_ptr<engine::Group> card() const { return m_card.group; }
@@ -117,18 +121,21 @@ std::function<void()> Preview::weakly(std::function<void(Preview&)> fn) {
 std::string Preview::payLabel() const {
     const bool promotion = m_record.value("as_asset_promotion", json()) == 1;
     const json price = m_record.value(promotion ? "as_asset_promotionprice" : "price", json());
-    return dict("lpay") + " " + (price.is_string() ? price.get<std::string>() : price.is_null() ? "" : price.dump()) +
+    return dict("lpay") + " " +
+           (price.is_string() ? price.get<std::string>()
+            : price.is_null() ? ""
+                              : price.dump()) +
            " " + dict("baht");
 }
 
 void Preview::open() {
     myapp.popupShow = true;
-    m_card = preview::buildCard(m_record, {weakly([](Preview& p) { p.tapPay(); }),
-                                           weakly([](Preview& p) { p.close(std::nullopt); }),
-                                           weakly([](Preview& p) {
-                                               console().print("close anime");
-                                               p.close(2);
-                                           })});
+    m_card = preview::buildCard(
+        m_record, {weakly([](Preview& p) { p.tapPay(); }), weakly([](Preview& p) { p.close(std::nullopt); }),
+                   weakly([](Preview& p) {
+                       console().print("close anime");
+                       p.close(2);
+                   })});
     const json status = m_record.value("status", json());
     if (status == 2) preview::setPayButton(m_card, false, dict("busy"));
     else if (status == 3) preview::setPayButton(m_card, false, dict("outofservice"));
@@ -154,10 +161,10 @@ void Preview::onMessage(const std::optional<json>& message) {
         preview::setPayButton(m_card, false, dict("offline"));
     }
     if (isAcknowledgement(*message, m_transactionId) && !m_closing.active())
-        m_closing = rt().timers().performWithDelay(
-            kCloseAfterAckMs, [weak = weak_from_this()](const engine::TimerEvent&) {
-                if (auto self = weak.lock()) self->close(std::nullopt);
-            });
+        m_closing = rt().timers().performWithDelay(kCloseAfterAckMs,
+                                                   [weak = weak_from_this()](const engine::TimerEvent&) {
+                                                       if (auto self = weak.lock()) self->close(std::nullopt);
+                                                   });
 }
 
 void Preview::tapPay() {
@@ -197,11 +204,13 @@ void Preview::paid(const json& answer) {
     }
     m_transactionId = answer.value("transactionid", json());
     showPaySuccess(*m_transactionId);
-    if (m_channel) connector().startMachine(*m_channel, mac(), *m_transactionId, m_record.value("period", json()));
+    if (m_channel)
+        connector().startMachine(*m_channel, mac(), *m_transactionId, m_record.value("period", json()));
     preview::showOverlay(m_card);
-    m_timeout = rt().timers().performWithDelay(kTimeoutMs, [weak = weak_from_this()](const engine::TimerEvent&) {
-        if (auto self = weak.lock()) self->close(std::nullopt);
-    });
+    m_timeout =
+        rt().timers().performWithDelay(kTimeoutMs, [weak = weak_from_this()](const engine::TimerEvent&) {
+            if (auto self = weak.lock()) self->close(std::nullopt);
+        });
 }
 
 // Every way out: the timers stop, the channel is left, the card goes, the dashboard reloads.

@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace engine { class Group; }
+namespace engine {
+class Group;
+}
 
 namespace app {
 

@@ -174,8 +174,11 @@ void showOverlay(const Card& card) {
     auto& transitions = rt().transitions();
     card.connectingText->setAlpha(0.1);
     transitions.to(card.connectingText, {.alpha = 1, .time = kTextPulseMs, .iterations = 0});
-    transitions.to(card.connectingLogo, {.xScale = kPulseLogoScale, .yScale = kPulseLogoScale, .time = kLogoPulseMs,
-                                         .iterations = 0, .easing = engine::easing::outBack});
+    transitions.to(card.connectingLogo, {.xScale = kPulseLogoScale,
+                                         .yScale = kPulseLogoScale,
+                                         .time = kLogoPulseMs,
+                                         .iterations = 0,
+                                         .easing = engine::easing::outBack});
 }
 
 }  // namespace app::preview

@@ -9,7 +9,8 @@
 namespace app {
 
 void openPaymentPreview(const nlohmann::json& record, int mode) {
-    console().print("previewAsset mode=" + std::to_string(mode) + " asset=" + recordShown(record, "asset_id"));
+    console().print("previewAsset mode=" + std::to_string(mode) +
+                    " asset=" + recordShown(record, "asset_id"));
     previewAsset().create(record, mode);
 }
 

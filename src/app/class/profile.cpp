@@ -42,7 +42,8 @@ std::string orDash(const std::string& value) { return value.empty() ? "-" : valu
 
 void addFigure(engine::Group& page, double x, double y, const char* icon, double value, const char* label) {
     auto& runtime = rt();
-    auto picture = engine::Image::create(runtime.assets(), icon, engine::Folder::Resource, kIconSize, kIconSize);
+    auto picture =
+        engine::Image::create(runtime.assets(), icon, engine::Folder::Resource, kIconSize, kIconSize);
     picture->setPosition(x, y);
     page.insert(picture);
     auto figure = newText(format_thousand(value), myapp.mainFontBold, 16, kInk);
@@ -93,8 +94,8 @@ std::shared_ptr<engine::Group> Profile::create(double, double top) {
     auto ground = engine::RectShape::create(w / 2, (h - top) / 2, w, h - top);
     ground->setFillColor({1, 1, 1, 1});
     page.insert(ground);
-    auto header = engine::Image::create(runtime.assets(), "assets/wallet-bg4-1.png", engine::Folder::Resource, w,
-                                        kHeaderHeight);
+    auto header = engine::Image::create(runtime.assets(), "assets/wallet-bg4-1.png", engine::Folder::Resource,
+                                        w, kHeaderHeight);
     header->setAnchor(0, 0);
     page.insert(header);
 
@@ -116,7 +117,8 @@ std::shared_ptr<engine::Group> Profile::create(double, double top) {
 
     double rows = figures + 64;
     std::string userType = memberText("user_type");
-    addRow(page, w, rows, "user_type", userType.empty() ? "" : dict(userType), "assets/icon-level-yellow.png");
+    addRow(page, w, rows, "user_type", userType.empty() ? "" : dict(userType),
+           "assets/icon-level-yellow.png");
     addRow(page, w, rows + kRowHeight, "email", memberText("email"), "assets/sidemenu-mail.png");
     addRow(page, w, rows + 2 * kRowHeight, "user_language", myapp.lang, "assets/sidemenu-Lang.png");
     return m_page;

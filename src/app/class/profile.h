@@ -10,7 +10,9 @@
 #include "engine/timers.h"
 #include "requests.h"
 
-namespace engine { class Group; }
+namespace engine {
+class Group;
+}
 
 namespace app {
 

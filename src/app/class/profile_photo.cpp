@@ -30,28 +30,29 @@ std::string stampedName(const std::string& prefix) {
 }  // namespace
 
 void Profile::choosePhoto() {
-    rt().natives().showAlert("Add Photo", dict("add_photo"),
-                             {dict("take_from_camera"), dict("choose_from_library"), dict("cancel")},
-                             [weak = weakSelf()](int button) {
-                                 auto self = weak.lock();
-                                 if (!self || button == 3) return;
-                                 self->takePhoto(button == 1 ? engine::PhotoSource::Camera
-                                                             : engine::PhotoSource::Library);
-                             });
+    rt().natives().showAlert(
+        "Add Photo", dict("add_photo"),
+        {dict("take_from_camera"), dict("choose_from_library"), dict("cancel")},
+        [weak = weakSelf()](int button) {
+            auto self = weak.lock();
+            if (!self || button == 3) return;
+            self->takePhoto(button == 1 ? engine::PhotoSource::Camera : engine::PhotoSource::Library);
+        });
 }
 
 void Profile::takePhoto(engine::PhotoSource source) {
     if (fileExists(m_photoName, engine::Folder::Cache)) removeFile(m_photoName, engine::Folder::Cache);
     m_photoName = stampedName("photo-");
     m_openPicker.cancel();
-    m_openPicker = rt().timers().performWithDelay(kPickerDelayMs, [weak = weakSelf(), source](const engine::TimerEvent&) {
-        auto self = weak.lock();
-        if (!self) return;
-        std::string path = rt().assets().pathOf(self->m_photoName, engine::Folder::Cache);
-        rt().natives().openPhotoPicker(source, path, [weak] {
-            if (auto self = weak.lock()) self->photoTaken();
+    m_openPicker = rt().timers().performWithDelay(
+        kPickerDelayMs, [weak = weakSelf(), source](const engine::TimerEvent&) {
+            auto self = weak.lock();
+            if (!self) return;
+            std::string path = rt().assets().pathOf(self->m_photoName, engine::Folder::Cache);
+            rt().natives().openPhotoPicker(source, path, [weak] {
+                if (auto self = weak.lock()) self->photoTaken();
+            });
         });
-    });
 }
 
 void Profile::photoTaken() {
@@ -75,7 +76,8 @@ void Profile::reload() {
         console().print("Profile: no confirmed photo \"" + m_photoName + "\" to upload");
         return;
     }
-    m_requests.add(api::uploadImage({{"file", current->second}, {"mod", 1}}, [weak = weakSelf()](const json& answer) {
+    m_requests.add(api::uploadImage({{"file", current->second}, {"mod", 1}}, [weak = weakSelf()](
+                                                                                 const json& answer) {
         auto self = weak.lock();
         const json* uploaded = successRecord(answer);
         if (!self || !uploaded || !uploaded->is_object() || !uploaded->contains("imagefile")) return;

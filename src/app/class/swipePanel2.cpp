@@ -59,7 +59,8 @@ std::shared_ptr<engine::Group> swipePanel2::create(double x, double y, const nlo
     layer->setTestName("swipe-layer");
     m_layer = layer;
     // The panel's group owns the panel through its touch layer: it lives as long as it shows.
-    layer->setTouchListener([self = shared_from_this()](const engine::TouchEvent& e) { return self->onTouch(e); });
+    layer->setTouchListener(
+        [self = shared_from_this()](const engine::TouchEvent& e) { return self->onTouch(e); });
     panel->insert(layer);
     return panel;
 }
@@ -104,8 +105,8 @@ void swipePanel2::follow(double dx) {
 void swipePanel2::slide(int page, double x) {
     if (page < 1 || page > static_cast<int>(m_pages.size())) return;
     m_moves[page - 1].cancel();
-    m_moves[page - 1] =
-        rt().transitions().to(m_pages[page - 1], {.x = x, .time = kMoveMs, .easing = engine::easing::outExpo});
+    m_moves[page - 1] = rt().transitions().to(m_pages[page - 1],
+                                              {.x = x, .time = kMoveMs, .easing = engine::easing::outExpo});
 }
 
 void swipePanel2::fadeIn(int page) {

@@ -20,10 +20,10 @@ public:
         double barHeight;
         double titleFontSize;
         engine::ButtonColors textButtonColor;  // text-only bar buttons
-        bool imageLeftButton30;     // an image left button is 30 x 30 unless sized
-        bool logoForHome;           // the bar holds the logo that setTitle("Home") shows
-        bool takesButtonColours;    // newButton reads labelColor, shape, fillColor, strokeColor
-        bool clearBackgrounds;      // "gray" and plain scene backgrounds are transparent
+        bool imageLeftButton30;                // an image left button is 30 x 30 unless sized
+        bool logoForHome;                      // the bar holds the logo that setTitle("Home") shows
+        bool takesButtonColours;               // newButton reads labelColor, shape, fillColor, strokeColor
+        bool clearBackgrounds;                 // "gray" and plain scene backgrounds are transparent
     };
     explicit UiKit(const Variant& variant) : m_variant(variant) {}
 

@@ -13,7 +13,7 @@ const char* const kSystemFont = "Roboto-Regular";
 const char* const kSystemFontBold = "SukhumvitSet-SemiBold";
 
 namespace {
-constexpr double kButtonInset = 15;       // from the screen's edge to a bar button
+constexpr double kButtonInset = 15;  // from the screen's edge to a bar button
 constexpr double kTextButtonFontSize = 16;
 constexpr double kImageLeftButtonSize = 30;
 }  // namespace

@@ -22,8 +22,8 @@ constexpr engine::Color kLightGrey{0xF2 / 255.f, 0xF2 / 255.f, 0xF2 / 255.f, 1};
 constexpr double kCornerRadius = 8;
 
 // What every stock button reads from the options the same way: identity, label, size, enabling.
-engine::ButtonOptions stockBase(const StockButtonOptions& o, const std::string& label, double w,
-                                double h, double fontSize) {
+engine::ButtonOptions stockBase(const StockButtonOptions& o, const std::string& label, double w, double h,
+                                double fontSize) {
     engine::ButtonOptions b;
     b.id = o.id;
     b.label = o.label.empty() ? label : o.label;

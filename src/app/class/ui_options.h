@@ -19,18 +19,18 @@ struct BarButton {
     engine::Folder baseDir = engine::Folder::Resource;
     std::optional<double> width, height;
     std::string label;
-    std::string font;                                 // text buttons: the system font when empty
-    std::optional<double> fontSize;                   // text buttons: 16
-    std::optional<engine::ButtonColors> labelColor;   // the kit's own when absent
+    std::string font;                                // text buttons: the system font when empty
+    std::optional<double> fontSize;                  // text buttons: 16
+    std::optional<engine::ButtonColors> labelColor;  // the kit's own when absent
 };
 
 struct NavigationBarOptions {
     std::string title;
-    std::string font;                  // the bold system font when empty
-    std::optional<double> fontSize;    // the kit's own when absent
-    std::optional<double> width;       // the content width when absent
-    std::optional<double> x, y;        // centre of the bar's background
-    std::optional<double> left, top;   // placement by the left and top edge, replacing x or y
+    std::string font;                 // the bold system font when empty
+    std::optional<double> fontSize;   // the kit's own when absent
+    std::optional<double> width;      // the content width when absent
+    std::optional<double> x, y;       // centre of the bar's background
+    std::optional<double> left, top;  // placement by the left and top edge, replacing x or y
     bool includeStatusBar = true;
     std::optional<BarButton> leftButton, rightButton;
 };

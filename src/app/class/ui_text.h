@@ -9,7 +9,8 @@
 namespace app {
 
 std::shared_ptr<engine::Text> newText(const std::string& text, const std::string& font, double fontSize,
-                                      engine::Color color, engine::TextAlign align = engine::TextAlign::Center,
+                                      engine::Color color,
+                                      engine::TextAlign align = engine::TextAlign::Center,
                                       double wrapWidth = 0);
 
 }  // namespace app

@@ -29,7 +29,7 @@ constexpr double kRowsLeft = 0.35, kRowGap = 20;
 constexpr double kLampSize = 26, kLampRow = 22;
 constexpr double kMenuLeft = 12, kMenuWidth = 21, kMenuAspect = 0.873015873015873, kMenuHitHeight = 45;
 constexpr double kAvatarRing = 104, kAvatarMost = 62;  // the picture's drawn size, and the most shown
-constexpr double kEdge = 4, kGap = 4;  // from the screen's edges, and between neighbours
+constexpr double kEdge = 4, kGap = 4;                  // from the screen's edges, and between neighbours
 
 struct DrumPlace {
     double scale, heightShare;
@@ -38,13 +38,19 @@ struct DrumPlace {
 DrumPlace drumPlace(int reso) {
     switch (reso) {
         case 1:
-        case 2: return {0.55, 0.40};
-        case 3: return {0.65, 0.425};
-        case 4: return {0.68, 0.425};
-        case 5: return {0.68, 0.44};
+        case 2:
+            return {0.55, 0.40};
+        case 3:
+            return {0.65, 0.425};
+        case 4:
+            return {0.68, 0.425};
+        case 5:
+            return {0.68, 0.44};
         case 6:
-        case 7: return {0.62, 0.35};
-        default: return {0.62, 0.40};
+        case 7:
+            return {0.62, 0.35};
+        default:
+            return {0.62, 0.40};
     }
 }
 
@@ -114,7 +120,8 @@ void washface2::buildUpperPanel(engine::Group& face, double top) {
     panel->setPosition(w / 2, middle);
     face.insert(panel);
 
-    auto icon = engine::Image::create(rt().assets(), m_machine.dryer() ? "assets/icon-dryer.png" : "assets/icon_wash.png");
+    auto icon = engine::Image::create(rt().assets(),
+                                      m_machine.dryer() ? "assets/icon-dryer.png" : "assets/icon_wash.png");
     icon->setScale(0.5, 0.5);
     icon->setPosition(w * 0.86, middle - h * 0.18);
     face.insert(icon);
@@ -132,7 +139,8 @@ void washface2::buildUpperPanel(engine::Group& face, double top) {
     name->setPosition(columnMiddle, nameTop + name->height() / 2);
     name->setTestName("face-user");
     const double menuBottom = menuY() + kMenuWidth * kMenuAspect / 2;
-    const double avatarSize = std::min({kAvatarMost, nameTop - menuBottom - 2 * kGap, barLeft - kGap - kEdge});
+    const double avatarSize =
+        std::min({kAvatarMost, nameTop - menuBottom - 2 * kGap, barLeft - kGap - kEdge});
     // The picture's file name changes with every build, so a new picture of the user shows.
     const std::string cacheName =
         std::to_string(static_cast<int64_t>(std::floor(wallNow()))) + m_machine.mac + ".jpg";
@@ -193,8 +201,8 @@ void washface2::buildMachine(engine::Group& face, double top) {
 
 void washface2::buildLampsAndTag(engine::Group& face, double top) {
     const double w = screenWidth(), lampY = top + kLampRow;
-    static const char* const kLit[] = {"assets/icon-power5.png", "assets/icon-lock2.png", "assets/icon-door3.png",
-                                       "assets/icon-timer3.png"};
+    static const char* const kLit[] = {"assets/icon-power5.png", "assets/icon-lock2.png",
+                                       "assets/icon-door3.png", "assets/icon-timer3.png"};
     static const char* const kDark[] = {"assets/icon-power-dark2.png", "assets/icon-lock-dark3.png",
                                         "assets/icon-door-dark2.png", "assets/icon-timer-dark2.png"};
     static const char* const kNames[] = {"power", "lock", "door", "timer"};

@@ -86,7 +86,7 @@ private:
     engine::Timer m_countdown, m_freshness;
     double m_start = 0, m_duration = 0;
     double m_heardAt = 0;
-    int m_row = 0;  // the highlighted row, 0 before the first highlight
+    int m_row = 0;           // the highlighted row, 0 before the first highlight
     bool m_cycleOn = false;  // from a countdown's start to the cycle's end
 };
 

@@ -77,7 +77,8 @@ void washface2::onRunning(const json& m) {
     const double end = start + duration;
     if (m_countdown.active() && sameEnd(end, m_start + m_duration)) return;
     const auto seen = seenCycle(m_machine.channel);
-    startCountdown(start, duration, seen && sameEnd(seen->end, end) ? std::optional(seen->row) : std::nullopt);
+    startCountdown(start, duration,
+                   seen && sameEnd(seen->end, end) ? std::optional(seen->row) : std::nullopt);
 }
 
 void washface2::startCountdown(double start, double duration, std::optional<int> continueAt) {

@@ -5,13 +5,13 @@
 #include "class/member_fields.h"
 #include "class/myapp.h"
 #include "class/preview_open.h"
+#include "engine/console.h"
 #include "engine/group.h"
 #include "engine/image.h"
 #include "engine/runtime.h"
 #include "engine/sprite.h"
 #include "engine/text.h"
 #include "lib_api.h"
-#include "engine/console.h"
 #include "lib_console.h"
 #include "lib_runtime.h"
 #include "lib_util_time.h"
@@ -38,7 +38,9 @@ std::shared_ptr<engine::Image> picture(const std::string& file, double w, double
 
 std::shared_ptr<engine::Text> label(const std::string& text, double size, double x, double y) {
     auto t = engine::Text::create(rt().assets(), text,
-                                  {.font = myapp.mainFontBold, .fontSize = size, .color = {1, 1, 1, 1},
+                                  {.font = myapp.mainFontBold,
+                                   .fontSize = size,
+                                   .color = {1, 1, 1, 1},
                                    .align = engine::TextAlign::Center});
     t->setPosition(x, y);
     return t;
@@ -67,13 +69,14 @@ std::shared_ptr<engine::Group> Washicon2::create(double x, double y) {
     m_group = engine::Group::create();
     m_group->setPosition(x, y);
     m_group->setTestName("tile-" + m_f.number);
-    m_group->insert(picture(m_f.type == 4 ? "assets/icon-topload.png" : "assets/icon-wash4.png", kIcon, kIcon, 0, 0));
+    m_group->insert(
+        picture(m_f.type == 4 ? "assets/icon-topload.png" : "assets/icon-wash4.png", kIcon, kIcon, 0, 0));
 
     if (m_f.type == 1 || m_f.type == 3) {
-        auto sheet = engine::ImageSheet::create(rt().assets(), "assets/wash-sprite2.png", kDrumFrame, kDrumFrame,
-                                                 kDrumFrames);
-        m_drum = engine::Sprite::create(sheet, {{.name = "normalRun", .start = 1, .count = kDrumFrames, .time = 4500,
-                                                 .loopCount = 0}});
+        auto sheet = engine::ImageSheet::create(rt().assets(), "assets/wash-sprite2.png", kDrumFrame,
+                                                kDrumFrame, kDrumFrames);
+        m_drum = engine::Sprite::create(
+            sheet, {{.name = "normalRun", .start = 1, .count = kDrumFrames, .time = 4500, .loopCount = 0}});
         m_drum->setSequence("normalRun");
         m_drum->setScale(kAnimation / kDrumFrame, kAnimation / kDrumFrame);
         m_drum->setPosition(0, kPortholeY);
@@ -81,7 +84,10 @@ std::shared_ptr<engine::Group> Washicon2::create(double x, double y) {
     } else if (m_f.type == 2) {
         m_fan = picture("assets/icon-dryer-fan4.png", kAnimation, kAnimation, 0, kPortholeY);
         m_group->insert(m_fan);
-        m_fanTurn = rt().transitions().to(m_fan, {.rotation = -1080.0, .time = 5000, .delay = 500, .iterations = 0,
+        m_fanTurn = rt().transitions().to(m_fan, {.rotation = -1080.0,
+                                                  .time = 5000,
+                                                  .delay = 500,
+                                                  .iterations = 0,
                                                   .easing = engine::easing::inSine});
     }
 
@@ -131,11 +137,13 @@ void Washicon2::setStatus(int status, int type) {
     m_running = status == 2;
     if (m_running) {
         if (!m_clock.active())
-            m_clock = rt().timers().performWithDelay(1000, [weak = weak_from_this()](const engine::TimerEvent&) {
-                if (auto self = weak.lock()) self->tick();
-            }, 0);
-        else
-            m_clock.resume();
+            m_clock = rt().timers().performWithDelay(
+                1000,
+                [weak = weak_from_this()](const engine::TimerEvent&) {
+                    if (auto self = weak.lock()) self->tick();
+                },
+                0);
+        else m_clock.resume();
         if (type == 2) console().print("active fan");
         playAnimation(true);
     } else {

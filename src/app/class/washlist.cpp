@@ -3,11 +3,11 @@
 
 #include "class/machine_record.h"
 #include "class/myapp.h"
+#include "engine/console.h"
 #include "engine/group.h"
 #include "engine/image.h"
 #include "engine/runtime.h"
 #include "engine/text.h"
-#include "engine/console.h"
 #include "lib_console.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
@@ -33,7 +33,9 @@ std::shared_ptr<engine::Group> addTile(double x) {
     badge->setPosition(0, 38);
     tile->insert(badge);
     auto text = engine::Text::create(assets, dict("addfav"),
-                                     {.font = myapp.mainFontBold, .fontSize = 13, .color = {1, 1, 1, 1},
+                                     {.font = myapp.mainFontBold,
+                                      .fontSize = 13,
+                                      .color = {1, 1, 1, 1},
                                       .align = engine::TextAlign::Center});
     text->setPosition(0, 38);
     tile->insert(text);
@@ -83,12 +85,14 @@ void Washlist::update(const json& records) {
     for (const auto& tile : m_tiles) {
         if (tile->fields().assetId.is_null()) continue;
         for (const auto& record : records) {
-            if (!record.is_object() || shownValue(record.value("asset_id", json())) != shownValue(tile->fields().assetId))
+            if (!record.is_object() ||
+                shownValue(record.value("asset_id", json())) != shownValue(tile->fields().assetId))
                 continue;
             tile->setStatus(intOf(record, "status"), intOf(record, "asset_type"));
             tile->setPromotion(recordNumber(record, "as_asset_promotion").value_or(0));
             tile->setPrice(record.value("price", json()));
-            tile->setTimes(recordNumber(record, "starttime").value_or(0), recordNumber(record, "period").value_or(0));
+            tile->setTimes(recordNumber(record, "starttime").value_or(0),
+                           recordNumber(record, "period").value_or(0));
         }
     }
 }

@@ -8,7 +8,9 @@
 
 #include "class/washicon2.h"
 
-namespace engine { class Group; }
+namespace engine {
+class Group;
+}
 
 namespace app {
 

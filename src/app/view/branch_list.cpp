@@ -91,13 +91,14 @@ void BranchList::build() {
     ground->setFillColor({1, 1, 1, 0.9f});
     v.insert(ground);
 
-    BarButton back{.id = "back", .onEvent = backHome, .defaultFile = "assets/arrow-back.png",
-                   .width = 25, .height = 25};
+    BarButton back{
+        .id = "back", .onEvent = backHome, .defaultFile = "assets/arrow-back.png", .width = 25, .height = 25};
     auto bar = ui.newNavigationBar({.title = dict("addwashlist"), .leftButton = back});
     double statusBar = runtime.system().info().statusBarHeight;
     double top = ui.barHeight() + statusBar;
 
-    auto body = engine::Image::create(runtime.assets(), "assets/body.png", engine::Folder::Resource, w, h - top);
+    auto body =
+        engine::Image::create(runtime.assets(), "assets/body.png", engine::Folder::Resource, w, h - top);
     body->setAnchor(0, 0);
     body->setPosition(0, top);
     v.insert(body);
@@ -186,7 +187,8 @@ void BranchList::confirm() {
     }
     json params = {{"mem_id", memberIdAndType()["mem_id"]}, {"branch_id", ids}};
     params["mem_type"] = myapp.userInfo.is_object() && myapp.userInfo.contains("mem_type")
-                             ? myapp.userInfo["mem_type"] : json();
+                             ? myapp.userInfo["mem_type"]
+                             : json();
     m_requests.add(api::addMywash(params, [](const json& answer) {
         if (!hasStatus(answer, "success")) return;  // the ticks stay as they were
         goHome(engine::SceneEffect::SlideDown, {{"reload", true}, {"page", "dashboard"}, {"addfunc", 1}});

@@ -63,7 +63,8 @@ void BranchList::renderRow(const engine::RowRenderEvent& e) {
     group.insert(name);
     if (auto km = shownDistance(record)) {
         engine::Color colour = *km > kFarKm ? engine::Color{1, 0, 0, 0.6f} : engine::Color{0, 0.4f, 0, 0.6f};
-        std::string line = "(" + dict("near_you") + " " + std::to_string(std::lround(*km)) + " " + dict("km") + ")";
+        std::string line =
+            "(" + dict("near_you") + " " + std::to_string(std::lround(*km)) + " " + dict("km") + ")";
         auto distance = newText(line, myapp.mainFontBold, 12, colour, engine::TextAlign::Left);
         distance->setAnchor(0, 0.5);
         distance->setPosition(kNameLeft, h * 0.68);

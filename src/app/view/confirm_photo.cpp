@@ -88,7 +88,8 @@ void ConfirmPhoto::build() {
     auto bar = engine::RectShape::create(w / 2, h - kBarHeight / 2, w, kBarHeight);
     bar->setFillColor({1, 1, 1, 1});
     v.insert(bar);
-    auto button = engine::Image::create(runtime.assets(), "assets/login-button.png", engine::Folder::Resource);
+    auto button =
+        engine::Image::create(runtime.assets(), "assets/login-button.png", engine::Folder::Resource);
     button->setPosition(w * 0.62, h - kBarHeight / 2);
     button->setTestName("confirm");
     v.insert(button);
@@ -99,7 +100,8 @@ void ConfirmPhoto::build() {
         if (auto self = weak.lock()) self->confirm();
     });
 
-    auto back = newText("< " + dict("back"), myapp.mainFontBold, 16, myapp.themeColor, engine::TextAlign::Left);
+    auto back =
+        newText("< " + dict("back"), myapp.mainFontBold, 16, myapp.themeColor, engine::TextAlign::Left);
     back->setAnchor(0, 0.5);
     back->setPosition(16, h - kBarHeight / 2);
     back->setHitTestable(true);
@@ -129,8 +131,9 @@ void ConfirmPhoto::confirm() {
         rt().natives().setActivityIndicator(false);
         auto self = weak.lock();
         if (!self) return;
-        rt().scenes().gotoScene(sceneParam(self->m_params, "nextTo"),
-                                {.effect = engine::SceneEffect::SlideLeft, .time = kChangeMs, .params = self->m_params});
+        rt().scenes().gotoScene(
+            sceneParam(self->m_params, "nextTo"),
+            {.effect = engine::SceneEffect::SlideLeft, .time = kChangeMs, .params = self->m_params});
     });
 }
 

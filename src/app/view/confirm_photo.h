@@ -9,7 +9,9 @@
 #include "engine/scene.h"
 #include "engine/timers.h"
 
-namespace engine { class Image; }
+namespace engine {
+class Image;
+}
 
 namespace app {
 

@@ -27,8 +27,9 @@ bool needsUpdate(const nlohmann::json& record) {
 }
 
 void updatePrompt(const nlohmann::json& record, const std::weak_ptr<Landing>& landing) {
-    std::string link = myapp.os == "ios" ? textOf(record, "ios_path")
-                       : myapp.os == "android" ? textOf(record, "android_path") : "";
+    std::string link = myapp.os == "ios"       ? textOf(record, "ios_path")
+                       : myapp.os == "android" ? textOf(record, "android_path")
+                                               : "";
     rt().natives().showAlert(dict("warning"), dict("please_update_version"), {dict("ok"), dict("cancel")},
                              [link, landing](int button) {
                                  if (button == 1) {
@@ -142,11 +143,16 @@ void FacebookFlow::storeProfileAndSignIn(const nlohmann::json& profile, const st
 void FacebookFlow::signIn(const std::string& token) {
     rt().natives().setActivityIndicator(true);
     auto stored = [](const char* key) { return db().GET_DATA(key).value_or(""); };
-    nlohmann::json params = {{"fb_email", stored("email")},   {"fb_name", stored("username")},
-                             {"fb_avatar", stored("avatar")}, {"fb_id", stored("facebook_id")},
-                             {"fb_token", token},             {"version", myapp.app_version},
-                             {"osmobile", api::osMobile()},        {"type", 2},
-                             {"deviceid", myapp.deviceID},    {"fb_fname", stored("fname")},
+    nlohmann::json params = {{"fb_email", stored("email")},
+                             {"fb_name", stored("username")},
+                             {"fb_avatar", stored("avatar")},
+                             {"fb_id", stored("facebook_id")},
+                             {"fb_token", token},
+                             {"version", myapp.app_version},
+                             {"osmobile", api::osMobile()},
+                             {"type", 2},
+                             {"deviceid", myapp.deviceID},
+                             {"fb_fname", stored("fname")},
                              {"fb_lname", stored("lname")}};
     if (myapp.pushID) params["pushid"] = *myapp.pushID;
     std::weak_ptr<FacebookFlow> weak = shared_from_this();

@@ -74,13 +74,13 @@ void HistoryMenu::build() {
     ground->setFillColor(myapp.grey2);
     v.insert(ground);
 
-    BarButton back{.id = "back", .onEvent = backHome, .defaultFile = "assets/arrow-back.png",
-                   .width = 25, .height = 25};
+    BarButton back{
+        .id = "back", .onEvent = backHome, .defaultFile = "assets/arrow-back.png", .width = 25, .height = 25};
     auto bar = ui.newNavigationBar({.title = dict("history"), .leftButton = back});
     double top = ui.barHeight() + runtime.system().info().statusBarHeight;
 
-    auto header = engine::Image::create(runtime.assets(), "assets/wallet-bg4.png", engine::Folder::Resource, w,
-                                        kHeaderHeight);
+    auto header = engine::Image::create(runtime.assets(), "assets/wallet-bg4.png", engine::Folder::Resource,
+                                        w, kHeaderHeight);
     header->setAnchor(0, 0);
     header->setPosition(0, top);
     v.insert(header);

@@ -106,12 +106,17 @@ void renderHistoryRow(const engine::RowRenderEvent& e) {
 
     std::string detail = textOf(record, "mb_account_detail");
     if (type == 2) detail = dict("usedmachine") + " " + withoutLeadingBytes(detail, kHiddenDetailBytes);
-    place(group, newText(cropText(detail, kDetailCharacters), myapp.mainFontBold, 14, kInk), kTextLeft, 26, 0);
+    place(group, newText(cropText(detail, kDetailCharacters), myapp.mainFontBold, 14, kInk), kTextLeft, 26,
+          0);
     std::string baht = " " + dict("baht");
-    place(group, newText(dict("cash_balance") + " " + figureText(record, "mb_account_balancecredit") + baht,
-                         myapp.mainFontBold2, 14, kFaint), kTextLeft, 56, 0);
-    place(group, newText(dict("credit_balance") + " " + figureText(record, "mb_account_balancebonus") + baht,
-                         myapp.mainFontBold2, 14, kFaint), kTextLeft, 80, 0);
+    place(group,
+          newText(dict("cash_balance") + " " + figureText(record, "mb_account_balancecredit") + baht,
+                  myapp.mainFontBold2, 14, kFaint),
+          kTextLeft, 56, 0);
+    place(group,
+          newText(dict("credit_balance") + " " + figureText(record, "mb_account_balancebonus") + baht,
+                  myapp.mainFontBold2, 14, kFaint),
+          kTextLeft, 80, 0);
     addAmount(group, record, type, w, h);
 }
 

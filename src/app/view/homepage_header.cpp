@@ -32,7 +32,8 @@ struct FigureColumn {
 };
 
 // One column: the icon, the figure under it and its label under that; returns the figure.
-std::shared_ptr<engine::Text> addFigure(engine::Group& header, const FigureColumn& column, double x, double y) {
+std::shared_ptr<engine::Text> addFigure(engine::Group& header, const FigureColumn& column, double x,
+                                        double y) {
     auto icon = engine::Image::create(rt().assets(), column.icon, engine::Folder::Resource);
     if (icon->height() > 0) icon->setSize(icon->width() * kIconHeight / icon->height(), kIconHeight);
     icon->setPosition(x, y);
@@ -66,8 +67,8 @@ void Homepage::buildHeader() {
     m_side->insert(m_header);
 
     double avatarY = statusBar + kAvatarCentre;
-    auto avatar = createAvatar(member.is_object() ? textOf(member, "pict") : "", myapp.avatar, menuWidth() / 2,
-                               avatarY, 2);
+    auto avatar = createAvatar(member.is_object() ? textOf(member, "pict") : "", myapp.avatar,
+                               menuWidth() / 2, avatarY, 2);
     avatar->setScale(kAvatarScale, kAvatarScale);
     m_header->insert(avatar);
 

@@ -50,11 +50,12 @@ void renderRow(const engine::RowRenderEvent& e) {
     auto& group = *e.row->group();
     const json& item = e.row->params();
     double h = e.row->height();
-    auto icon = engine::Image::create(rt().assets(), item.value("icon", ""), engine::Folder::Resource, kIconSize,
-                                      kIconSize);
+    auto icon = engine::Image::create(rt().assets(), item.value("icon", ""), engine::Folder::Resource,
+                                      kIconSize, kIconSize);
     icon->setPosition(kIconCentre, h / 2);
     group.insert(icon);
-    auto title = newText(item.value("title", ""), myapp.newFontBold, 14, myapp.zelyellow, engine::TextAlign::Left);
+    auto title =
+        newText(item.value("title", ""), myapp.newFontBold, 14, myapp.zelyellow, engine::TextAlign::Left);
     title->setAnchor(0, 0.5);
     title->setPosition(kTitleLeft, h / 2);
     title->setTestName("menu-" + item.value("name", ""));
@@ -82,11 +83,14 @@ void chooseLanguage() {
                          .content = dict("select_lang"),
                          .align = engine::TextAlign::Center,
                          .btn = {dict("thai"), dict("english"), dict("cancel")}};
-    pm.create(8, [](std::optional<int> choice) {
-        if (choice == 1) switchLanguage("th");
-        else if (choice == 2) switchLanguage("en");
-        else dropBannerSlider();  // the language and the page stay
-    }, options);
+    pm.create(
+        8,
+        [](std::optional<int> choice) {
+            if (choice == 1) switchLanguage("th");
+            else if (choice == 2) switchLanguage("en");
+            else dropBannerSlider();  // the language and the page stay
+        },
+        options);
 }
 
 void signOut() {

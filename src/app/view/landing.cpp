@@ -14,10 +14,10 @@
 #include "lib_language.h"
 #include "lib_runtime.h"
 #include "lib_util_avatar.h"
+#include "touch_end.h"
 #include "view/facebook_flow.h"
 #include "view/landing_popups.h"
 #include "view/sign_in_answer.h"
-#include "touch_end.h"
 
 namespace app {
 
@@ -79,8 +79,7 @@ void Landing::autoSignIn() {
     }
     myapp.session_token = *token;
     if (db().GET_DATA("facebook_id")) {
-        m_facebook = std::make_shared<FacebookFlow>(
-            engine::weakSelf(this), FacebookFlow::Mode::Automatic);
+        m_facebook = std::make_shared<FacebookFlow>(engine::weakSelf(this), FacebookFlow::Mode::Automatic);
         m_facebook->start();
         return;
     }
@@ -94,14 +93,19 @@ void Landing::usernameSignIn() {
         // Without the password (no secure storage reached) a sign-in could only fail and sign the
         // member out; the login screen offers the kept username instead.
         static bool told = false;
-        if (!told) console().print("Automatic sign-in is off: the password is not kept (no secure storage could be reached)");
+        if (!told)
+            console().print(
+                "Automatic sign-in is off: the password is not kept (no secure storage could be reached)");
         told = true;
         showWelcome();
         return;
     }
     std::string password = *kept;
-    json params = {{"username", username},      {"password", password}, {"osmobile", api::osMobile()},
-                   {"version", myapp.app_version}, {"source", "app"},
+    json params = {{"username", username},
+                   {"password", password},
+                   {"osmobile", api::osMobile()},
+                   {"version", myapp.app_version},
+                   {"source", "app"},
                    {"type", db().GET_DATA("member_type").value_or("1")}};
     if (myapp.pushID) params["pushid"] = *myapp.pushID;
     auto weak = engine::weakSelf(this);
@@ -149,7 +153,8 @@ void Landing::buildWelcome() {
     double w = runtime.stage().contentWidth(), h = runtime.stage().contentHeight();
     auto& v = *view();
 
-    auto wallpaper = engine::Image::create(assets, "assets/wallpaper-main.png", engine::Folder::Resource, w, h);
+    auto wallpaper =
+        engine::Image::create(assets, "assets/wallpaper-main.png", engine::Folder::Resource, w, h);
     wallpaper->setPosition(w / 2, h / 2);
     v.insert(wallpaper);
 
@@ -169,7 +174,7 @@ void Landing::buildWelcome() {
     onTouchEnded(email.label, toLogin);
 
     auto facebookButton = welcomeButton(v, "assets/btn-bg2.png", "assets/fbIcon.png", "Login with Facebook",
-                                  {0, 0, 0, 1}, emailY + h * 0.1);
+                                        {0, 0, 0, 1}, emailY + h * 0.1);
     auto weak = engine::weakSelf(this);
     auto facebookFlow = [weak] {
         auto self = weak.lock();

@@ -24,7 +24,8 @@ void showLanguagePopup() {
                   rt().scenes().gotoScene("tempScene",
                                           {.effect = engine::SceneEffect::ZoomOutInFade, .time = 300});
               },
-              {.title = "SPINNARO", .content = dict("select_lang"),
+              {.title = "SPINNARO",
+               .content = dict("select_lang"),
                .btn = {dict("thai"), dict("english"), dict("cancel")}});
 }
 

@@ -12,9 +12,9 @@
 #include "engine/shapes.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
+#include "touch_end.h"
 #include "view/login_box.h"
 #include "view/login_flows.h"
-#include "touch_end.h"
 
 namespace app {
 
@@ -86,7 +86,8 @@ void Login::build() {
     const double W = runtime.stage().contentWidth(), H = runtime.stage().contentHeight();
     auto& v = *view();
 
-    auto wallpaper = engine::Image::create(assets, "assets/wallpaper-login.png", engine::Folder::Resource, W, H);
+    auto wallpaper =
+        engine::Image::create(assets, "assets/wallpaper-login.png", engine::Folder::Resource, W, H);
     wallpaper->setPosition(W / 2, H / 2);
     onTouchEnded(wallpaper, [] {
         rt().natives().setKeyboardFocus(nullptr);
@@ -118,9 +119,9 @@ void Login::build() {
     m_entries->username = addLoginBox(v, W / 2, usernameY, boxW,
                                       {"assets/user.png", dict("username"), false, engine::InputType::Email,
                                        "login-username", db().GET_DATA("member_username").value_or("")});
-    m_entries->password = addLoginBox(v, W / 2, passwordY, boxW,
-                                      {"assets/padlock.png", dict("password"), true, engine::InputType::Default,
-                                       "login-password"});
+    m_entries->password = addLoginBox(
+        v, W / 2, passwordY, boxW,
+        {"assets/padlock.png", dict("password"), true, engine::InputType::Default, "login-password"});
 
     const double forgotY = passwordY + kRowGap;
     auto forgot = newText(dict("fgpassword") + " ?", myapp.mainFontBold2, 16, myapp.dark2);

@@ -38,7 +38,8 @@ std::shared_ptr<engine::TextField> addLoginBox(engine::Group& parent, double x, 
     parent.insert(icon);
     const double textLeft = left + kInset + iconWidth + kInset;
 
-    auto placeholder = newText(look.placeholder, myapp.mainFontBold2, 16, myapp.dark2, engine::TextAlign::Left);
+    auto placeholder =
+        newText(look.placeholder, myapp.mainFontBold2, 16, myapp.dark2, engine::TextAlign::Left);
     placeholder->setAnchor(0, 0.5);
     placeholder->setPosition(textLeft, y);
     placeholder->setAlpha(0.55);

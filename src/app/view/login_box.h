@@ -15,8 +15,8 @@ struct LoginBoxLook {
     std::string placeholder;  // shown text
     bool secure = false;
     engine::InputType inputType = engine::InputType::Default;
-    std::string testName;     // of the entry
-    std::string text;         // what the entry starts with (the placeholder hides then)
+    std::string testName;  // of the entry
+    std::string text;      // what the entry starts with (the placeholder hides then)
 };
 
 // Builds the box centred at (x, y), `width` wide, into `parent`; returns its entry.

@@ -21,9 +21,11 @@ namespace {
 void popupOverEntries(const std::shared_ptr<LoginEntries>& entries, const std::string& title,
                       const std::string& content) {
     entries->setShown(false);
-    pm.create(6, [weak = std::weak_ptr(entries)](std::optional<int>) {
-        if (auto entries = weak.lock()) entries->setShown(true);
-    }, {.title = title, .content = content, .btn = {dict("ok")}});
+    pm.create(6,
+              [weak = std::weak_ptr(entries)](std::optional<int>) {
+                  if (auto entries = weak.lock()) entries->setShown(true);
+              },
+              {.title = title, .content = content, .btn = {dict("ok")}});
 }
 
 void onSignInAnswer(const std::weak_ptr<LoginEntries>& weak, const std::string& username,
@@ -74,8 +76,8 @@ void signIn(const std::shared_ptr<LoginEntries>& entries) {
     const std::string username = entries->username->text(), password = entries->password->text();
     if (username.empty()) return popupOverEntries(entries, "FROTHLY", dict("non_username"));
     if (password.empty()) return popupOverEntries(entries, "FROTHLY", dict("non_password"));
-    json params = {{"username", username}, {"password", password}, {"osmobile", api::osMobile()},
-                   {"version", myapp.app_version}, {"source", "app"}, {"type", 1}};
+    json params = {{"username", username},         {"password", password}, {"osmobile", api::osMobile()},
+                   {"version", myapp.app_version}, {"source", "app"},      {"type", 1}};
     if (myapp.pushID) params["pushid"] = *myapp.pushID;
     entries->signingIn = true;
     auto onAnswer = [weak = std::weak_ptr(entries), username, password](const json& answer) {

@@ -73,8 +73,8 @@ void MainTopup::build() {
     auto& v = *view();
     v.removeAll();
     addPageGround(v, w, h, myapp.grey2);
-    BarButton back{.id = "back", .onEvent = backHome, .defaultFile = "assets/arrow-back.png", .width = 25,
-                   .height = 25};
+    BarButton back{
+        .id = "back", .onEvent = backHome, .defaultFile = "assets/arrow-back.png", .width = 25, .height = 25};
     auto bar = ui.newNavigationBar({.title = dict("topup"), .leftButton = back});
     const double top = ui.barHeight() + runtime.system().info().statusBarHeight;
     double y = addBalance(top);
@@ -89,8 +89,8 @@ double MainTopup::addBalance(double top) {
     auto& runtime = rt();
     auto& v = *view();
     const double w = runtime.stage().contentWidth();
-    auto ground = engine::Image::create(runtime.assets(), "assets/wallet-bg4.png", engine::Folder::Resource, w,
-                                        kHeaderHeight);
+    auto ground = engine::Image::create(runtime.assets(), "assets/wallet-bg4.png", engine::Folder::Resource,
+                                        w, kHeaderHeight);
     ground->setAnchor(0, 0);
     ground->setPosition(0, top);
     v.insert(ground);
@@ -171,9 +171,9 @@ void MainTopup::tapConfirm() {
         return;
     }
     const PaymentMethod* method = paymentMethod(*m_method);
-    rt().scenes().gotoScene(method->scene, {.effect = engine::SceneEffect::SlideLeft,
-                                            .time = 400,
-                                            .params = {{"paymenttype", method->id}}});
+    rt().scenes().gotoScene(
+        method->scene,
+        {.effect = engine::SceneEffect::SlideLeft, .time = 400, .params = {{"paymenttype", method->id}}});
 }
 
 }  // namespace app

@@ -57,10 +57,10 @@ double MainTopup::addMethods(double top) {
         const auto& method = kPaymentMethods[i];
         const double x = w * (i + 0.5) / kPaymentMethods.size();
         Tile tile{method.id, nullptr, nullptr};
-        tile.normal = engine::Image::create(runtime.assets(), "assets/hive-default2.png", engine::Folder::Resource,
-                                            kTileWidth, kTileHeight);
-        tile.active = engine::Image::create(runtime.assets(), "assets/hive-active3.png", engine::Folder::Resource,
-                                            kTileWidth, kTileHeight);
+        tile.normal = engine::Image::create(runtime.assets(), "assets/hive-default2.png",
+                                            engine::Folder::Resource, kTileWidth, kTileHeight);
+        tile.active = engine::Image::create(runtime.assets(), "assets/hive-active3.png",
+                                            engine::Folder::Resource, kTileWidth, kTileHeight);
         for (const auto& picture : {tile.normal, tile.active}) {
             picture->setPosition(x, y);
             v.insert(picture);
@@ -69,12 +69,13 @@ double MainTopup::addMethods(double top) {
                                           kIconSize);
         icon->setPosition(x, y - 12);
         v.insert(icon);
-        auto label = newText(dict(method.labelKey), myapp.mainFontBold, 11, myapp.dark4, engine::TextAlign::Center,
-                             kTileWidth - 16);
+        auto label = newText(dict(method.labelKey), myapp.mainFontBold, 11, myapp.dark4,
+                             engine::TextAlign::Center, kTileWidth - 16);
         label->setAnchor(0.5, 0);
         label->setPosition(x, y + 10);
         v.insert(label);
-        auto area = touchArea(v, x, y, kTileWidth, kTileHeight, std::string("method-") + std::to_string(method.id));
+        auto area =
+            touchArea(v, x, y, kTileWidth, kTileHeight, std::string("method-") + std::to_string(method.id));
         onTouchEnded(area, [weak = weak_from_this(), id = method.id] {
             if (auto self = std::static_pointer_cast<MainTopup>(weak.lock())) self->touchMethod(id);
         });
@@ -100,7 +101,8 @@ double MainTopup::addAmounts(double top) {
     for (size_t i = 0; i < kTopupAmounts.size(); ++i) {
         const int amount = kTopupAmounts[i];
         const double x = 16 + chipWidth / 2 + i * (chipWidth + kChipGap);
-        Chip chip{amount, engine::RoundedRect::create(x, y, chipWidth, kChipHeight, kChipHeight / 2), nullptr};
+        Chip chip{amount, engine::RoundedRect::create(x, y, chipWidth, kChipHeight, kChipHeight / 2),
+                  nullptr};
         chip.shape->setStrokeWidth(1.5);
         v.insert(chip.shape);
         chip.label = newText(std::to_string(amount) + " ฿", myapp.numFont2, 12, myapp.dark4);
@@ -147,12 +149,13 @@ void MainTopup::showChoices() {
         chip.label->setColor(chosen ? engine::Color{1, 1, 1, 1} : engine::Color{0, 0, 0, 0.35f});
         const double scale = chosen ? kChosenLabelScale : 1.0;
         transitions.cancelFor(*chip.label);
-        transitions.to(chip.label, {.xScale = scale, .yScale = scale, .time = kChipChangeMs,
-                                    .easing = engine::easing::outQuart});
+        transitions.to(
+            chip.label,
+            {.xScale = scale, .yScale = scale, .time = kChipChangeMs, .easing = engine::easing::outQuart});
     }
-    m_confirmLabel->setText(myapp.topupValue > 0 ? dict("lpay") + " " + format_thousand(myapp.topupValue) + " " +
-                                                       dict("baht")
-                                                 : dict("confirm"));
+    m_confirmLabel->setText(myapp.topupValue > 0
+                                ? dict("lpay") + " " + format_thousand(myapp.topupValue) + " " + dict("baht")
+                                : dict("confirm"));
     m_confirm->setFillColor(m_method && myapp.topupValue > 0 ? myapp.themeColor : myapp.grey4);
 }
 

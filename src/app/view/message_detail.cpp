@@ -120,8 +120,8 @@ void MessageDetail::build() {
     auto bar = ui.newNavigationBar({.title = dict("message"), .leftButton = back});
     double top = ui.barHeight() + runtime.system().info().statusBarHeight;
 
-    engine::ScrollViewOptions o{.width = w, .height = h - top, .horizontalScrollDisabled = true,
-                                .hideBackground = true};
+    engine::ScrollViewOptions o{
+        .width = w, .height = h - top, .horizontalScrollDisabled = true, .hideBackground = true};
     m_body = engine::ScrollView::create(runtime, o);
     m_body->setAnchor(0, 0);
     m_body->setPosition(0, top);

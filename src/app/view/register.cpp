@@ -107,8 +107,14 @@ void Register::build() {
     const double fieldW = W * kFieldWidthShare, fieldX = (W - fieldW) / 2;
     double y = firstY;
     for (const auto& row : kFields) {
-        m_form->createField({.name = row.name, .title = dict(row.label), .x = fieldX, .y = y, .w = fieldW,
-                             .h = kFieldHeight, .inputType = row.inputType, .password = row.password,
+        m_form->createField({.name = row.name,
+                             .title = dict(row.label),
+                             .x = fieldX,
+                             .y = y,
+                             .w = fieldW,
+                             .h = kFieldHeight,
+                             .inputType = row.inputType,
+                             .password = row.password,
                              .color = engine::Color{0, 0, 0, 0.4f}},
                             "input");
         auto line = engine::Line::create(fieldX, y + kFieldHeight / 2, fieldX + fieldW, y + kFieldHeight / 2);
@@ -123,7 +129,8 @@ void Register::build() {
     button->setTapListener([this, weak = std::weak_ptr(m_form)](const engine::TapEvent& e) {
         auto form = weak.lock();
         if (!form || e.numTaps != 1) return false;
-        form->verifyForm([this, weak](const json& values) { m_requests.add(sendRegistration(values, weak)); });
+        form->verifyForm(
+            [this, weak](const json& values) { m_requests.add(sendRegistration(values, weak)); });
         return true;
     });
     scroll->insert(button);

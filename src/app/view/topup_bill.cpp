@@ -72,9 +72,10 @@ void TopupBill::build() {
     v.removeAll();
     addPageGround(v, w, h, myapp.grey2);
     BarButton back{.id = "back",
-                   .onEvent = [](const engine::ButtonEvent& e) {
-                       if (e.phase == engine::TouchPhase::Ended && e.inside) backToMenu();
-                   },
+                   .onEvent =
+                       [](const engine::ButtonEvent& e) {
+                           if (e.phase == engine::TouchPhase::Ended && e.inside) backToMenu();
+                       },
                    .defaultFile = "assets/arrow-back.png",
                    .width = 25,
                    .height = 25};
@@ -121,11 +122,13 @@ void TopupBill::showBill(const json& record) {
     m_card = engine::Group::create();
     m_body->insert(m_card);
 
-    auto top = engine::Image::create(runtime.assets(), "assets/bg-bill1.png", engine::Folder::Resource, cw, kTopHeight);
+    auto top = engine::Image::create(runtime.assets(), "assets/bg-bill1.png", engine::Folder::Resource, cw,
+                                     kTopHeight);
     top->setAnchor(0, 0);
     top->setPosition(x, kPadding);
     m_card->insert(top);
-    auto logo = engine::Image::create(runtime.assets(), l.logo, engine::Folder::Resource, kLogoSize, kLogoSize);
+    auto logo =
+        engine::Image::create(runtime.assets(), l.logo, engine::Folder::Resource, kLogoSize, kLogoSize);
     logo->setPosition(x + kPadding + kLogoSize / 2, kPadding + kTopHeight / 2);
     m_card->insert(logo);
     const double textLeft = x + 2 * kPadding + kLogoSize;
@@ -139,11 +142,13 @@ void TopupBill::showBill(const json& record) {
     m_card->insert(note);
 
     const double bodyTop = kPadding + kTopHeight;
-    auto body = engine::Image::create(runtime.assets(), "assets/bg-bill2.png", engine::Folder::Resource, cw, 1);
+    auto body =
+        engine::Image::create(runtime.assets(), "assets/bg-bill2.png", engine::Folder::Resource, cw, 1);
     body->setAnchor(0, 0);
     body->setPosition(x, bodyTop);
     m_card->insert(body);
-    auto divider = engine::Image::create(runtime.assets(), "assets/line1.png", engine::Folder::Resource, cw - 2 * kPadding, 2);
+    auto divider = engine::Image::create(runtime.assets(), "assets/line1.png", engine::Folder::Resource,
+                                         cw - 2 * kPadding, 2);
     divider->setAnchor(0, 0);
     divider->setPosition(x + kPadding, bodyTop);
     m_card->insert(divider);
@@ -160,12 +165,15 @@ void TopupBill::showBill(const json& record) {
     m_file = std::string(l.filePrefix) + std::to_string(static_cast<int64_t>(wallNow())) + ".jpg";
     std::weak_ptr<engine::Group> weakCard = m_card;
     std::weak_ptr<engine::Scene> weak = weak_from_this();
-    m_requests.add(loadImage(*link, m_file, [weak, weakCard](const DownloadEvent& e) {
-        auto self = std::static_pointer_cast<TopupBill>(weak.lock());
-        auto card = weakCard.lock();
-        if (e.phase != "ended" || e.isError || !self || !card || card->removed()) return;
-        self->showPicture(*card, e.fileName);
-    }, engine::Folder::Cache));
+    m_requests.add(loadImage(
+        *link, m_file,
+        [weak, weakCard](const DownloadEvent& e) {
+            auto self = std::static_pointer_cast<TopupBill>(weak.lock());
+            auto card = weakCard.lock();
+            if (e.phase != "ended" || e.isError || !self || !card || card->removed()) return;
+            self->showPicture(*card, e.fileName);
+        },
+        engine::Folder::Cache));
 }
 
 std::shared_ptr<engine::Text> TopupBill::addText(engine::Group& card, const std::string& text, double top,
@@ -179,8 +187,8 @@ std::shared_ptr<engine::Text> TopupBill::addText(engine::Group& card, const std:
     return label;
 }
 
-std::shared_ptr<engine::Image> TopupBill::addFadingPicture(engine::Group& card, const std::string& file, double x,
-                                                           double top, double w, double h) {
+std::shared_ptr<engine::Image> TopupBill::addFadingPicture(engine::Group& card, const std::string& file,
+                                                           double x, double top, double w, double h) {
     auto picture = h > 0 ? engine::Image::create(rt().assets(), file, engine::Folder::Cache, w, h)
                          : engine::Image::create(rt().assets(), file, engine::Folder::Cache);
     if (!picture->loaded()) return nullptr;

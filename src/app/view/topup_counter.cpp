@@ -27,8 +27,8 @@ std::string barcodeLine(const nlohmann::json& textbarcode) {
 }
 
 TopupBill::Look TopupCounter::look() const {
-    return {"counterH", "assets/logo-7-11.png", "counterservicetopup", "fee20", "countercon", "BC",
-            myapp.underSize == 1};
+    return {"counterH", "assets/logo-7-11.png", "counterservicetopup", "fee20", "countercon",
+            "BC",       myapp.underSize == 1};
 }
 
 double TopupCounter::fillBody(engine::Group& card, const nlohmann::json& record, double top) {
@@ -37,8 +37,8 @@ double TopupCounter::fillBody(engine::Group& card, const nlohmann::json& record,
     auto scan = addText(card, dict("scanbarcode"), top, 15, true);
     m_barcodeTop = scan->y() + scan->height() + kGap;
     const double slot = (rt().stage().contentWidth() - 32) * kBarcodeSlotShare + kBarcodeTextHeight;
-    auto amount = addText(card, dict("lpay") + " " + amountText() + " " + dict("baht"), m_barcodeTop + slot + kGap, 26,
-                          true);
+    auto amount = addText(card, dict("lpay") + " " + amountText() + " " + dict("baht"),
+                          m_barcodeTop + slot + kGap, 26, true);
     auto heading = addText(card, dict("topupmethod"), amount->y() + amount->height() + kGap, 15, true);
     auto steps = addText(card, dict("countermed") + " " + amountText() + " " + dict("baht"),
                          heading->y() + heading->height() + 6, 13);

@@ -72,18 +72,25 @@ void TopupCreditcard::build() {
     ui.sceneBackground(v, "gray");
 
     BarButton back{.id = "back",
-                   .onEvent = [](const engine::ButtonEvent& e) {
-                       if (e.phase != engine::TouchPhase::Ended || !e.inside) return;
-                       hideKeyboard();
-                       rt().scenes().gotoScene("mainTopup", {.effect = engine::SceneEffect::SlideRight, .time = kChangeMs});
-                   },
-                   .defaultFile = "assets/arrow-back.png", .width = 25, .height = 25};
+                   .onEvent =
+                       [](const engine::ButtonEvent& e) {
+                           if (e.phase != engine::TouchPhase::Ended || !e.inside) return;
+                           hideKeyboard();
+                           rt().scenes().gotoScene(
+                               "mainTopup", {.effect = engine::SceneEffect::SlideRight, .time = kChangeMs});
+                       },
+                   .defaultFile = "assets/arrow-back.png",
+                   .width = 25,
+                   .height = 25};
     auto bar = ui.newNavigationBar({.title = dict("creditdebit"), .leftButton = back});
     const double top = bar->height();
 
-    m_scroll = engine::ScrollView::create(runtime, {.width = W, .height = H - top, .horizontalScrollDisabled = true,
-                                                    .hideBackground = true,
-                                                    .listener = [](const engine::ScrollEvent&) { hideKeyboard(); }});
+    m_scroll =
+        engine::ScrollView::create(runtime, {.width = W,
+                                             .height = H - top,
+                                             .horizontalScrollDisabled = true,
+                                             .hideBackground = true,
+                                             .listener = [](const engine::ScrollEvent&) { hideKeyboard(); }});
     m_scroll->setAnchor(0, 0);
     m_scroll->setPosition(0, top);
     v.insert(m_scroll);
@@ -96,11 +103,12 @@ void TopupCreditcard::build() {
     billTop->setAnchor(0.5, 0);
     billTop->setPosition(centerX, 10);
     m_scroll->insert(billTop);
-    auto icon = engine::Image::create(runtime.assets(), "assets/icon-creditcard2.png", engine::Folder::Resource,
-                                      36, 36);
+    auto icon = engine::Image::create(runtime.assets(), "assets/icon-creditcard2.png",
+                                      engine::Folder::Resource, 36, 36);
     icon->setPosition(kSideMargin + 36, 10 + kTopHeight / 2);
     m_scroll->insert(icon);
-    auto title = newText(dict("topup_creditcard"), myapp.mainFontBold, 18, myapp.dark2, engine::TextAlign::Left);
+    auto title =
+        newText(dict("topup_creditcard"), myapp.mainFontBold, 18, myapp.dark2, engine::TextAlign::Left);
     title->setAnchor(0, 0.5);
     title->setPosition(kSideMargin + 64, 10 + kTopHeight * 0.38);
     m_scroll->insert(title);
@@ -124,8 +132,13 @@ void TopupCreditcard::build() {
     m_note->setPosition(centerX, m_bodyTop + kFormBodyHeight + 10);
     m_scroll->insert(m_note);
 
-    m_card = CreditCard::create([weak = weakSelf()] { if (auto self = weak.lock()) self->restart(true); },
-                                [weak = weakSelf()](bool ok) { if (auto self = weak.lock()) self->paid(ok); });
+    m_card = CreditCard::create(
+        [weak = weakSelf()] {
+            if (auto self = weak.lock()) self->restart(true);
+        },
+        [weak = weakSelf()](bool ok) {
+            if (auto self = weak.lock()) self->paid(ok);
+        });
     m_card->checkExistingCard([weak = weakSelf()](int form) {
         if (auto self = weak.lock()) self->placeBlock(form);
     });
@@ -137,13 +150,15 @@ void TopupCreditcard::placeBlock(int form) {
     double bodyH = kFormBodyHeight;
     if (form == 0) {
         auto natural = engine::Image::create(rt().assets(), "assets/bg-bill2.png");
-        if (natural->loaded() && natural->width() > 0) bodyH = m_billWidth * natural->height() / natural->width();
+        if (natural->loaded() && natural->width() > 0)
+            bodyH = m_billWidth * natural->height() / natural->width();
         else bodyH = kFormBodyHeight / 2;
     }
     m_body->setSize(m_billWidth, bodyH);
     int typeId = 2;  // the card method
     if (m_params.is_object()) {
-        if (auto t = m_params.find("paymenttype"); t != m_params.end() && t->is_number()) typeId = t->get<int>();
+        if (auto t = m_params.find("paymenttype"); t != m_params.end() && t->is_number())
+            typeId = t->get<int>();
     }
     auto block = m_card->create(rt().stage().contentWidth() / 2, m_bodyTop + 12,
                                 {.price = myapp.topupValue, .typeId = typeId});
@@ -174,8 +189,9 @@ void TopupCreditcard::paid(bool success) {
         const json* member = successRecord(answer);
         if (!member || !member->is_object() || !member->contains("wallet")) return;
         myapp.MemberInfo["wallet"] = (*member)["wallet"];
-        rt().scenes().gotoScene("user_payment_complete", {.effect = engine::SceneEffect::SlideLeft,
-                                                          .time = kChangeMs, .params = {{"credit", true}}});
+        rt().scenes().gotoScene(
+            "user_payment_complete",
+            {.effect = engine::SceneEffect::SlideLeft, .time = kChangeMs, .params = {{"credit", true}}});
         mywallet.updateAll();
     }));
 }

@@ -24,8 +24,8 @@ double TopupPromtpay::qrSize() const {
 }
 
 double TopupPromtpay::fillBody(engine::Group& card, const nlohmann::json&, double top) {
-    auto line = addText(card, dict("scanqr") + " " + dict("pay") + " " + amountText() + " " + dict("baht"), top, 16,
-                        true);
+    auto line = addText(card, dict("scanqr") + " " + dict("pay") + " " + amountText() + " " + dict("baht"),
+                        top, 16, true);
     m_qrTop = line->y() + line->height() + kGap;
     const double w = rt().stage().contentWidth();
     auto button = engine::Button::create(
@@ -55,7 +55,8 @@ void TopupPromtpay::showPicture(engine::Group& card, const std::string& file) {
 void TopupPromtpay::save() const {
     if (pictureFile().empty()) return;
     auto& runtime = rt();
-    if (!runtime.natives().photoLibrary().save(runtime.assets().pathOf(pictureFile(), engine::Folder::Cache))) return;
+    if (!runtime.natives().photoLibrary().save(runtime.assets().pathOf(pictureFile(), engine::Folder::Cache)))
+        return;
     runtime.natives().showToast(kSavedToast, runtime.clock().nowMs());
 }
 

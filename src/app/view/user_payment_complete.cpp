@@ -26,8 +26,8 @@ void UserPaymentComplete::show(const engine::SceneEvent& event) {
     v.insert(bar);
 
     const double top = ui.barHeight() + runtime.system().info().statusBarHeight;
-    auto title = newText(dict("payment_status"), myapp.mainFontBold, 22, myapp.dark4, engine::TextAlign::Center,
-                         w * 0.9);
+    auto title = newText(dict("payment_status"), myapp.mainFontBold, 22, myapp.dark4,
+                         engine::TextAlign::Center, w * 0.9);
     title->setAnchor(0.5, 0);
     title->setPosition(w / 2, top + 40);
     v.insert(title);
@@ -46,7 +46,8 @@ void UserPaymentComplete::show(const engine::SceneEvent& event) {
                   .fontSize = 16,
                   .labelColor = {{1, 1, 1, 1}, {1, 1, 1, 0.6f}},
                   .onRelease = [](const engine::ButtonEvent&) {
-                      rt().scenes().gotoScene("mainTopup", {.effect = engine::SceneEffect::SlideRight, .time = 400});
+                      rt().scenes().gotoScene("mainTopup",
+                                              {.effect = engine::SceneEffect::SlideRight, .time = 400});
                   }});
     close->setPosition(w / 2, text->y() + text->height() + 48);
     v.insert(close);

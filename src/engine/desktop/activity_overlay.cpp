@@ -8,11 +8,11 @@
 namespace engine {
 
 namespace {
-constexpr double kBoxSize = 72;     // content units
+constexpr double kBoxSize = 72;  // content units
 constexpr double kArcSize = 34;
 constexpr double kArcWidth = 4;
 constexpr int kStepMs = 16;
-constexpr int kStepDegrees = 6;     // one turn a second
+constexpr int kStepDegrees = 6;  // one turn a second
 }  // namespace
 
 ActivityOverlay::ActivityOverlay(double unit, QWidget& view) : QWidget(&view), m_unit(unit) {

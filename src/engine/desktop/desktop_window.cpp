@@ -7,8 +7,8 @@
 #include <QUrl>
 
 #include "engine/desktop/natives_overlay.h"
-#include "engine/desktop/web_view_overlay.h"
 #include "engine/desktop/stage_view.h"
+#include "engine/desktop/web_view_overlay.h"
 #include "engine/desktop/window_fit.h"
 #include "engine/runtime.h"
 

@@ -1,9 +1,9 @@
 // A field's editor: mirroring the model and reporting the member's edits and focus.
 #include "engine/desktop/field_editor.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QFocusEvent>
+#include <algorithm>
 
 #include "engine/desktop/desktop_style.h"
 #include "engine/runtime.h"
@@ -30,7 +30,9 @@ QRect widgetRect(const Rect& content, double unit) {
 QString editorStyle(const char* className, const TextField& field, double unit) {
     const Color& c = field.textColor();
     QString color = QString("rgba(%1, %2, %3, %4)")
-                        .arg(qRound(c.r * 255)).arg(qRound(c.g * 255)).arg(qRound(c.b * 255))
+                        .arg(qRound(c.r * 255))
+                        .arg(qRound(c.g * 255))
+                        .arg(qRound(c.b * 255))
                         .arg(qRound(c.a * 255));
     QString box = field.hasBackground()
                       ? QString("background: white; border: 1px solid #BFBFBF; border-radius: %1;")
@@ -45,10 +47,14 @@ QString editorStyle(const char* className, const TextField& field, double unit) 
 
 Qt::InputMethodHints hintsFor(InputType type) {
     switch (type) {
-        case InputType::Default: return Qt::ImhNone;
-        case InputType::Email: return Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase;
-        case InputType::Number: return Qt::ImhDigitsOnly;
-        case InputType::Phone: return Qt::ImhDialableCharactersOnly;
+        case InputType::Default:
+            return Qt::ImhNone;
+        case InputType::Email:
+            return Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase;
+        case InputType::Number:
+            return Qt::ImhDigitsOnly;
+        case InputType::Phone:
+            return Qt::ImhDialableCharactersOnly;
     }
     return Qt::ImhNone;
 }
@@ -59,12 +65,10 @@ FieldEditor::FieldEditor(Runtime& rt, const std::shared_ptr<TextField>& field, Q
     : QObject(&view), m_rt(rt), m_field(field) {
     if (field->isMultiline()) {
         m_box = new QPlainTextEdit(&view);
-        connect(m_box, &QPlainTextEdit::textChanged, this,
-                [this] { memberEdited(m_box->toPlainText()); });
+        connect(m_box, &QPlainTextEdit::textChanged, this, [this] { memberEdited(m_box->toPlainText()); });
     } else {
         m_line = new QLineEdit(&view);
-        connect(m_line, &QLineEdit::textEdited, this,
-                [this](const QString& text) { memberEdited(text); });
+        connect(m_line, &QLineEdit::textEdited, this, [this](const QString& text) { memberEdited(text); });
         connect(m_line, &QLineEdit::returnPressed, this, [this] {
             if (auto f = this->field()) m_rt.guard([&] { f->userSubmitted(); });
         });
@@ -144,9 +148,15 @@ void FieldEditor::syncLooks(const TextField& field, double unit) {
     }
     if (m_line) {
         switch (field.align()) {
-            case TextAlign::Left: m_line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter); break;
-            case TextAlign::Center: m_line->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter); break;
-            case TextAlign::Right: m_line->setAlignment(Qt::AlignRight | Qt::AlignVCenter); break;
+            case TextAlign::Left:
+                m_line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                break;
+            case TextAlign::Center:
+                m_line->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+                break;
+            case TextAlign::Right:
+                m_line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                break;
         }
     }
     editor->setInputMethodHints(hintsFor(field.inputType()));

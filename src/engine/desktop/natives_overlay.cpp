@@ -130,8 +130,8 @@ void NativesOverlay::mirrorFields() {
     auto fields = m_rt.natives().fields();
     for (auto it = m_editors.begin(); it != m_editors.end();) {
         int id = it->first;
-        bool alive = it->second && std::any_of(fields.begin(), fields.end(),
-                                                [id](const auto& f) { return f->id() == id; });
+        bool alive = it->second &&
+                     std::any_of(fields.begin(), fields.end(), [id](const auto& f) { return f->id() == id; });
         if (alive) {
             ++it;
             continue;

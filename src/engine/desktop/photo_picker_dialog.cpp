@@ -28,7 +28,7 @@ OpenCameraFn cameraModule() {
     }();
     return open;
 }
-}
+}  // namespace
 
 PhotoPickerDialog::PhotoPickerDialog(const PhotoRequest& request, QWidget& parent, std::function<void()> done)
     : QObject(&parent), m_path(request.path), m_done(std::move(done)) {
@@ -42,10 +42,12 @@ PhotoPickerDialog::~PhotoPickerDialog() {
 
 bool PhotoPickerDialog::openCamera(QWidget& parent) {
     OpenCameraFn open = cameraModule();
-    QDialog* window = open ? open(parent, [this](const QImage& picture) {
-        store(picture);
-        finish();
-    }) : nullptr;
+    QDialog* window = open ? open(parent,
+                                  [this](const QImage& picture) {
+                                      store(picture);
+                                      finish();
+                                  })
+                           : nullptr;
     if (!window) return false;
     m_window = window;
     connect(window, &QDialog::rejected, this, [this] { finish(); });  // Cancel or the frame's close
@@ -53,7 +55,8 @@ bool PhotoPickerDialog::openCamera(QWidget& parent) {
 }
 
 void PhotoPickerDialog::openFileDialog(QWidget& parent) {
-    auto* window = new QFileDialog(&parent, "Choose a photo", {}, "Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp)");
+    auto* window =
+        new QFileDialog(&parent, "Choose a photo", {}, "Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.webp)");
     m_window = window;
     window->setFileMode(QFileDialog::ExistingFile);
     // The same dialog everywhere: the driver of a desktop test can reach it.

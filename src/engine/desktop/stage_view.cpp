@@ -9,17 +9,16 @@
 
 #include "engine/desktop/key_names.h"
 #include "engine/qt/qt_renderer.h"
-#include "engine/runtime.h"
 #include "engine/qt/text_layout.h"
+#include "engine/runtime.h"
 
 namespace engine {
 
-StageView::StageView(Runtime& rt, double windowScale)
-    : m_rt(rt), m_unit(rt.pixelsPerUnit() * windowScale) {
+StageView::StageView(Runtime& rt, double windowScale) : m_rt(rt), m_unit(rt.pixelsPerUnit() * windowScale) {
     setObjectName("frothlyWindow");
     setWindowTitle("Frothly");
     setFixedSize(qRound(rt.options().pixelWidth * windowScale),
-                  qRound(rt.options().pixelHeight * windowScale));
+                 qRound(rt.options().pixelHeight * windowScale));
     // The canvas never takes keyboard focus from a native text field: on a phone a tap beside a
     // field leaves the keyboard to the app. Keys reach the window while no field has focus.
     setFocusPolicy(Qt::NoFocus);
@@ -40,10 +39,12 @@ void StageView::refresh() {
         update();
         return;
     }
-    QRegion repainted = repaintDamage(m_rt.stage(), m_rt.assets(), m_unit * ratio, m_rt.paintDamage(), m_frame, m_scratch);
+    QRegion repainted =
+        repaintDamage(m_rt.stage(), m_rt.assets(), m_unit * ratio, m_rt.paintDamage(), m_frame, m_scratch);
     QRegion widgetPixels;
     for (const QRect& r : repainted)
-        widgetPixels += QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
+        widgetPixels +=
+            QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio).toAlignedRect();
     update(widgetPixels);
 }
 

@@ -11,7 +11,8 @@ namespace engine {
 
 // The module's export for it, `extern "C"`: a player over the whole of `view` (its child), shown
 // and playing `url`; `onClose` runs when the member closes it. Destroying the widget ends playing.
-using OpenVideoPlayerFn = QWidget* (*)(const QUrl& url, double unit, QWidget& view, std::function<void()> onClose);
+using OpenVideoPlayerFn = QWidget* (*)(const QUrl& url, double unit, QWidget& view,
+                                       std::function<void()> onClose);
 inline constexpr char kOpenVideoPlayerSymbol[] = "frothly_open_video_player";
 
 }  // namespace engine

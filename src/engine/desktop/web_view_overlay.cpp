@@ -66,8 +66,7 @@ WebViewOverlay::Mirror& WebViewOverlay::mirrorFor(const std::shared_ptr<WebView>
     };
     events.loadFinished = [&rt, weak](const QUrl& url, bool ok, const QString& error) {
         rt.guard([&] {
-            if (auto m = weak.lock())
-                m->finishLoad(url.toString().toStdString(), ok, error.toStdString());
+            if (auto m = weak.lock()) m->finishLoad(url.toString().toStdString(), ok, error.toStdString());
         });
     };
     auto mirror = std::make_unique<Mirror>();
@@ -91,8 +90,7 @@ void WebViewOverlay::follow(Mirror& mirror, WebView& model) {
         } else {
             // Reported from the next frame: this runs while a frame is being painted.
             m_rt.defer([weak = std::weak_ptr<WebView>(mirror.model), text = model.requestedUrl()] {
-                if (auto m = weak.lock())
-                    m->finishLoad(text, false, "\"" + text + "\" is not a web address");
+                if (auto m = weak.lock()) m->finishLoad(text, false, "\"" + text + "\" is not a web address");
             });
         }
     }

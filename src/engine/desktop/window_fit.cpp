@@ -6,7 +6,7 @@
 namespace engine {
 
 namespace {
-constexpr int kDesktopMargin = 64;  // window pixels kept free for the title bar and the task bar
+constexpr int kDesktopMargin = 64;      // window pixels kept free for the title bar and the task bar
 constexpr double kSmallestScale = 0.1;  // a tiny or unknown screen still gets a usable window
 }  // namespace
 

@@ -45,8 +45,7 @@ void DownloadFile::moveIntoPlace() {
     m_temp.close();
     // Replaces an existing destination in one step, so a reader sees the old file or the new one.
     std::error_code failed;
-    std::filesystem::rename(pathOf(temporaryName), pathOf(QString::fromStdString(m_destination)),
-                            failed);
+    std::filesystem::rename(pathOf(temporaryName), pathOf(QString::fromStdString(m_destination)), failed);
     if (failed) {
         m_error = "cannot move the download to " + m_destination + ": " + failed.message();
         QFile::remove(temporaryName);
@@ -70,8 +69,7 @@ bool DownloadFile::commit(bool requirePicture) {
     return true;
 }
 
-DownloadResult finishDownload(DownloadFile& file, const HttpResponse& response,
-                              bool requirePicture) {
+DownloadResult finishDownload(DownloadFile& file, const HttpResponse& response, bool requirePicture) {
     DownloadResult result{response.outcome, response.status, false, response.error};
     if (response.outcome == HttpOutcome::Answered && isSuccessStatus(response.status)) {
         file.append(QByteArray::fromStdString(response.body));

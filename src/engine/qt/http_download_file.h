@@ -34,7 +34,6 @@ private:
 
 // The result of a download whose answer was `response` and whose bytes are in `file` (the body of
 // `response` holds whatever was not appended yet): saved only for a 2xx answer.
-DownloadResult finishDownload(DownloadFile& file, const HttpResponse& response,
-                              bool requirePicture);
+DownloadResult finishDownload(DownloadFile& file, const HttpResponse& response, bool requirePicture);
 
 }  // namespace engine

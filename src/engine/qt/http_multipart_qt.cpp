@@ -10,10 +10,17 @@ QByteArray quoted(const std::string& text) {
     QByteArray out = "\"";
     for (char c : text) {
         switch (c) {
-            case '"': out += "%22"; break;
-            case '\r': out += "%0D"; break;
-            case '\n': out += "%0A"; break;
-            default: out += c;
+            case '"':
+                out += "%22";
+                break;
+            case '\r':
+                out += "%0D";
+                break;
+            case '\n':
+                out += "%0A";
+                break;
+            default:
+                out += c;
         }
     }
     return out + "\"";
@@ -28,8 +35,7 @@ std::unique_ptr<QHttpMultiPart> multipartOf(const std::vector<MultipartPart>& pa
         if (!part.fileName.empty()) disposition += "; filename=" + quoted(part.fileName);
         http.setRawHeader("Content-Disposition", disposition);
         if (!part.contentType.empty())
-            http.setRawHeader("Content-Type",
-                              QByteArray::fromStdString(part.contentType).simplified());
+            http.setRawHeader("Content-Type", QByteArray::fromStdString(part.contentType).simplified());
         http.setBody(QByteArray::fromStdString(part.bytes));
         body->append(http);
     }

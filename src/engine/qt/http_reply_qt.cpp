@@ -19,10 +19,13 @@ HttpOutcome outcomeOf(QNetworkReply::NetworkError error) {
         case E::InternalServerError:
         case E::OperationNotImplementedError:
         case E::ServiceUnavailableError:
-        case E::UnknownServerError: return HttpOutcome::Answered;
+        case E::UnknownServerError:
+            return HttpOutcome::Answered;
         case E::TimeoutError:
-        case E::ProxyTimeoutError: return HttpOutcome::Timeout;
-        case E::OperationCanceledError: return HttpOutcome::Cancelled;
+        case E::ProxyTimeoutError:
+            return HttpOutcome::Timeout;
+        case E::OperationCanceledError:
+            return HttpOutcome::Cancelled;
         case E::ConnectionRefusedError:
         case E::RemoteHostClosedError:
         case E::HostNotFoundError:
@@ -40,7 +43,8 @@ HttpOutcome outcomeOf(QNetworkReply::NetworkError error) {
         case E::UnknownProxyError:
         case E::ProtocolUnknownError:
         case E::ProtocolInvalidOperationError:
-        case E::ProtocolFailure: return HttpOutcome::NetworkError;
+        case E::ProtocolFailure:
+            return HttpOutcome::NetworkError;
     }
     return HttpOutcome::NetworkError;  // a value this Qt does not name
 }
@@ -58,10 +62,8 @@ HttpResponse responseOf(QNetworkReply& reply, int timedOutAfterMs) {
         response.headers.push_back({name.toStdString(), value.toStdString()});
     QByteArray body = reply.isOpen() ? reply.readAll() : QByteArray();  // closed when aborted
     response.body.assign(body.constData(), static_cast<size_t>(body.size()));
-    if (timedOutAfterMs > 0)
-        response.error = "no answer within " + std::to_string(timedOutAfterMs) + " ms";
-    else if (response.outcome != HttpOutcome::Answered)
-        response.error = reply.errorString().toStdString();
+    if (timedOutAfterMs > 0) response.error = "no answer within " + std::to_string(timedOutAfterMs) + " ms";
+    else if (response.outcome != HttpOutcome::Answered) response.error = reply.errorString().toStdString();
     return response;
 }
 

@@ -5,11 +5,11 @@
 
 #include "engine/assets.h"
 #include "engine/group.h"
-#include "engine/qt/image_pixels.h"
 #include "engine/paint_context.h"
+#include "engine/qt/image_pixels.h"
+#include "engine/qt/text_layout.h"
 #include "engine/renderer.h"
 #include "engine/stage.h"
-#include "engine/qt/text_layout.h"
 
 namespace engine {
 
@@ -136,7 +136,8 @@ private:
     }
 
     static QRectF withMargin(const Rect& r) {
-        return QRectF(r.x, r.y, r.width, r.height).adjusted(-kCullMargin, -kCullMargin, kCullMargin, kCullMargin);
+        return QRectF(r.x, r.y, r.width, r.height)
+            .adjusted(-kCullMargin, -kCullMargin, kCullMargin, kCullMargin);
     }
 
     // A masked object paints into a layer of its own, as large as the mask's picture on the
@@ -158,8 +159,8 @@ private:
         QRect area = t.mapRect(target).toAlignedRect().adjusted(-1, -1, 1, 1) & device;
         if (area.isEmpty()) return;
         auto* layer = dynamic_cast<MaskLayer*>(object.paintCache());
-        if (!layer || layer->version != object.contentVersion() || layer->transform != t || layer->area != area ||
-            layer->scale != m_scale) {
+        if (!layer || layer->version != object.contentVersion() || layer->transform != t ||
+            layer->area != area || layer->scale != m_scale) {
             auto fresh = std::make_unique<MaskLayer>();
             fresh->version = object.contentVersion();
             fresh->transform = t;
@@ -189,7 +190,8 @@ private:
     // of which only `area` is cleared and read (the memory elsewhere stays untouched unless the
     // content reaches there): a shifted origin or a clip would round smoothed edges otherwise.
     QImage maskedLayer(const DisplayObject& object, const ImageData& mask, const QRectF& target,
-                       QPainter::RenderHints hints, const QTransform& t, const QRect& area, const QSize& device) {
+                       QPainter::RenderHints hints, const QTransform& t, const QRect& area,
+                       const QSize& device) {
         QImage layer = areaOnly(device, area);
         QRectF outerVisible = m_visible;
         const QRegion* outerDamage = m_damage;
@@ -235,7 +237,8 @@ private:
     const QRegion* m_damage;
 };
 
-constexpr auto kRenderHints = QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+constexpr auto kRenderHints =
+    QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
 // Copies `rect` of one image into another of the same size and format.
 void copyRect(const QImage& from, QImage& to, const QRect& rect) {
@@ -258,7 +261,8 @@ QRegion repaintDamage(const Stage& stage, Assets& assets, double scale, const st
                       QImage& frame, QImage& scratch) {
     QRegion region;
     for (const auto& r : damage)
-        region += QRectF(r.x * scale, r.y * scale, r.width * scale, r.height * scale).toAlignedRect() & frame.rect();
+        region += QRectF(r.x * scale, r.y * scale, r.width * scale, r.height * scale).toAlignedRect() &
+                  frame.rect();
     if (region.isEmpty()) return region;
     if (scratch.size() != frame.size() || scratch.format() != frame.format()) {
         scratch = QImage(frame.size(), frame.format());
@@ -294,7 +298,8 @@ bool renderToPng(const Stage& stage, Assets& assets, double scale, const std::st
 
 bool saveAsJpeg(const DisplayObject& object, Assets& assets, double scale, const std::string& path) {
     Rect box = object.contentBounds();
-    QSize size(static_cast<int>(std::lround(box.width * scale)), static_cast<int>(std::lround(box.height * scale)));
+    QSize size(static_cast<int>(std::lround(box.width * scale)),
+               static_cast<int>(std::lround(box.height * scale)));
     if (size.isEmpty()) return false;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(kTextDotsPerMeter);
@@ -306,7 +311,8 @@ bool saveAsJpeg(const DisplayObject& object, Assets& assets, double scale, const
         TreePainter tree(assets, scale, QRectF(QPointF(0, 0), QSizeF(size)));
         auto parent = object.parent();
         QTransform above = parent ? toQTransform(parent->contentTransform()) : QTransform();
-        QTransform toImage = above * QTransform::fromTranslate(-box.x, -box.y) * QTransform::fromScale(scale, scale);
+        QTransform toImage =
+            above * QTransform::fromTranslate(-box.x, -box.y) * QTransform::fromScale(scale, scale);
         tree.paint(object, painter, toImage, 1.0);
     }
     return image.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(path), "JPEG", 92);

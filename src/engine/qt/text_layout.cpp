@@ -37,9 +37,15 @@ TextSize layoutText(const std::string& text, const TextStyle& style, QTextLayout
     option.setWrapMode(style.wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                            : QTextOption::ManualWrap);
     switch (style.align) {
-        case TextAlign::Left: option.setAlignment(Qt::AlignLeft); break;
-        case TextAlign::Center: option.setAlignment(Qt::AlignHCenter); break;
-        case TextAlign::Right: option.setAlignment(Qt::AlignRight); break;
+        case TextAlign::Left:
+            option.setAlignment(Qt::AlignLeft);
+            break;
+        case TextAlign::Center:
+            option.setAlignment(Qt::AlignHCenter);
+            break;
+        case TextAlign::Right:
+            option.setAlignment(Qt::AlignRight);
+            break;
     }
     layout.setTextOption(option);
     auto runLayout = [&](double lineWidth) {

@@ -30,9 +30,8 @@ void Button::build() {
     double w = std::max(0.0, m_options.width), h = std::max(0.0, m_options.height);
     if (!m_options.defaultFile.empty()) {
         Assets& assets = m_rt.assets();
-        auto normal = w > 0 && h > 0
-                          ? Image::create(assets, m_options.defaultFile, m_options.baseDir, w, h)
-                          : Image::create(assets, m_options.defaultFile, m_options.baseDir);
+        auto normal = w > 0 && h > 0 ? Image::create(assets, m_options.defaultFile, m_options.baseDir, w, h)
+                                     : Image::create(assets, m_options.defaultFile, m_options.baseDir);
         w = normal->width();
         h = normal->height();
         m_normalPicture = normal;
@@ -44,12 +43,17 @@ void Button::build() {
             h = m_label->height();
         }
         switch (m_options.shape) {
-        case ButtonShape::Rect: m_shape = RectShape::create(0, 0, w, h); break;
-        case ButtonShape::RoundedRect:
-            m_shape = RoundedRect::create(0, 0, w, h, m_options.cornerRadius);
-            break;
-        case ButtonShape::Circle: m_shape = Circle::create(w / 2, h / 2, std::min(w, h) / 2); break;
-        case ButtonShape::None: break;
+            case ButtonShape::Rect:
+                m_shape = RectShape::create(0, 0, w, h);
+                break;
+            case ButtonShape::RoundedRect:
+                m_shape = RoundedRect::create(0, 0, w, h, m_options.cornerRadius);
+                break;
+            case ButtonShape::Circle:
+                m_shape = Circle::create(w / 2, h / 2, std::min(w, h) / 2);
+                break;
+            case ButtonShape::None:
+                break;
         }
         if (m_options.shape != ButtonShape::Circle) m_shape->setAnchor(0, 0);
         m_shape->setStrokeWidth(m_options.strokeWidth);
@@ -127,28 +131,29 @@ bool Button::onTouch(const TouchEvent& e) {
     }
     if (!m_tracking || e.id != m_touchId) return false;
     switch (e.phase) {
-    case TouchPhase::Moved:
-        if (passDragToScrollView(*this, e)) {
+        case TouchPhase::Moved:
+            if (passDragToScrollView(*this, e)) {
+                m_tracking = false;
+                showPressed(false);
+                report(m_options.onEvent, e, TouchPhase::Cancelled);
+                return true;
+            }
+            showPressed(over(e.pos));
+            report(m_options.onEvent, e, e.phase);
+            return true;
+        case TouchPhase::Ended:
             m_tracking = false;
             showPressed(false);
-            report(m_options.onEvent, e, TouchPhase::Cancelled);
+            if (over(e.pos)) report(m_options.onRelease, e, e.phase);
+            report(m_options.onEvent, e, e.phase);
             return true;
-        }
-        showPressed(over(e.pos));
-        report(m_options.onEvent, e, e.phase);
-        return true;
-    case TouchPhase::Ended:
-        m_tracking = false;
-        showPressed(false);
-        if (over(e.pos)) report(m_options.onRelease, e, e.phase);
-        report(m_options.onEvent, e, e.phase);
-        return true;
-    case TouchPhase::Cancelled:
-        m_tracking = false;
-        showPressed(false);
-        report(m_options.onEvent, e, e.phase);
-        return true;
-    case TouchPhase::Began: break;
+        case TouchPhase::Cancelled:
+            m_tracking = false;
+            showPressed(false);
+            report(m_options.onEvent, e, e.phase);
+            return true;
+        case TouchPhase::Began:
+            break;
     }
     return true;
 }

@@ -71,7 +71,8 @@ void ImageSlider::build() {
     for (size_t i = 0; i < n; ++i) {
         auto slot = Group::create();
         slot->setPosition(static_cast<double>(i) * w, 0);
-        auto loading = Text::create(m_rt.assets(), m_options.loadingText, {.fontSize = 16, .color = {0.5f, 0.5f, 0.5f, 1}});
+        auto loading = Text::create(m_rt.assets(), m_options.loadingText,
+                                    {.fontSize = 16, .color = {0.5f, 0.5f, 0.5f, 1}});
         loading->setPosition(w / 2, h / 2);
         slot->insert(loading);
         m_strip->insert(slot);
@@ -79,7 +80,8 @@ void ImageSlider::build() {
     }
     m_loaded.assign(n, false);
     if (n > 0) {
-        m_current = static_cast<size_t>(std::clamp<long long>(m_options.firstImage - 1, 0, static_cast<long long>(n) - 1));
+        m_current = static_cast<size_t>(
+            std::clamp<long long>(m_options.firstImage - 1, 0, static_cast<long long>(n) - 1));
         m_strip->setX(-static_cast<double>(m_current) * w);
     }
     for (size_t i = 0; i < n; ++i) load(i);
@@ -103,12 +105,11 @@ void ImageSlider::load(size_t index) {
     std::string path = m_rt.assets().pathOf(file, Folder::Cache);
     std::error_code error;
     if (std::filesystem::exists(path, error)) return show(index, file);
-    m_downloads.push_back(m_http.download(
-        {.url = address, .destination = path, .requirePicture = true}, {},
-        [weak = weakSelf(this), index, file](const DownloadResult& result) {
-            auto self = weak.lock();
-            if (self && result.saved) self->show(index, file);
-        }));
+    m_downloads.push_back(m_http.download({.url = address, .destination = path, .requirePicture = true}, {},
+                                          [weak = weakSelf(this), index, file](const DownloadResult& result) {
+                                              auto self = weak.lock();
+                                              if (self && result.saved) self->show(index, file);
+                                          }));
 }
 
 void ImageSlider::show(size_t index, const std::string& file) {
@@ -154,28 +155,28 @@ void ImageSlider::startAutoMove() {
 bool ImageSlider::onTouch(const TouchEvent& e) {
     if (m_slots.empty()) return false;
     switch (e.phase) {
-    case TouchPhase::Began:
-        m_drag = Drag{e.id, m_strip->x(), false};
-        return true;
-    case TouchPhase::Moved: {
-        if (!m_drag || m_drag->id != e.id) m_drag = Drag{e.id, m_strip->x(), false};
-        double dx = e.pos.x - e.start.x;
-        if (!m_drag->following && std::abs(dx) > m_options.dragTolerance) {
-            m_drag->following = true;
-            m_move.cancel();
-            m_drag->startOffset = m_strip->x();
-            m_rt.touches().setFocus(shared_from_this(), e.id);
+        case TouchPhase::Began:
+            m_drag = Drag{e.id, m_strip->x(), false};
+            return true;
+        case TouchPhase::Moved: {
+            if (!m_drag || m_drag->id != e.id) m_drag = Drag{e.id, m_strip->x(), false};
+            double dx = e.pos.x - e.start.x;
+            if (!m_drag->following && std::abs(dx) > m_options.dragTolerance) {
+                m_drag->following = true;
+                m_move.cancel();
+                m_drag->startOffset = m_strip->x();
+                m_rt.touches().setFocus(shared_from_this(), e.id);
+            }
+            if (m_drag->following) {
+                double last = -static_cast<double>(m_slots.size() - 1) * width();
+                m_strip->setX(std::clamp(m_drag->startOffset + dx, last - width() / 4, width() / 4));
+            }
+            return true;
         }
-        if (m_drag->following) {
-            double last = -static_cast<double>(m_slots.size() - 1) * width();
-            m_strip->setX(std::clamp(m_drag->startOffset + dx, last - width() / 4, width() / 4));
-        }
-        return true;
-    }
-    case TouchPhase::Ended:
-    case TouchPhase::Cancelled:
-        if (m_drag && m_drag->id == e.id) endDrag(e);
-        return true;
+        case TouchPhase::Ended:
+        case TouchPhase::Cancelled:
+            if (m_drag && m_drag->id == e.id) endDrag(e);
+            return true;
     }
     return true;
 }

@@ -119,7 +119,7 @@ void PickerWheel::settle(Column& column, int row, bool animated) {
     column.selected = std::clamp(row, 0, std::max(0, last));
     for (size_t i = 0; i < column.texts.size(); ++i)
         column.texts[i]->setColor(static_cast<int>(i) == column.selected ? m_options.fontColorSelected
-                                                                          : m_options.fontColor);
+                                                                         : m_options.fontColor);
     m_rt.transitions().cancelFor(*column.strip);
     double y = stripYFor(column.selected);
     if (!animated) {
@@ -181,8 +181,7 @@ bool PickerWheel::onTouch(const TouchEvent& e) {
     if (e.phase == TouchPhase::Ended) {
         if (std::abs(dy) <= kTapSlop)
             row = column.selected + static_cast<int>(std::lround((local.y - middle()) / rh));
-        else
-            row = static_cast<int>(std::lround((stripYFor(0) - column.strip->y()) / rh));
+        else row = static_cast<int>(std::lround((stripYFor(0) - column.strip->y()) / rh));
     }
     m_drag.reset();
     settle(column, row, true);

@@ -10,8 +10,8 @@
 #include "engine/forward.h"
 #include "engine/text.h"
 #include "engine/touch.h"
-#include "engine/widgets/widget_style.h"
 #include "engine/widgets/widget_group.h"
+#include "engine/widgets/widget_style.h"
 
 namespace engine {
 

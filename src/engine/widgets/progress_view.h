@@ -4,8 +4,8 @@
 
 #include "engine/color.h"
 #include "engine/forward.h"
-#include "engine/widgets/widget_style.h"
 #include "engine/widgets/widget_group.h"
+#include "engine/widgets/widget_style.h"
 
 namespace engine {
 

@@ -12,8 +12,8 @@
 namespace engine {
 
 namespace {
-constexpr double kDragThreshold = 10;   // units a child's touch moves before the view takes it
-constexpr double kPull = 0.5;           // content moves this much per unit dragged beyond an end
+constexpr double kDragThreshold = 10;  // units a child's touch moves before the view takes it
+constexpr double kPull = 0.5;          // content moves this much per unit dragged beyond an end
 constexpr int64_t kVelocityWindowMs = 100;
 constexpr double kMinGlideSpeed = 0.05;  // units per ms
 constexpr int64_t kGlideMs = 800;        // a glide slows to a stop over this time
@@ -116,8 +116,7 @@ void ScrollView::scrollToPosition(std::optional<double> x, std::optional<double>
 bool ScrollView::wantsDrag(const TouchEvent& e) const {
     if (m_options.isLocked || removed() || !stage()) return false;
     double dx = std::abs(e.pos.x - e.start.x), dy = std::abs(e.pos.y - e.start.y);
-    return (scrolls(Y) && dy > kDragThreshold && dy >= dx) ||
-           (scrolls(X) && dx > kDragThreshold && dx >= dy);
+    return (scrolls(Y) && dy > kDragThreshold && dy >= dx) || (scrolls(X) && dx > kDragThreshold && dx >= dy);
 }
 
 void ScrollView::takeFocus(const TouchEvent& e) {
@@ -128,19 +127,19 @@ void ScrollView::takeFocus(const TouchEvent& e) {
 
 bool ScrollView::onTouch(const TouchEvent& e) {
     switch (e.phase) {
-    case TouchPhase::Began:
-        m_rt.touches().setFocus(shared_from_this(), e.id);
-        beginDrag(e);
-        break;
-    case TouchPhase::Moved:
-        // A child that took the touch's beginning may let its drag through to here.
-        if (m_drag && m_drag->id == e.id) moveDrag(e);
-        else takeFocus(e);
-        break;
-    case TouchPhase::Ended:
-    case TouchPhase::Cancelled:
-        if (m_drag && m_drag->id == e.id) endDrag(e);
-        break;
+        case TouchPhase::Began:
+            m_rt.touches().setFocus(shared_from_this(), e.id);
+            beginDrag(e);
+            break;
+        case TouchPhase::Moved:
+            // A child that took the touch's beginning may let its drag through to here.
+            if (m_drag && m_drag->id == e.id) moveDrag(e);
+            else takeFocus(e);
+            break;
+        case TouchPhase::Ended:
+        case TouchPhase::Cancelled:
+            if (m_drag && m_drag->id == e.id) endDrag(e);
+            break;
     }
     return true;
 }
@@ -168,8 +167,8 @@ void ScrollView::moveDrag(const TouchEvent& e) {
         for (Axis axis : {X, Y}) {
             if (!scrolls(axis)) continue;
             double lo = lowest(axis);
-            double raw = along(m_drag->contentStart, axis) + along(e.pos, axis) -
-                         along(m_drag->fingerStart, axis);
+            double raw =
+                along(m_drag->contentStart, axis) + along(e.pos, axis) - along(m_drag->fingerStart, axis);
             double next = raw;
             if (raw > 0) next = m_options.isBounceEnabled ? raw * kPull : 0;
             if (raw < lo) next = m_options.isBounceEnabled ? lo + (raw - lo) * kPull : lo;

@@ -21,9 +21,7 @@ std::shared_ptr<Spinner> Spinner::create(Runtime& rt, SpinnerOptions options) {
 }
 
 Spinner::Spinner(Runtime& rt, SpinnerOptions options)
-    : WidgetGroup(std::max(0.0, options.width), std::max(0.0, options.height)),
-      m_rt(rt),
-      m_options(options) {
+    : WidgetGroup(std::max(0.0, options.width), std::max(0.0, options.height)), m_rt(rt), m_options(options) {
     if (!(m_options.incrementEvery > 0)) m_options.incrementEvery = 80;
 }
 

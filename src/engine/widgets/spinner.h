@@ -7,15 +7,15 @@
 #include "engine/color.h"
 #include "engine/forward.h"
 #include "engine/timers.h"
-#include "engine/widgets/widget_style.h"
 #include "engine/widgets/widget_group.h"
+#include "engine/widgets/widget_style.h"
 
 namespace engine {
 
 struct SpinnerOptions {
     double width = 40, height = 40;
     Color color = widget_style::kTheme;
-    double deltaAngle = 30;        // degrees per step
+    double deltaAngle = 30;       // degrees per step
     int64_t incrementEvery = 80;  // ms between steps
 };
 

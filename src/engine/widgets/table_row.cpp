@@ -11,7 +11,11 @@ constexpr double kLineWidth = 1;
 }
 
 TableRow::TableRow(double width, double height, bool isCategory, Looks looks, nlohmann::json params)
-    : m_width(width), m_height(height), m_isCategory(isCategory), m_looks(looks), m_params(std::move(params)) {}
+    : m_width(width),
+      m_height(height),
+      m_isCategory(isCategory),
+      m_looks(looks),
+      m_params(std::move(params)) {}
 
 const std::shared_ptr<Group>& TableRow::buildView() {
     m_view = Group::create();

@@ -131,9 +131,9 @@ void TableView::updateRendered() {
         if (far) row->releaseView();
         return far;
     });
-    auto first = std::partition_point(m_rows.begin(), m_rows.end(), [&](const std::shared_ptr<TableRow>& row) {
-        return row->m_top + row->m_height <= top - margin;
-    });
+    auto first = std::partition_point(
+        m_rows.begin(), m_rows.end(),
+        [&](const std::shared_ptr<TableRow>& row) { return row->m_top + row->m_height <= top - margin; });
     std::vector<std::shared_ptr<TableRow>> due;
     for (auto it = first; it != m_rows.end() && (*it)->m_top < bottom + margin; ++it)
         if (!(*it)->isRendered()) due.push_back(*it);
@@ -147,11 +147,12 @@ void TableView::updateRendered() {
 void TableView::render(const std::shared_ptr<TableRow>& row) {
     const auto& view = row->buildView();
     view->setPosition(0, row->m_top);
-    view->setTouchListener([weak = weakSelf(this), weakRow = std::weak_ptr<TableRow>(row)](const TouchEvent& e) {
-        auto self = weak.lock();
-        auto row = weakRow.lock();
-        return self && row && self->onRowTouch(row, e);
-    });
+    view->setTouchListener(
+        [weak = weakSelf(this), weakRow = std::weak_ptr<TableRow>(row)](const TouchEvent& e) {
+            auto self = weak.lock();
+            auto row = weakRow.lock();
+            return self && row && self->onRowTouch(row, e);
+        });
     m_scroll->insert(view);
     m_rendered.push_back(row);
     if (!m_options.onRowRender) return;

@@ -20,7 +20,7 @@ namespace engine {
 // sends none; one that starts on a row and turns into a drag begins when the list takes it).
 struct TableViewEvent {
     ScrollPhase phase = ScrollPhase::Began;
-    Point start, pos;                        // the finger, content units (not for LimitReached)
+    Point start, pos;                                 // the finger, content units (not for LimitReached)
     ScrollDirection direction = ScrollDirection::Up;  // LimitReached: Down at the top
     // How far the content stands below its top, pulled down beyond it; 0 when it is not.
     double pull = 0;

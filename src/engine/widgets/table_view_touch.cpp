@@ -26,22 +26,25 @@ bool TableView::onRowTouch(const std::shared_ptr<TableRow>& row, const TouchEven
     }
     if (row->m_touchId != e.id) return false;
     switch (e.phase) {
-    case TouchPhase::Moved:
-        if (passDragToScrollView(*row->m_view, e)) {
+        case TouchPhase::Moved:
+            if (passDragToScrollView(*row->m_view, e)) {
+                row->m_touchId.reset();
+                row->showOver(false);
+                reportRow(RowTouchPhase::Cancelled, row, e);
+            } else {
+                row->showOver(row->over(e.pos));
+            }
+            return true;
+        case TouchPhase::Ended:
+            endRowTouch(row, e);
+            return true;
+        case TouchPhase::Cancelled:
             row->m_touchId.reset();
             row->showOver(false);
             reportRow(RowTouchPhase::Cancelled, row, e);
-        } else {
-            row->showOver(row->over(e.pos));
-        }
-        return true;
-    case TouchPhase::Ended: endRowTouch(row, e); return true;
-    case TouchPhase::Cancelled:
-        row->m_touchId.reset();
-        row->showOver(false);
-        reportRow(RowTouchPhase::Cancelled, row, e);
-        return true;
-    case TouchPhase::Began: break;
+            return true;
+        case TouchPhase::Began:
+            break;
     }
     return true;
 }

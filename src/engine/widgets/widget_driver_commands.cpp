@@ -10,8 +10,8 @@
 
 namespace engine {
 
-using nlohmann::json;
 using drive::CommandError;
+using nlohmann::json;
 
 namespace {
 
@@ -79,7 +79,7 @@ json webLoad(Runtime& rt, const json& c) {
     auto view = webViewFor(rt, c);
     bool ok = drive::boolField(c, "ok", true);
     // Without a url the load ends where the page is, or else where it was sent.
-    std::string url = c.contains("url")        ? drive::stringField(c, "url")
+    std::string url = c.contains("url")      ? drive::stringField(c, "url")
                       : !view->url().empty() ? view->url()
                                              : view->requestedUrl();
     std::string error = c.contains("error") ? drive::stringField(c, "error") : std::string();

@@ -16,7 +16,8 @@
 
 static_assert(std::string_view(engine::kOpenCameraSymbol) == "frothly_open_camera");
 
-extern "C" Q_DECL_EXPORT QDialog* frothly_open_camera(QWidget& parent, std::function<void(const QImage&)> taken) {
+extern "C" Q_DECL_EXPORT QDialog* frothly_open_camera(QWidget& parent,
+                                                      std::function<void(const QImage&)> taken) {
     if (QMediaDevices::videoInputs().isEmpty()) return nullptr;
     auto* window = new QDialog(&parent);
     window->setWindowTitle("Take a photo");

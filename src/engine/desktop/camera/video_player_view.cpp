@@ -43,8 +43,9 @@ VideoPlayerView::VideoPlayerView(const QUrl& url, double unit, QWidget& view, st
     m_play->setObjectName("videoPlay");
     m_position->setObjectName("videoPosition");
     m_time->setObjectName("videoTime");
-    const QString button = "QPushButton{color:white;background:transparent;border:none;font-size:" +
-                           stylePx(20, unit) + ";min-width:" + stylePx(36, unit) + "}";
+    const QString button =
+        "QPushButton{color:white;background:transparent;border:none;font-size:" + stylePx(20, unit) +
+        ";min-width:" + stylePx(36, unit) + "}";
     close->setStyleSheet(button);
     m_play->setStyleSheet(button);
     m_time->setStyleSheet("color:white;font-size:" + stylePx(13, unit));
@@ -73,7 +74,8 @@ VideoPlayerView::VideoPlayerView(const QUrl& url, double unit, QWidget& view, st
         update();
     });
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-        m_play->setText(state == QMediaPlayer::PlayingState ? QStringLiteral("\u275A\u275A") : QStringLiteral("\u25B6"));
+        m_play->setText(state == QMediaPlayer::PlayingState ? QStringLiteral("\u275A\u275A")
+                                                            : QStringLiteral("\u25B6"));
     });
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
         m_position->setRange(0, static_cast<int>(ms));
@@ -126,7 +128,7 @@ void VideoPlayerView::paintEvent(QPaintEvent*) {
 static_assert(std::string_view(engine::kOpenVideoPlayerSymbol) == "frothly_open_video_player");
 
 extern "C" Q_DECL_EXPORT QWidget* frothly_open_video_player(const QUrl& url, double unit, QWidget& view,
-                                                             std::function<void()> onClose) {
+                                                            std::function<void()> onClose) {
     auto* player = new engine::VideoPlayerView(url, unit, view, std::move(onClose));
     player->show();
     player->raise();
