@@ -1,9 +1,9 @@
 // Operator messages with read marks, and the banner and video feed with videos that play.
-#include "sim_support.h"
 #include <QImage>
 #include <QMediaPlayer>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include "sim_support.h"
 
 using namespace simtest;
 
@@ -51,7 +51,8 @@ TEST_F(MessagesTest, ReadingAMessageMarksItForThatMemberOnly) {
     ASSERT_EQ(unread["noti_message_read"], 0);
     const std::string id = std::to_string(unread["noti_message_id"].get<int64_t>());
     EXPECT_EQ(memberApi(demo, "readmessage", {{"mem_type", "1"}, {"message_id", id}})["Status"], "success");
-    EXPECT_EQ(memberApi(demo, "readmessage", {{"message_id", id}})["Status"], "success");  // again: still fine
+    EXPECT_EQ(memberApi(demo, "readmessage", {{"message_id", id}})["Status"],
+              "success");  // again: still fine
     EXPECT_EQ(memberApi(demo, "messagelist")["ResultValues"][0]["noti_message_read"], 1);
     const auto somchai = signIn("somchai", "somchai1234");
     EXPECT_EQ(memberApi(somchai, "messagelist")["ResultValues"][0]["noti_message_read"], 0);
@@ -71,7 +72,8 @@ TEST_F(MessagesTest, MessagesAreInTheMembersLanguage) {
 
 TEST_F(MessagesTest, BannerFeedGivesImagesAndVideosWithLoadableThumbnails) {
     for (const char* position : {"home_image", "home_video"}) {
-        const json answer = api("getbannerfeed", {{"mem_id", demo.id}, {"mem_type", "1"}, {"position", position}});
+        const json answer =
+            api("getbannerfeed", {{"mem_id", demo.id}, {"mem_type", "1"}, {"position", position}});
         ASSERT_EQ(answer["Status"], "success");
         ASSERT_EQ(answer["ResultValues"].size(), 3u);
         for (const json& b : answer["ResultValues"]) {
@@ -88,7 +90,8 @@ TEST_F(MessagesTest, BannerFeedGivesImagesAndVideosWithLoadableThumbnails) {
 }
 
 TEST_F(MessagesTest, VideosPlayInQtMultimediaFromTheMediaFolder) {
-    const json videos = api("getbannerfeed", {{"mem_id", demo.id}, {"position", "home_video"}})["ResultValues"];
+    const json videos =
+        api("getbannerfeed", {{"mem_id", demo.id}, {"position", "home_video"}})["ResultValues"];
     int playable = 0;
     for (const json& v : videos) {
         const std::string url = v["banner_url"];
@@ -103,7 +106,12 @@ TEST_F(MessagesTest, VideosPlayInQtMultimediaFromTheMediaFolder) {
         });
         player.setSource(QUrl(QString::fromStdString(url)));
         player.play();
-        ASSERT_TRUE(eventually([&] { return !first.isNull() || player.error() != QMediaPlayer::NoError; }, 20000))
+        ASSERT_TRUE(eventually(
+            [&] {
+                // The duration may come after the first frame on a busy machine.
+                return (!first.isNull() && player.duration() > 0) || player.error() != QMediaPlayer::NoError;
+            },
+            20000))
             << url;
         EXPECT_EQ(player.error(), QMediaPlayer::NoError) << player.errorString().toStdString();
         EXPECT_EQ(first.size(), QSize(320, 180)) << url;
@@ -114,7 +122,8 @@ TEST_F(MessagesTest, VideosPlayInQtMultimediaFromTheMediaFolder) {
 
 TEST_F(MessagesTest, VideoTitlesFollowTheMembersLanguage) {
     memberApi(demo, "inputlanguage", {{"lang", "th"}});
-    const json videos = api("getbannerfeed", {{"mem_id", demo.id}, {"position", "home_video"}})["ResultValues"];
+    const json videos =
+        api("getbannerfeed", {{"mem_id", demo.id}, {"position", "home_video"}})["ResultValues"];
     EXPECT_EQ(videos[0]["banner_title"], "วิธีเริ่มใช้งานเครื่องด้วยแอป Frothly");
     const json anonymous = api("getbannerfeed", {{"position", "home_video"}})["ResultValues"];
     EXPECT_EQ(anonymous[0]["banner_title"], "How to start a machine with Frothly");
