@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_runtime.h"
 #include "class/connector.h"
 #include "class/myapp.h"
 #include "class/washface2.h"
@@ -41,16 +42,8 @@ nlohmann::json record(int type, const char* name, const char* mac) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    engine::RuntimeOptions options{.contentWidth = kWidth,
-                                   .contentHeight = kHeight,
-                                   .pixelWidth = int(kWidth * kScale),
-                                   .pixelHeight = int(kHeight * kScale),
-                                   .folders = {.resource = FROTHLY_RESOURCES}};
-    engine::Runtime rt(options);
-    rt.console().setEcho(false);
-    rt.assets().loadFonts();
-    app::setRuntime(&rt);
-    app::setConsole(&rt.console());
+    auto runtime = benchRuntime(kWidth, kHeight, kScale);
+    engine::Runtime& rt = *runtime;
     app::setWallClock([&rt] { return 1'700'000'000 + rt.clock().nowMs() / 1000.0; });
     auto& state = app::myapp;
     state.lang = argc > 2 ? argv[2] : "en";

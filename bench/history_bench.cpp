@@ -18,6 +18,7 @@
 #include <map>
 #include <vector>
 
+#include "bench_runtime.h"
 #include "class/myapp.h"
 #include "codecolor.h"
 #include "engine/qt/qt_renderer.h"
@@ -181,16 +182,8 @@ void print(const char* what, const Stats& s, size_t frames, long kib) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    engine::RuntimeOptions options{.contentWidth = kWidth,
-                                   .contentHeight = kHeight,
-                                   .pixelWidth = int(kWidth * kScale),
-                                   .pixelHeight = int(kHeight * kScale),
-                                   .folders = {.resource = FROTHLY_RESOURCES}};
-    engine::Runtime rt(options);
-    rt.console().setEcho(false);
-    rt.assets().loadFonts();
-    app::setRuntime(&rt);
-    app::setConsole(&rt.console());
+    auto runtime = benchRuntime(kWidth, kHeight, kScale);
+    engine::Runtime& rt = *runtime;
     auto& state = app::myapp;
     state.lang = "en";
     state.themeColor = app::codecolor("#F4BA1C");
