@@ -8,6 +8,7 @@
 #include "class/ui_text.h"
 #include "engine/console.h"
 #include "engine/image.h"
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
 #include "engine/widgets/table_view.h"
@@ -62,10 +63,6 @@ std::string tickedBranchIds(const std::vector<nlohmann::json>& rows) {
     return ids;
 }
 
-std::weak_ptr<BranchList> BranchList::weakSelf() {
-    return std::static_pointer_cast<BranchList>(shared_from_this());
-}
-
 void BranchList::show(const engine::SceneEvent& event) {
     if (event.phase != engine::ScenePhase::Will) return;
     build();
@@ -110,10 +107,10 @@ void BranchList::build() {
     o.hideBackground = true;
     o.rowColor = {{1, 1, 1, 0}, {1, 1, 1, 0}};
     o.lineColor = {0, 0, 0, 0.08f};
-    o.onRowRender = [weak = weakSelf()](const engine::RowRenderEvent& e) {
+    o.onRowRender = [weak = engine::weakSelf(this)](const engine::RowRenderEvent& e) {
         if (auto self = weak.lock()) self->renderRow(e);
     };
-    o.listener = [weak = weakSelf()](const engine::TableViewEvent& e) {
+    o.listener = [weak = engine::weakSelf(this)](const engine::TableViewEvent& e) {
         auto self = weak.lock();
         if (self && self->m_list && self->m_pull.onEvent(e, *self->m_list)) {
             console().print("Reloading Table!");
@@ -138,7 +135,7 @@ void BranchList::build() {
     qr->setPosition(w - kBarSide - kQrSize / 2, statusBar + ui.barHeight() / 2);
     qr->setTestName("qrscan");
     v.insert(qr);
-    onTouchEnded(qr, [weak = weakSelf()] {
+    onTouchEnded(qr, [weak = engine::weakSelf(this)] {
         if (auto self = weak.lock()) self->scanToBookmark();
     });
 
@@ -146,7 +143,7 @@ void BranchList::build() {
     confirmBar->setFillColor(myapp.themeColor);
     confirmBar->setTestName("confirm");
     v.insert(confirmBar);
-    onTouchEnded(confirmBar, [weak = weakSelf()] {
+    onTouchEnded(confirmBar, [weak = engine::weakSelf(this)] {
         if (auto self = weak.lock()) self->confirm();
     });
     v.insert(newText(dict("confirm"), myapp.newFontBold, 18, {1, 1, 1, 1}));
@@ -155,7 +152,7 @@ void BranchList::build() {
 
 void BranchList::loadBranches() {
     rt().natives().setActivityIndicator(true);
-    m_requests.add(api::getBranch(branchListParams(), [weak = weakSelf()](const json& answer) {
+    m_requests.add(api::getBranch(branchListParams(), [weak = engine::weakSelf(this)](const json& answer) {
         rt().natives().setActivityIndicator(false);
         auto self = weak.lock();
         if (!self || !self->m_list || !hasStatus(answer, "success")) return;  // the rows stay
@@ -196,7 +193,7 @@ void BranchList::confirm() {
 }
 
 void BranchList::scanToBookmark() {
-    scanner().scan([weak = weakSelf()](const std::optional<std::string>& text) {
+    scanner().scan([weak = engine::weakSelf(this)](const std::optional<std::string>& text) {
         auto self = weak.lock();
         if (self && text) self->bookmarkByQr(*text);  // a closed scanner bookmarks nothing
     });

@@ -33,7 +33,6 @@ public:
     void bookmarkByQr(const std::string& scanned);
 
 private:
-    std::weak_ptr<BranchList> weakSelf();
     void build();
     void loadBranches();
     void renderRow(const engine::RowRenderEvent& e);

@@ -5,6 +5,7 @@
 #include "class/myapp.h"
 #include "class/ui_text.h"
 #include "engine/image.h"
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/widgets/table_view.h"
 #include "lib_language.h"
@@ -87,7 +88,7 @@ void BranchList::renderRow(const engine::RowRenderEvent& e) {
     group.insert(tick);
     // The faint ring takes the taps, ticked or not: the tick over it takes none.
     ring->setTestName("tick-" + std::to_string(index + 1));
-    ring->setTapListener([weak = weakSelf(), index](const engine::TapEvent&) {
+    ring->setTapListener([weak = engine::weakSelf(this), index](const engine::TapEvent&) {
         if (auto self = weak.lock()) self->flipTick(index);
         return true;
     });

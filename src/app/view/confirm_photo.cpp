@@ -7,6 +7,7 @@
 #include "class/myapp.h"
 #include "class/ui_text.h"
 #include "engine/image.h"
+#include "engine/lifetime.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
@@ -36,10 +37,6 @@ std::string sceneParam(const nlohmann::json& params, const char* field) {
 }
 
 }  // namespace
-
-std::weak_ptr<ConfirmPhoto> ConfirmPhoto::weakSelf() {
-    return std::static_pointer_cast<ConfirmPhoto>(shared_from_this());
-}
 
 void ConfirmPhoto::show(const engine::SceneEvent& event) {
     if (event.phase != engine::ScenePhase::Will) return;
@@ -96,7 +93,7 @@ void ConfirmPhoto::build() {
     auto label = newText(dict("confirm"), myapp.newFontBold, 16, {1, 1, 1, 1});
     label->setPosition(button->x(), button->y());
     v.insert(label);
-    onTouchEnded(button, [weak = weakSelf()] {
+    onTouchEnded(button, [weak = engine::weakSelf(this)] {
         if (auto self = weak.lock()) self->confirm();
     });
 
@@ -106,7 +103,7 @@ void ConfirmPhoto::build() {
     back->setPosition(16, h - kBarHeight / 2);
     back->setHitTestable(true);
     v.insert(back);
-    onTouchEnded(back, [weak = weakSelf()] {
+    onTouchEnded(back, [weak = engine::weakSelf(this)] {
         auto self = weak.lock();
         if (!self) return;
         rt().scenes().gotoScene(sceneParam(self->m_params, "backTo"),
@@ -127,14 +124,15 @@ void ConfirmPhoto::confirm() {
                             runtime.assets().pathOf(saved, engine::Folder::Cache)))
         console().print("confirmPhoto: could not save \"" + saved + "\"");
     runtime.natives().setActivityIndicator(true);
-    m_leave = runtime.timers().performWithDelay(kSavingMs, [weak = weakSelf()](const engine::TimerEvent&) {
-        rt().natives().setActivityIndicator(false);
-        auto self = weak.lock();
-        if (!self) return;
-        rt().scenes().gotoScene(
-            sceneParam(self->m_params, "nextTo"),
-            {.effect = engine::SceneEffect::SlideLeft, .time = kChangeMs, .params = self->m_params});
-    });
+    m_leave = runtime.timers().performWithDelay(
+        kSavingMs, [weak = engine::weakSelf(this)](const engine::TimerEvent&) {
+            rt().natives().setActivityIndicator(false);
+            auto self = weak.lock();
+            if (!self) return;
+            rt().scenes().gotoScene(
+                sceneParam(self->m_params, "nextTo"),
+                {.effect = engine::SceneEffect::SlideLeft, .time = kChangeMs, .params = self->m_params});
+        });
 }
 
 }  // namespace app

@@ -23,7 +23,6 @@ public:
     void confirm();
 
 private:
-    std::weak_ptr<ConfirmPhoto> weakSelf();
     void build();
 
     nlohmann::json m_params;

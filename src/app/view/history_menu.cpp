@@ -8,6 +8,7 @@
 #include "class/ui.h"
 #include "class/ui_text.h"
 #include "engine/image.h"
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
 #include "engine/widgets/table_view.h"
@@ -42,10 +43,6 @@ double walletFigure(const nlohmann::json& wallet, const char* name) {
 std::string balanceLine(const nlohmann::json& member) {
     auto wallet = member.is_object() && member.contains("wallet") ? member["wallet"] : nlohmann::json();
     return "฿" + numberText(walletFigure(wallet, "credit") + walletFigure(wallet, "bonus")) + ".00";
-}
-
-std::weak_ptr<HistoryMenu> HistoryMenu::weakSelf() {
-    return std::static_pointer_cast<HistoryMenu>(shared_from_this());
 }
 
 void HistoryMenu::show(const engine::SceneEvent& event) {
@@ -114,7 +111,7 @@ void HistoryMenu::build() {
     o.rowColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
     o.lineColor = myapp.grey2;
     o.onRowRender = renderHistoryRow;
-    o.listener = [weak = weakSelf()](const engine::TableViewEvent& e) {
+    o.listener = [weak = engine::weakSelf(this)](const engine::TableViewEvent& e) {
         auto self = weak.lock();
         if (self && self->m_list && self->m_pull.onEvent(e, *self->m_list)) self->loadHistory();
     };
@@ -127,18 +124,19 @@ void HistoryMenu::build() {
 }
 
 void HistoryMenu::readMember() {
-    m_requests.add(api::getMemberInfo(memberReadParams("member_id"), [weak = weakSelf()](const json& answer) {
-        auto self = weak.lock();
-        const json* member = successRecord(answer);
-        if (!self || !member) return;  // the first figure stays
-        myapp.MemberInfo = *member;
-        if (self->m_balance) self->m_balance->setText(balanceLine(*member));
-    }));
+    m_requests.add(api::getMemberInfo(memberReadParams("member_id"),
+                                      [weak = engine::weakSelf(this)](const json& answer) {
+                                          auto self = weak.lock();
+                                          const json* member = successRecord(answer);
+                                          if (!self || !member) return;  // the first figure stays
+                                          myapp.MemberInfo = *member;
+                                          if (self->m_balance) self->m_balance->setText(balanceLine(*member));
+                                      }));
 }
 
 void HistoryMenu::loadHistory() {
     rt().natives().setActivityIndicator(true);
-    m_requests.add(api::accHistory(memberIdAndType(), [weak = weakSelf()](const json& answer) {
+    m_requests.add(api::accHistory(memberIdAndType(), [weak = engine::weakSelf(this)](const json& answer) {
         rt().natives().setActivityIndicator(false);
         auto self = weak.lock();
         if (!self || !self->m_list) return;

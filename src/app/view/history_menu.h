@@ -25,7 +25,6 @@ public:
     void hide(const engine::SceneEvent& event) override;
 
 private:
-    std::weak_ptr<HistoryMenu> weakSelf();
     void build();
     void readMember();
     void loadHistory();

@@ -11,6 +11,7 @@
 #include "class/ui.h"
 #include "class/ui_text.h"
 #include "engine/image.h"
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
 #include "lib_api.h"
@@ -130,9 +131,9 @@ void MainTopup::readMember() {
     json params = {{"mem_id", signIn("member_id")},
                    {"mem_token", myapp.session_token ? json(*myapp.session_token) : json()},
                    {"member_type", signIn("mem_type")}};
-    std::weak_ptr<engine::Scene> weak = weak_from_this();
+    auto weak = engine::weakSelf(this);
     m_requests.add(api::getMemberInfo(std::move(params), [weak](const json& answer) {
-        auto self = std::static_pointer_cast<MainTopup>(weak.lock());
+        auto self = weak.lock();
         if (!self || !self->m_figure) return;
         const json* member = successRecord(answer);
         if (!member) return;  // the first figure stays
@@ -148,8 +149,8 @@ void MainTopup::addConfirm() {
     const double y = h - 16 - kConfirmHeight / 2;
     m_confirm = engine::RoundedRect::create(w / 2, y, w - 32, kConfirmHeight, kConfirmHeight / 2);
     m_confirm->setTestName("confirm");
-    m_confirm->setTapListener([weak = weak_from_this()](const engine::TapEvent& e) {
-        auto self = std::static_pointer_cast<MainTopup>(weak.lock());
+    m_confirm->setTapListener([weak = engine::weakSelf(this)](const engine::TapEvent& e) {
+        auto self = weak.lock();
         if (self && e.numTaps == 1) self->tapConfirm();
         return true;
     });

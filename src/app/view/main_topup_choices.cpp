@@ -5,6 +5,7 @@
 #include "class/myapp.h"
 #include "class/ui_text.h"
 #include "engine/image.h"
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
 #include "lib_language.h"
@@ -76,8 +77,8 @@ double MainTopup::addMethods(double top) {
         v.insert(label);
         auto area =
             touchArea(v, x, y, kTileWidth, kTileHeight, std::string("method-") + std::to_string(method.id));
-        onTouchEnded(area, [weak = weak_from_this(), id = method.id] {
-            if (auto self = std::static_pointer_cast<MainTopup>(weak.lock())) self->touchMethod(id);
+        onTouchEnded(area, [weak = engine::weakSelf(this), id = method.id] {
+            if (auto self = weak.lock()) self->touchMethod(id);
         });
         m_tiles.push_back(std::move(tile));
     }
@@ -109,8 +110,8 @@ double MainTopup::addAmounts(double top) {
         chip.label->setPosition(x, y);
         v.insert(chip.label);
         auto area = touchArea(v, x, y, chipWidth, kChipHeight, "amount-" + std::to_string(amount));
-        onTouchEnded(area, [weak = weak_from_this(), amount] {
-            if (auto self = std::static_pointer_cast<MainTopup>(weak.lock())) self->touchAmount(amount);
+        onTouchEnded(area, [weak = engine::weakSelf(this), amount] {
+            if (auto self = weak.lock()) self->touchAmount(amount);
         });
         m_chips.push_back(std::move(chip));
     }

@@ -8,6 +8,7 @@
 #include "class/ui.h"
 #include "class/ui_text.h"
 #include "engine/image.h"
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/widgets/scroll_view.h"
 #include "lib_api.h"
@@ -97,9 +98,9 @@ void TopupBill::requestBill() {
     params["amount"] = myapp.topupValue;
     params["paymenttype"] = m_paymenttype;
     rt().natives().setActivityIndicator(true);
-    std::weak_ptr<engine::Scene> weak = weak_from_this();
+    auto weak = engine::weakSelf(this);
     m_requests.add(api::reqPayment(std::move(params), [weak](const json& answer) {
-        auto self = std::static_pointer_cast<TopupBill>(weak.lock());
+        auto self = weak.lock();
         if (!self || !self->m_body) return;
         rt().natives().setActivityIndicator(false);
         auto values = answer.is_object() ? answer.find("ResultValues") : answer.end();
@@ -164,11 +165,11 @@ void TopupBill::showBill(const json& record) {
     if (link == record.end() || !link->is_string()) return;  // no picture to show
     m_file = std::string(l.filePrefix) + std::to_string(static_cast<int64_t>(wallNow())) + ".jpg";
     std::weak_ptr<engine::Group> weakCard = m_card;
-    std::weak_ptr<engine::Scene> weak = weak_from_this();
+    auto weak = engine::weakSelf(this);
     m_requests.add(loadImage(
         *link, m_file,
         [weak, weakCard](const DownloadEvent& e) {
-            auto self = std::static_pointer_cast<TopupBill>(weak.lock());
+            auto self = weak.lock();
             auto card = weakCard.lock();
             if (e.phase != "ended" || e.isError || !self || !card || card->removed()) return;
             self->showPicture(*card, e.fileName);

@@ -11,6 +11,7 @@
 #include "class/ui.h"
 #include "class/ui_text.h"
 #include "engine/image.h"
+#include "engine/lifetime.h"
 #include "engine/natives.h"
 #include "engine/runtime.h"
 #include "engine/transitions.h"
@@ -41,10 +42,6 @@ std::string noteText() {
 }
 
 }  // namespace
-
-std::weak_ptr<TopupCreditcard> TopupCreditcard::weakSelf() {
-    return std::static_pointer_cast<TopupCreditcard>(shared_from_this());
-}
 
 void TopupCreditcard::show(const engine::SceneEvent& event) {
     if (event.phase != engine::ScenePhase::Will) return;
@@ -133,13 +130,13 @@ void TopupCreditcard::build() {
     m_scroll->insert(m_note);
 
     m_card = CreditCard::create(
-        [weak = weakSelf()] {
+        [weak = engine::weakSelf(this)] {
             if (auto self = weak.lock()) self->restart(true);
         },
-        [weak = weakSelf()](bool ok) {
+        [weak = engine::weakSelf(this)](bool ok) {
             if (auto self = weak.lock()) self->paid(ok);
         });
-    m_card->checkExistingCard([weak = weakSelf()](int form) {
+    m_card->checkExistingCard([weak = engine::weakSelf(this)](int form) {
         if (auto self = weak.lock()) self->placeBlock(form);
     });
 }

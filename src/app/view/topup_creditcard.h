@@ -26,7 +26,6 @@ public:
     void hide(const engine::SceneEvent& event) override;
 
 private:
-    std::weak_ptr<TopupCreditcard> weakSelf();
     void build();
     void placeBlock(int form);
     // The screen again from the start; the scene manager does not re-enter the current scene,

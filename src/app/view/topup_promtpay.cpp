@@ -3,6 +3,7 @@
 
 #include "class/myapp.h"
 #include "engine/group.h"
+#include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/widgets/button.h"
 #include "lib_language.h"
@@ -37,8 +38,8 @@ double TopupPromtpay::fillBody(engine::Group& card, const nlohmann::json&, doubl
                .font = myapp.mainFontBold,
                .fontSize = 15,
                .labelColor = {{1, 1, 1, 1}, {1, 1, 1, 0.6f}},
-               .onRelease = [weak = weak_from_this()](const engine::ButtonEvent&) {
-                   if (auto self = std::static_pointer_cast<TopupPromtpay>(weak.lock())) self->save();
+               .onRelease = [weak = engine::weakSelf(this)](const engine::ButtonEvent&) {
+                   if (auto self = weak.lock()) self->save();
                }});
     button->setPosition(w / 2, m_qrTop + qrSize() + kGap + 20);
     card.insert(button);
