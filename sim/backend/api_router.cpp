@@ -76,6 +76,8 @@ int httpStatus(Text text) {
             return 405;
         case Text::TooLarge:
             return 413;
+        case Text::TooManyAttempts:
+            return 429;
         case Text::ServerError:
             return 500;
         default:

@@ -65,7 +65,8 @@ bool Backend::start(quint16 port, bool reset, QString* error) {
         createSchema(*m_db);
         // It holds password hashes and token digests; SQLite gives its journals the same mode.
         if (!makePrivateFile(databasePath)) throw std::runtime_error("cannot protect the database file");
-        m_context = std::make_unique<Context>(Context{*m_db, m_clock, m_config, m_vault, m_outbox, {}});
+        m_context = std::make_unique<Context>(
+            Context{*m_db, m_clock, m_config, m_vault, m_outbox, m_signInLimits, {}});
         m_context->passwords = m_passwords.get();
         m_server =
             std::make_unique<http::Server>([this](const http::Request& request, http::Responder responder) {

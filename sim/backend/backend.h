@@ -4,6 +4,7 @@
 #include <memory>
 #include "sim/backend/context.h"
 #include "sim/backend/outbox.h"
+#include "sim/backend/sign_in_limits.h"
 
 namespace sim::http {
 class Server;
@@ -53,6 +54,7 @@ private:
     gateway::Vault& m_vault;
     BackendConfig m_config;
     Outbox m_outbox;
+    SignInLimits m_signInLimits;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Context> m_context;
     std::unique_ptr<http::Server> m_server;

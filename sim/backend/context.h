@@ -1,5 +1,5 @@
-// What every endpoint handler may reach: the database, the world's clock, the settings and the
-// gateway's token vault.
+// What every endpoint handler may reach: the database, the world's clock, the settings, the
+// gateway's token vault, the mail outbox and the sign-in limits.
 #pragma once
 #include <QString>
 #include <cstdint>
@@ -25,6 +25,7 @@ namespace sim::backend {
 class Database;
 class Outbox;
 class PasswordWork;
+class SignInLimits;
 
 struct BackendConfig {
     std::string authKey;
@@ -45,6 +46,7 @@ struct Context {
     const BackendConfig& config;
     gateway::Vault& vault;
     Outbox& outbox;
+    SignInLimits& signInLimits;
     std::string apiBase;  // "http://127.0.0.1:PORT/apis/", known once the server listens
     // Operator endpoints that other parts of the world add (the machines' faults); nothing
     // when the path is not theirs.

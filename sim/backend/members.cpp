@@ -1,6 +1,8 @@
 // Sign-in, registration, the member record, passwords, language and profile picture. Hashing
 // and checking a password is slow on purpose, so those endpoints are staged: they read and
 // check first, the password work runs off the request thread, and the rest writes and answers.
+// Password sign-ins and reset requests that keep failing are refused for a while
+// (sign_in_limits.h); a Facebook sign-in brings no password to guess and has no limit.
 #include <QFileInfo>
 #include <algorithm>
 #include <memory>
@@ -9,6 +11,7 @@
 #include "sim/backend/endpoints.h"
 #include "sim/backend/outbox.h"
 #include "sim/backend/sessions.h"
+#include "sim/backend/sign_in_limits.h"
 #include "sim/backend/version.h"
 
 namespace sim::backend {
@@ -26,6 +29,27 @@ bool storedPictureName(const std::string& name) {
     return name.size() == kDigits + kSuffix.size() && name.ends_with(kSuffix) &&
            std::all_of(name.begin(), name.begin() + kDigits,
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Sign-ins count per member, so that a username and the e-mail address of one member share their
+// tries; a login that names nobody counts as typed.
+std::string loginKey(const std::optional<Member>& member, const std::string& typed) {
+    return member ? "login member " + std::to_string(member->id) : "login name " + foldedKey(typed);
+}
+
+// Reset requests count per e-mail address the new password would go to, or as typed.
+std::string resetKey(const std::optional<Member>& member, const std::string& typed) {
+    return "reset " + foldedKey(member && !member->email.empty() ? member->email : typed);
+}
+
+void refuseWhileLocked(Call& call, const std::string& key) {
+    if (const int64_t seconds = call.ctx.signInLimits.lockedFor(key, call.ctx.now()))
+        refuse(Text::TooManyAttempts, std::to_string((seconds + 59) / 60));
+}
+
+[[noreturn]] void refuseAttempt(Call& call, const std::string& key, Text text) {
+    call.ctx.signInLimits.recordFailure(key, call.ctx.now());
+    refuse(text);
 }
 
 Staged answerNow(json answer) {
@@ -131,21 +155,26 @@ Staged usernameLogin(Call& call) {
     const std::string& username = call.text("username");
     const std::string& password = call.text("password");
     auto member = findMemberByLogin(call.ctx.db, username);
-    if (!member) refuse(Text::LoginFailed);
-    call.setMember(*member);
+    const std::string key = loginKey(member, username);
+    if (member) call.setMember(*member);
+    refuseWhileLocked(call, key);
+    if (!member) refuseAttempt(call, key, Text::LoginFailed);
     auto check = passwordCheck(call, *member, password);
     return {[check] { check->run(); },
-            [check, member = *member](Call& call) {
+            [check, key, member = *member](Call& call) {
+                // Tries that ran alongside this one may have used up the count meanwhile.
+                refuseWhileLocked(call, key);
                 Transaction tx(call.ctx.db);
                 if (!passwordMatched(call, member, *check)) {
                     if (member.passwordHash.empty() && !member.facebookid.empty())
-                        refuse(Text::FacebookAccount);
-                    refuse(Text::LoginFailed);
+                        refuseAttempt(call, key, Text::FacebookAccount);
+                    refuseAttempt(call, key, Text::LoginFailed);
                 }
                 rememberDevice(call, member.id);
                 const std::string token = openSession(call.ctx.db, member.id, call.ctx.now());
                 json answer = call.success(Text::LoginOk, json::array({loginRecord(call, member, token)}));
                 tx.commit();
+                call.ctx.signInLimits.clear(key);
                 return answer;
             }};
 }
@@ -207,16 +236,21 @@ json getMemberInfo(Call& call) {
 }
 
 Staged forgotPassword(Call& call) {
-    auto member = findMemberByLogin(call.ctx.db, call.text("username"));
-    if (!member) refuse(Text::UnknownUsername);
-    call.setMember(*member);
-    if (member->passwordHash.empty() || member->email.empty()) refuse(Text::FacebookAccount);
+    const std::string& typed = call.text("username");
+    auto member = findMemberByLogin(call.ctx.db, typed);
+    const std::string key = resetKey(member, typed);
+    if (member) call.setMember(*member);
+    refuseWhileLocked(call, key);
+    if (!member) refuseAttempt(call, key, Text::UnknownUsername);
+    if (member->passwordHash.empty() || member->email.empty())
+        refuseAttempt(call, key, Text::FacebookAccount);
 
     const std::string temporary = randomText(10, kAlnum);
     auto hash = std::make_shared<std::string>();
     return {
         [hash, temporary, strength = call.ctx.config.hashing] { *hash = hashPassword(temporary, strength); },
-        [hash, temporary, member = *member](Call& call) {
+        [hash, temporary, key, member = *member](Call& call) {
+            call.ctx.signInLimits.clear(key);
             call.ctx.db.run("UPDATE members SET reset_hash = ?, reset_expires = ? WHERE id = ?",
                             {*hash, call.ctx.now() + kResetValidSeconds, member.id});
             const bool thai = call.lang == Lang::Th;

@@ -37,6 +37,9 @@ Phrase phrase(Text text) {
             return {"Done.", "ดำเนินการเรียบร้อยแล้ว"};
         case Text::LoginFailed:
             return {"Incorrect username or password.", "ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"};
+        case Text::TooManyAttempts:
+            return {"Too many failed attempts. Please try again in %1 min.",
+                    "ลองผิดหลายครั้งเกินไป กรุณาลองใหม่อีกครั้งใน %1 นาที"};
         case Text::LoginOk:
             return {"Signed in successfully.", "เข้าสู่ระบบสำเร็จ"};
         case Text::FacebookAccount:

@@ -22,6 +22,7 @@ enum class Text {
     ServerError,
     Done,
     LoginFailed,
+    TooManyAttempts,
     LoginOk,
     FacebookAccount,
     UsernameTaken,
