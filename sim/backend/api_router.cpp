@@ -86,7 +86,11 @@ int httpStatus(Text text) {
 }
 
 http::Reply failReply(Text text, Lang lang, const std::string& detail = {}) {
-    return jsonReply(failAnswer(say(text, lang, detail)), httpStatus(text));
+    json answer = failAnswer(say(text, lang, detail));
+    // The mark the app signs out on. A wrong authorization key is the app's setting, not the
+    // member's session, and has none.
+    if (text == Text::BadToken) answer["error"] = "invalid_token";
+    return jsonReply(answer, httpStatus(text));
 }
 
 const Endpoint* findEndpoint(const QString& name) {
@@ -96,9 +100,10 @@ const Endpoint* findEndpoint(const QString& name) {
     return nullptr;
 }
 
-// The member named by mem_token, who must also be the mem_id the call is about.
+// The member named by a mem_token that has not expired nor been revoked, who must also be the
+// mem_id the call is about.
 void admitMember(Call& call) {
-    const auto memberId = memberOfToken(call.ctx.db, call.textOr("mem_token", ""));
+    const auto memberId = memberOfToken(call.ctx.db, call.textOr("mem_token", ""), call.ctx.now());
     auto member = memberId ? findMember(call.ctx.db, *memberId) : std::nullopt;
     if (!member) refuse(Text::BadToken);
     call.setMember(*member);

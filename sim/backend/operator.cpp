@@ -1,14 +1,16 @@
 // The operator's side of the world, for demos and tests: list payments, mark a PromptPay or
 // counter payment paid (as the bank's or counter's notice would: once, and only while it has not
-// expired), and read the sent e-mails.
+// expired), read the sent e-mails, and revoke a member's tokens (a lost phone).
 // Guarded by the operator's own key: every app carries the API's key, and with it anyone could
 // read the temporary passwords mailed out or mark their own top-up paid.
 #include <QStringList>
 #include "sim/backend/database.h"
+#include "sim/backend/member.h"
 #include "sim/backend/money.h"
 #include "sim/backend/outbox.h"
 #include "sim/backend/payment.h"
 #include "sim/backend/routes.h"
+#include "sim/backend/sessions.h"
 #include "sim/util/bangkok_time.h"
 #include "sim/util/secrets.h"
 
@@ -69,6 +71,16 @@ http::Reply listMail(const Context& ctx) {
     return jsonReply({{"Status", "success"}, {"ResultValues", list}});
 }
 
+// Every device of the member is signed out at its next request.
+http::Reply revokeTokens(Context& ctx, const std::string& login) {
+    const auto member = findMemberByLogin(ctx.db, login);
+    if (!member) return fail("Unknown member " + login, 404);
+    const int revoked = closeSessions(ctx.db, member->id);
+    return jsonReply({{"Status", "success"},
+                      {"Message", "Every token of " + member->username + " was revoked."},
+                      {"revoked", revoked}});
+}
+
 }  // namespace
 
 http::Reply serveOperator(Context& ctx, const http::Request& request, const QString& path) {
@@ -82,6 +94,9 @@ http::Reply serveOperator(Context& ctx, const http::Request& request, const QStr
         return markPaid(ctx, parts[1].toStdString());
     }
     if (path == "mail" && request.method == "GET") return listMail(ctx);
+    if (parts.size() == 3 && parts[0] == "members" && parts[2] == "revoke" && request.method == "POST") {
+        return revokeTokens(ctx, parts[1].toStdString());
+    }
     if (ctx.operatorExtension)
         if (auto reply = ctx.operatorExtension(request, path)) return *reply;
     return fail("Unknown operator endpoint " + path.toStdString(), 404);

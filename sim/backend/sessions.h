@@ -1,5 +1,6 @@
-// Member tokens: long random values handed out at sign-in. Only their digests are stored, so
-// the database alone never lets anyone act as a member.
+// Member tokens: long random values handed out at sign-in, good for kSessionSeconds on the
+// world's clock. Only their digests are stored, so the database alone never lets anyone act as
+// a member.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -9,13 +10,15 @@ namespace sim::backend {
 
 class Database;
 
-// A new token for the member (within the caller's transaction); the member's oldest tokens
-// beyond the last kMaxSessions are dropped.
-std::string openSession(Database& db, int64_t memberId, int64_t now);
-// Every token of the member stops working.
-void closeSessions(Database& db, int64_t memberId);
-std::optional<int64_t> memberOfToken(Database& db, const std::string& token);
-
 inline constexpr int kMaxSessions = 20;
+inline constexpr int64_t kSessionSeconds = 30 * 24 * 3600;
+
+// A new token for the member (within the caller's transaction); the member's expired tokens and
+// the oldest beyond the last kMaxSessions are dropped.
+std::string openSession(Database& db, int64_t memberId, int64_t now);
+// Every token of the member stops working; how many there were.
+int closeSessions(Database& db, int64_t memberId);
+// The member of a token that has not expired at `now`.
+std::optional<int64_t> memberOfToken(Database& db, const std::string& token, int64_t now);
 
 }  // namespace sim::backend

@@ -18,6 +18,7 @@ TEST_F(ApiRouterTest, AWrongOrMissingKeyGetsNoData) {
         EXPECT_EQ(answer["Status"], "fail");
         EXPECT_FALSE(answer["Message"].get<std::string>().empty());
         EXPECT_TRUE(answer["ResultValues"].empty());
+        EXPECT_FALSE(answer.contains("error"));  // a wrong key signs no member out
     }
 }
 
@@ -31,6 +32,7 @@ TEST_F(ApiRouterTest, MemberEndpointsRefuseAMissingOrWrongToken) {
             const HttpResult result = post(endpoint, params);
             EXPECT_EQ(result.status, 401) << endpoint;
             EXPECT_EQ(result.asJson()["Status"], "fail") << endpoint;
+            EXPECT_EQ(result.asJson()["error"], "invalid_token") << endpoint;
             EXPECT_TRUE(result.asJson()["ResultValues"].empty()) << endpoint;
         }
     }
