@@ -10,6 +10,7 @@
 #include "lib_runtime.h"
 #include "lib_util_format.h"
 #include "lib_util_text.h"
+#include "sign_out.h"
 
 namespace app {
 
@@ -45,7 +46,21 @@ void networkFailure(const ApiCallback& callback) {
     callback(failureRecord());
 }
 
-void handleResponse(const engine::HttpResponse& r, const ApiCallback& callback) {
+// The back-end's mark of a token it no longer takes (expired or revoked), given for the token the
+// app holds now. A refusal of an older token, or of none, is an ordinary failure answer.
+bool refusesHeldToken(const engine::HttpResponse& r, const json& answer, const std::string& sentToken) {
+    const auto mark = answer.find("error");
+    return r.status == 401 && mark != answer.end() && *mark == "invalid_token" && !sentToken.empty() &&
+           myapp.session_token == sentToken;
+}
+
+std::string tokenSent(const json& params) {
+    const auto token = params.find("mem_token");  // end() of anything but a record
+    return token != params.end() && token->is_string() ? token->get<std::string>() : "";
+}
+
+void handleResponse(const engine::HttpResponse& r, const std::string& sentToken,
+                    const ApiCallback& callback) {
     switch (r.outcome) {
         case engine::HttpOutcome::NetworkError:
         case engine::HttpOutcome::Timeout:
@@ -64,6 +79,11 @@ void handleResponse(const engine::HttpResponse& r, const ApiCallback& callback) 
     if (!answer.is_object()) {
         rt().natives().setActivityIndicator(false);
         callback(failureRecord());
+        return;
+    }
+    if (refusesHeldToken(r, answer, sentToken)) {
+        // Signing out cancels every request, this one's callback with them.
+        endRefusedSession();
         return;
     }
     if (answer.contains("error")) rt().natives().setActivityIndicator(false);
@@ -109,8 +129,9 @@ Request apiCall(const std::string& endpoint, const json& params, ApiCallback cal
     console().print("Call URI = " + request.url + " " + request.method + " Authorization: *** " +
                     maskedParams(params));
     auto cb = callback ? std::move(callback) : ApiCallback([](const json&) {});
-    return trackRequest(
-        http().request(std::move(request), [cb](const engine::HttpResponse& r) { handleResponse(r, cb); }));
+    return trackRequest(http().request(
+        std::move(request),
+        [cb, token = tokenSent(params)](const engine::HttpResponse& r) { handleResponse(r, token, cb); }));
 }
 
 }  // namespace app

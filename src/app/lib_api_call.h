@@ -1,6 +1,8 @@
 // `apiCall`: the one request function of the back-end client. A form-encoded POST to a named
 // endpoint; network failures are reported here, every other outcome goes to the callback, which
-// is called exactly once.
+// is called exactly once. The one exception: when the back-end refuses the session's token
+// (HTTP 401 with `error` "invalid_token" for the `mem_token` the app holds), the app signs out,
+// which cancels every request, this one included.
 #pragma once
 #include <functional>
 #include <string>

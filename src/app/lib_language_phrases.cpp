@@ -172,6 +172,9 @@ constexpr Phrase kPhrases[] = {
     {"seconds_ago", "seconds ago", "วินาทีที่แล้ว"},
     {"secure_transaction_by_omise", "Payments secured by Omise", "ชำระเงินอย่างปลอดภัยด้วย Omise"},
     {"select_lang", "Choose your language", "เลือกภาษา"},
+    // The back-end no longer takes the member's token (it expired or was revoked).
+    {"session_ended", "Your session has ended. Please sign in again.",
+     "เซสชันของคุณสิ้นสุดแล้ว กรุณาลงชื่อเข้าใช้อีกครั้ง"},
     {"sorry", "Sorry", "ขออภัย"},
     {"sorry_not_enough_deal", "Sorry, you don't have enough points for this deal.",
      "ขออภัย คะแนนสะสมของคุณไม่พอสำหรับดีลนี้"},

@@ -153,7 +153,7 @@ std::vector<std::string> requiredKeys() {
         "paysuccess", "please_fill_data", "please_take_photo", "please_update_version", "process_incomplete",
         "promtpaycon", "promtpaymed", "qdrycon", "qr_code_not_match", "qrscan", "quickdrywarnh",
         "quickwashwarnh", "qwashcon", "register", "reset_your_password", "save", "savebtn", "scanbarcode",
-        "scanqr", "seconds_ago", "secure_transaction_by_omise", "select_lang", "sorry",
+        "scanqr", "seconds_ago", "secure_transaction_by_omise", "select_lang", "session_ended", "sorry",
         "sorry_not_enough_deal", "status_busy", "success", "take_from_camera", "thai", "this_moment",
         "time_unit", "topup_creditcard", "topupconH", "topupmethod", "topupnotice", "topuppromtpay", "tranid",
         "tryagain1", "upload_photo_fail", "usedmachine", "user_language", "user_name", "user_type",

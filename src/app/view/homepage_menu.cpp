@@ -19,8 +19,7 @@
 #include "lib_api.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
-#include "lib_util_avatar.h"
-#include "lib_util_channels.h"
+#include "sign_out.h"
 
 namespace app {
 
@@ -91,19 +90,6 @@ void chooseLanguage() {
             else dropBannerSlider();  // the language and the page stay
         },
         options);
-}
-
-void signOut() {
-    cancelAllRequests();  // no answer of the signed-out member may arrive after this
-    unsubcribeAll();
-    myapp.MemberInfo = json::object();
-    removeSignInKeys();
-    forgetAvatar();
-    myapp.session_token.reset();
-    auto& scenes = rt().scenes();
-    scenes.removeHidden();
-    myapp.Dashboard.reset();
-    scenes.gotoScene("landing", {.effect = engine::SceneEffect::ZoomOutInFade, .time = 400});
 }
 
 }  // namespace
