@@ -19,9 +19,12 @@ void SignInLimits::recordFailure(const std::string& key, int64_t now) {
     attempts.failures.clear();
 }
 
-// Keys with no failure left in the window and no lock, so that a stream of made-up usernames
-// holds memory for ten minutes at most.
+// Drops keys with no failure left in the window and no lock, once a minute at most, so that a
+// stream of made-up usernames holds memory for eleven minutes at most and costs no scan per try.
 void SignInLimits::forgetSettled(int64_t now) {
+    constexpr int64_t kEverySeconds = 60;
+    if (now < m_settledAt + kEverySeconds) return;
+    m_settledAt = now;
     std::erase_if(m_keys, [now](const auto& entry) {
         const Attempts& a = entry.second;
         return a.lockedUntil <= now &&

@@ -31,6 +31,7 @@ private:
     void forgetSettled(int64_t now);
 
     std::unordered_map<std::string, Attempts> m_keys;
+    int64_t m_settledAt = 0;  // when forgetSettled last looked through every key
 };
 
 // A typed username or e-mail address as a key: ASCII letters folded to lower case, the way the
