@@ -4,6 +4,7 @@
 #include "class/db.h"
 #include "class/myapp.h"
 #include "class/popup_mod.h"
+#include "class/previewAsset.h"
 #include "engine/runtime.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
@@ -26,6 +27,7 @@ void signOut() {
     auto& scenes = runtime.scenes();
     scenes.removeHidden();
     myapp.Dashboard.reset();
+    closePaymentPreview();  // after the dashboard went, which it would reload
     scenes.gotoScene("landing", {.effect = engine::SceneEffect::ZoomOutInFade, .time = 400});
 }
 

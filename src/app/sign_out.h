@@ -4,9 +4,9 @@
 
 namespace app {
 
-// Cancels every request, leaves every machine channel, closes the popups and the activity
-// indicator, removes the sign-in keys, the member record, the token and the avatar, discards
-// the hidden screens and goes to `landing`, which then shows the welcome view.
+// Cancels every request, leaves every machine channel, closes the popups, the payment preview
+// and the activity indicator, removes the sign-in keys, the member record, the token and the
+// avatar, discards the hidden screens and goes to `landing`, which then shows the welcome view.
 void signOut();
 
 // The back-end refused the session's token: signs out and tells the member why, in one alert

@@ -48,6 +48,17 @@ TEST(SessionEndScenario, ARevokedTokenSignsTheAppOutAtTheNextRequestAndTheMember
     ASSERT_NO_FATAL_FAILURE(expectSignedOutCleanly(app));
 
     app.signIn("demo", "demo1234");
+    ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "scan"}}));  // the payment preview of ARI001
+    ASSERT_TRUE(app.ok({{"cmd", "scan"}, {"text", "FROTHLY-ARI001"}}));
+    ASSERT_TRUE(app.ok({{"cmd", "waitFor"}, {"text", "No. 001"}, {"timeout_ms", 3000}}));
+    ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 1000}}));  // the machine answers its ping
+    ASSERT_NO_FATAL_FAILURE(revokeDemo(app));
+    ASSERT_TRUE(app.ok({{"cmd", "tap"}, {"name", "preview-pay"}}));
+    ASSERT_NO_FATAL_FAILURE(expectSignedOutCleanly(app));
+    EXPECT_FALSE(app.showsNamed("previewAsset"));
+    EXPECT_FALSE(app.send({{"cmd", "state"}, {"field", "popupShow"}})["value"].get<bool>());
+
+    app.signIn("demo", "demo1234");
     EXPECT_GT(app.send({{"cmd", "state"}, {"field", "MemberInfo"}})["value"].value("wallet", json()).size(),
               0u);
 }

@@ -81,6 +81,8 @@ public:
         : m_record(std::move(record)), m_mode(mode), m_channel(channelName(m_record)) {}
 
     void open();
+    // Every way out: the timers stop, the channel is left, the card goes, the dashboard reloads.
+    void close(std::optional<int> reloadMode);
     std::shared_ptr<engine::Group> card() const { return m_card.group; }
 
 private:
@@ -89,7 +91,6 @@ private:
     void scanned(const std::optional<std::string>& text);
     void pay();
     void paid(const json& answer);
-    void close(std::optional<int> reloadMode);
     std::string mac() const { return m_record.value("device_macaddress", std::string()); }
     std::string payLabel() const;
     std::function<void()> weakly(std::function<void(Preview&)> fn);
@@ -213,7 +214,6 @@ void Preview::paid(const json& answer) {
         });
 }
 
-// Every way out: the timers stop, the channel is left, the card goes, the dashboard reloads.
 void Preview::close(std::optional<int> reloadMode) {
     if (m_closed) return;
     m_closed = true;
@@ -240,6 +240,10 @@ std::shared_ptr<engine::Group> previewAsset::create(const json& record, int mode
     openPreview() = preview;
     preview->open();
     return preview->card();
+}
+
+void closePaymentPreview() {
+    if (auto preview = openPreview()) preview->close(std::nullopt);
 }
 
 }  // namespace app

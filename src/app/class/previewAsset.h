@@ -25,4 +25,7 @@ public:
     std::shared_ptr<engine::Group> create(const json& record, int mode) const;
 };
 
+// Closes the open preview, if any, as its close button does; sign-out leaves none behind.
+void closePaymentPreview();
+
 }  // namespace app
