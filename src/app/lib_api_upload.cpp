@@ -2,6 +2,7 @@
 #include "lib_api_upload.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "class/myapp.h"
@@ -22,42 +23,60 @@ namespace {
 
 int g_timeoutMs = 300000;
 
-// The black layer that swallows every touch, its text and its bar, removed together.
-struct UploadOverlay {
-    std::shared_ptr<engine::Group> group;
-    std::shared_ptr<engine::Text> label;
-    std::shared_ptr<engine::ProgressView> bar;
-
-    static UploadOverlay show() {
+// The black layer that swallows every touch, its text and its bar, removed together: at the end
+// of the upload, or when the upload is cancelled (a cancelled request never calls back, and its
+// callbacks, which own this, go). Weak, so that it never outlives the stage it was shown on.
+class UploadOverlay {
+public:
+    static std::shared_ptr<UploadOverlay> show() {
         auto& runtime = rt();
         double w = runtime.stage().contentWidth(), h = runtime.stage().contentHeight();
-        UploadOverlay o;
-        o.group = engine::Group::create();
+        auto group = engine::Group::create();
         auto layer = engine::RectShape::create(w / 2, h / 2, w, h);
         layer->setFillColor({0, 0, 0, 0.8f});
         layer->setTouchListener([](const engine::TouchEvent&) { return true; });
         layer->setTapListener([](const engine::TapEvent&) { return true; });
-        o.group->insert(layer);
-        o.label = engine::Text::create(runtime.assets(), "Uploading",
-                                       {.font = myapp.mainFontBold, .fontSize = 18, .color = {1, 1, 1, 1}});
-        o.label->setPosition(w / 2, h / 2);
-        o.group->insert(o.label);
-        o.bar = engine::ProgressView::create({.width = w * 0.8});
-        o.bar->setPosition(w / 2 - w * 0.4, h / 2 + 24);
-        o.group->insert(o.bar);
-        runtime.stage().overlay()->insert(o.group);
-        return o;
+        group->insert(layer);
+        auto label =
+            engine::Text::create(runtime.assets(), "Uploading",
+                                 {.font = myapp.mainFontBold, .fontSize = 18, .color = {1, 1, 1, 1}});
+        label->setPosition(w / 2, h / 2);
+        group->insert(label);
+        auto bar = engine::ProgressView::create({.width = w * 0.8});
+        bar->setPosition(w / 2 - w * 0.4, h / 2 + 24);
+        group->insert(bar);
+        runtime.stage().overlay()->insert(group);
+        return std::shared_ptr<UploadOverlay>(new UploadOverlay(group, label, bar));
     }
+    UploadOverlay(const UploadOverlay&) = delete;
+    UploadOverlay& operator=(const UploadOverlay&) = delete;
+    ~UploadOverlay() { remove(); }
+
     void progress(int64_t sent, int64_t total) const {
         if (total <= 0) {
             console().print("Upload progress: " + std::to_string(sent));
             return;
         }
         int percent = static_cast<int>(sent * 100 / total);
-        label->setText("Uploading " + std::to_string(percent) + "%");
-        bar->setProgress(static_cast<double>(sent) / static_cast<double>(total));
+        report("Uploading " + std::to_string(percent) + "%",
+               static_cast<double>(sent) / static_cast<double>(total));
     }
-    void remove() const { group->removeSelf(); }
+    void report(const std::string& text, double fraction) const {
+        if (auto label = m_label.lock()) label->setText(text);
+        if (auto bar = m_bar.lock()) bar->setProgress(fraction);
+    }
+    void remove() const {
+        if (auto group = m_group.lock()) group->removeSelf();
+    }
+
+private:
+    UploadOverlay(const std::shared_ptr<engine::Group>& group, const std::shared_ptr<engine::Text>& label,
+                  const std::shared_ptr<engine::ProgressView>& bar)
+        : m_group(group), m_label(label), m_bar(bar) {}
+
+    std::weak_ptr<engine::Group> m_group;
+    std::weak_ptr<engine::Text> m_label;
+    std::weak_ptr<engine::ProgressView> m_bar;
 };
 
 void incompleteAlert() { rt().natives().showAlert(dict("error"), dict("process_incomplete"), {dict("ok")}); }
@@ -74,8 +93,7 @@ void completed(const engine::HttpResponse& r, const UploadOverlay& overlay, cons
         cb(failureRecord());
         return;
     }
-    overlay.label->setText("Uploading 100%");
-    overlay.bar->setProgress(1);
+    overlay.report("Uploading 100%", 1);
     overlay.remove();
     json answer = r.body.empty() ? json() : json::parse(r.body, nullptr, false);
     if (!answer.is_object()) {
@@ -116,8 +134,8 @@ Request uploadImage(const json& params, ApiCallback cb) {
     console().print("Call URI = " + request.url);
     auto overlay = UploadOverlay::show();
     return trackRequest(http().upload(
-        std::move(request), [overlay](int64_t sent, int64_t total) { overlay.progress(sent, total); },
-        [overlay, callback](const engine::HttpResponse& r) { completed(r, overlay, callback); }));
+        std::move(request), [overlay](int64_t sent, int64_t total) { overlay->progress(sent, total); },
+        [overlay, callback](const engine::HttpResponse& r) { completed(r, *overlay, callback); }));
 }
 
 }  // namespace app::api

@@ -6,6 +6,7 @@
 #include "class/popup_mod.h"
 #include "home_fixture.h"
 #include "lib_api.h"
+#include "lib_api_upload.h"
 
 namespace app {
 
@@ -21,10 +22,13 @@ class SignOutTest : public HomeFixture {
 protected:
     static constexpr int64_t kAnswerMs = 200;
 
-    // Every request from now on is answered with `status` and `body`, kAnswerMs later.
+    // Every request from now on is answered with `status` and `body`, kAnswerMs later; a photo
+    // upload takes a minute.
     void answerAllWith(int status, const nlohmann::json& body) {
-        http->setHandler([status, body = body.dump()](const engine::FakeHttpClient::Sent&) {
-            return engine::FakeHttpClient::Script{engine::httpAnswer(status, body), kAnswerMs};
+        http->setHandler([status, body = body.dump()](const engine::FakeHttpClient::Sent& sent) {
+            const bool upload = sent.request.url.ends_with("/uploadfile");
+            return engine::FakeHttpClient::Script{engine::httpAnswer(status, body),
+                                                  upload ? 60000 : kAnswerMs};
         });
     }
     // Three requests of the member out at once, as a screen sends them; how many answers reached
@@ -55,7 +59,8 @@ TEST_F(SignOutTest, ARefusedHeldTokenSignsOutWithOneAlertHoweverManyRequestsWere
     answerAllWith(401, kInvalidToken);
     runtime->natives().setActivityIndicator(true);
     pm.create(6, {}, {.title = "FROTHLY", .content = "a popup of the member", .btn = {"OK"}});
-    ASSERT_FALSE(popupTexts().empty());
+    api::uploadImage({{"file", "photo.jpg"}, {"mod", 1}}, {});  // under its "Uploading" layer
+    ASSERT_GT(popupTexts().size(), 2u);
     EXPECT_EQ(sendThree(), 0);
 
     EXPECT_EQ(scene(), "landing");
