@@ -122,6 +122,8 @@ int Db::checkPages(std::string& error) {
         const std::string verdict = text ? text : "";
         rc = verdict == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
         if (rc != SQLITE_OK) error = "the file is damaged (" + verdict + ")";
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
     } else if (rc != SQLITE_OK) {
         error = sqlite3_errmsg(m_db);
     }
