@@ -84,7 +84,7 @@ protected:
                                                    {"password", "crash-pass-" + std::to_string(n)},
                                                    {"lang", "en"}});
         EXPECT_EQ(answer.value("Status", ""), "success") << answer.dump();
-        const json& record = answer["ResultValues"][0];
+        const json record = answer.value("/ResultValues/0"_json_pointer, json::object());
         return {record.value("member_id", int64_t{0}), record.value("member_token", "")};
     }
     std::string requestTopUp(const Member& member, int amount, int method) {
@@ -92,11 +92,12 @@ protected:
             member, "requestpaymemtcredit",
             {{"amount", std::to_string(amount)}, {"mem_type", "1"}, {"paymenttype", std::to_string(method)}});
         EXPECT_EQ(answer.value("Status", ""), "success") << answer.dump();
-        return answer["ResultValues"].value("ref", "");
+        return answer.value("/ResultValues/ref"_json_pointer, "");
     }
     std::vector<int64_t> machineIds() {
-        const json list =
-            simtest::http("GET", operatorUrl("machines"), {}, operatorHeaders()).asJson()["ResultValues"];
+        const json list = simtest::http("GET", operatorUrl("machines"), {}, operatorHeaders())
+                              .asJson()
+                              .value("ResultValues", json::array());
         std::vector<int64_t> ids;
         for (const auto& machine : list) ids.push_back(machine.value("asset_id", int64_t{0}));
         return ids;
@@ -233,7 +234,7 @@ TEST_P(WorldCrash, WhatTheWorldAnsweredSurvivesOnceAndEveryWalletIsItsHistory) {
     // The notices again, as a bank repeats them after an outage: each payment ends credited once.
     for (const std::string& ref : refs) {
         const json again = markPaid(ref);
-        EXPECT_EQ(again["ResultValues"].value("state", ""), "paid") << again.dump();
+        EXPECT_EQ(again.value("ResultValues", json::object()).value("state", ""), "paid") << again.dump();
         if (credited.count(ref)) EXPECT_EQ(again.value("credited", true), false) << ref;
     }
     m_world->stop();
