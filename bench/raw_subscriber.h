@@ -2,6 +2,7 @@
 // one subscribe long-poll out on its channel and counts the messages that come.
 #pragma once
 #include <QTcpSocket>
+#include <charconv>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -36,14 +37,20 @@ private:
         if (headerEnd == std::string::npos) return;
         const size_t lengthAt = m_buffer.find("Content-Length: ");
         if (lengthAt == std::string::npos || lengthAt > headerEnd) return m_socket.abort();
-        const size_t length = std::stoul(m_buffer.substr(lengthAt + 16));
+        size_t length = 0;
+        if (std::from_chars(m_buffer.data() + lengthAt + 16, m_buffer.data() + headerEnd, length).ec !=
+            std::errc())
+            return m_socket.abort();
         if (m_buffer.size() < headerEnd + 4 + length) return;
         const auto answer = nlohmann::json::parse(m_buffer.substr(headerEnd + 4, length), nullptr, false);
         m_buffer.erase(0, headerEnd + 4 + length);
-        if (!answer.is_object() || !answer.contains("t")) return m_socket.abort();  // refused: stays silent
+        const auto cursor = answer.is_object() ? answer.value("t", nlohmann::json()) : nlohmann::json();
+        const std::string next = cursor.is_object() ? cursor.value("t", "") : "";
+        // A refused or unreadable answer leaves the subscriber silent.
+        if (std::from_chars(next.data(), next.data() + next.size(), m_cursor).ec != std::errc())
+            return m_socket.abort();
         ++m_answers;
         m_received += answer.value("m", nlohmann::json::array()).size();
-        m_cursor = std::stoull(answer["t"].value("t", "0"));
         poll();
     }
 
