@@ -4,7 +4,6 @@
 // 200 subscribers. Bounded in count and time; prints one line per figure.
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QTcpSocket>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "engine/runtime.h"
 #include "lib_console.h"
 #include "lib_runtime.h"
+#include "raw_subscriber.h"
 #include "services/realtime_client.h"
 #include "sim/realtime/realtime_server.h"
 #include "sim/world/real_clock.h"
@@ -148,52 +148,13 @@ void connections(engine::Runtime& rt, sim::realtime::RealtimeServer& server,
                 server.subscribeConnections(), server.heldPolls());
 }
 
-// A subscriber speaking HTTP/1.1 on its own socket: keeps one long-poll out, counts messages.
-class RawSubscriber {
-public:
-    RawSubscriber(quint16 port, std::string channel, uint64_t cursor)
-        : m_port(port), m_channel(std::move(channel)), m_cursor(cursor) {
-        QObject::connect(&m_socket, &QTcpSocket::connected, [this] { poll(); });
-        QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] { read(); });
-        m_socket.connectToHost("127.0.0.1", m_port);
-    }
-    size_t received() const { return m_received; }
-
-private:
-    void poll() {
-        const std::string request = "GET /v2/subscribe/bench-sub/" + m_channel +
-                                    "/0?tt=" + std::to_string(m_cursor) +
-                                    "&uuid=raw HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-        m_socket.write(request.data(), static_cast<qint64>(request.size()));
-    }
-    void read() {
-        m_buffer += m_socket.readAll().toStdString();
-        const size_t headerEnd = m_buffer.find("\r\n\r\n");
-        if (headerEnd == std::string::npos) return;
-        const size_t lengthAt = m_buffer.find("Content-Length: ");
-        const size_t length = std::stoul(m_buffer.substr(lengthAt + 16));
-        if (m_buffer.size() < headerEnd + 4 + length) return;
-        const json answer = json::parse(m_buffer.substr(headerEnd + 4, length));
-        m_buffer.erase(0, headerEnd + 4 + length);
-        m_received += answer["m"].size();
-        m_cursor = std::stoull(answer["t"]["t"].get<std::string>());
-        poll();
-    }
-
-    QTcpSocket m_socket;
-    quint16 m_port;
-    std::string m_channel;
-    uint64_t m_cursor;
-    std::string m_buffer;
-    size_t m_received = 0;
-};
-
 void fanOut(sim::realtime::RealtimeServer& server) {
     constexpr size_t kSubscribers = 200, kMessages = 300;
     const uint64_t cursor = server.publish("bench.fanout", "warm-up", "bench");
     std::vector<std::unique_ptr<RawSubscriber>> subscribers;
     for (size_t i = 0; i < kSubscribers; ++i)
-        subscribers.push_back(std::make_unique<RawSubscriber>(server.port(), "bench.fanout", cursor));
+        subscribers.push_back(
+            std::make_unique<RawSubscriber>(server.port(), "bench-sub", "bench.fanout", cursor));
     auto spinUntil = [](const std::function<bool()>& done) {
         QElapsedTimer real;
         real.start();

@@ -273,13 +273,63 @@ std::string checkUnusableStore(const std::string& folder) {
     return "";
 }
 
-TEST_F(DbTest, FileOfRandomBytesGivesAbsentReadsAndLostWrites) {
-    std::string noise(4096, '\0');
-    std::mt19937 random(7);
-    for (char& c : noise) c = static_cast<char>(random());
-    std::ofstream(folder.path() / "data.db", std::ios::binary) << noise;
-    EXPECT_EQ(checkUnusableStore(folder.str()), "");
-    EXPECT_EQ(readFile(folder.path() / "data.db"), noise);  // the file is left as it was
+// Ways a store file gets damaged: by what replaces its bytes.
+struct Damage {
+    const char* name;
+    void (*apply)(const fs::path& file);
+};
+
+const Damage kDamages[] = {
+    {"random bytes",
+     [](const fs::path& file) {
+         std::string noise(4096, '\0');
+         std::mt19937 random(7);
+         for (char& c : noise) c = static_cast<char>(random());
+         std::ofstream(file, std::ios::binary | std::ios::trunc) << noise;
+     }},
+    {"cut in half", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
+    {"pages overwritten",
+     [](const fs::path& file) {
+         std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+         out.seekp(static_cast<std::streamoff>(fs::file_size(file) / 2));
+         out << std::string(4096, '\x5a');
+     }},
+};
+
+TEST_F(DbTest, DamagedFileIsSetAsideAndTheStoreStartsAnewWithOneLine) {
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        fs::remove(folder.path() / "data.db.damaged");
+        openDb().reset();
+        // Enough rows for several pages, so that a cut or an overwrite meets some of them.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((folder.path() / "data.db").c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(raw,
+                         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199) "
+                         "INSERT INTO data SELECT 'key' || i, printf('%.100c', 'v') FROM n",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(raw);
+        damage.apply(folder.path() / "data.db");
+        const std::string damagedBytes = readFile(folder.path() / "data.db");
+        console.drain();
+
+        auto db = openDb();
+        EXPECT_TRUE(db->isOpen());
+        const auto lines = troubleLines(console);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("data.db"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("The store was reset"), std::string::npos) << lines[0];
+        EXPECT_EQ(db->GET_DATA("key0"), std::nullopt);
+        db->SET_DATA("lang", "en");
+        EXPECT_EQ(db->GET_DATA("lang"), "en");
+        EXPECT_EQ(readFile(folder.path() / "data.db.damaged"), damagedBytes);
+        db.reset();
+        EXPECT_EQ(openDb()->GET_DATA("lang"), "en");
+        EXPECT_TRUE(troubleLines(console).empty());
+        fs::remove(folder.path() / "data.db");
+    }
 }
 
 TEST_F(DbTest, FolderInPlaceOfTheFileGivesAbsentReadsAndLostWrites) {

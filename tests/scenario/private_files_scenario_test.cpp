@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
 #include "app_process.h"
+#include "world_process.h"
 
 using nlohmann::json;
 
@@ -25,14 +25,9 @@ bool ownerOnly(const QString& path) {
 
 // frothly-world until its settings line (at most 30 s), then stopped.
 json runWorld(const QStringList& args) {
-    QProcess world;
-    world.start(FROTHLY_WORLD_BIN, args);
-    while (!world.canReadLine())
-        if (!world.waitForReadyRead(30000)) break;
-    const json settings = json::parse(world.readLine().toStdString(), nullptr, false);
-    world.terminate();
-    world.waitForFinished(10000);
-    return settings;
+    WorldProcess world(args);
+    world.stop();
+    return world.settings();
 }
 
 quint16 freePort() {

@@ -44,6 +44,8 @@ std::string_view fixFor(int code) {
 }
 
 constexpr int kBusyTimeoutMs = 500;
+// A damaged store is kept beside the new one under its name and this ending.
+constexpr const char* kDamagedSuffix = ".damaged";
 
 }  // namespace
 
@@ -59,29 +61,21 @@ Db::Db(engine::Console& console, services::SecureStore& secure, const std::strin
 Db::~Db() { releaseConnection(); }
 
 bool Db::open(const std::string& path) {
-    int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        reportTrouble(rc, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+    std::string error;
+    int rc = connect(path, error);
+    if (damaged(rc)) {
+        const std::string what = error;
         releaseConnection();
-        return false;
-    }
-    sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-    // Neither column has a declared type.
-    char* error = nullptr;
-    rc = sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS data (key PRIMARY KEY, value)", nullptr, nullptr,
-                      &error);
-    if (rc == SQLITE_OK) {
-        if (sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO data (key, value) VALUES (?1, ?2)", -1, &m_set,
-                               nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(m_db, "SELECT value FROM data WHERE key = ?1", -1, &m_get, nullptr) !=
-                SQLITE_OK ||
-            sqlite3_prepare_v2(m_db, "DELETE FROM data WHERE key = ?1", -1, &m_del, nullptr) != SQLITE_OK)
-            rc = sqlite3_extended_errcode(m_db);
+        if (setAside(path)) {
+            rc = connect(path, error);
+            if (rc == SQLITE_OK && m_console)
+                m_console->print("DB Error: " + path + ": " + what +
+                                 ". The store was reset; the damaged file is kept as " +
+                                 std::filesystem::path(path + kDamagedSuffix).filename().string() + ".");
+        }
     }
     if (rc != SQLITE_OK) {
-        reportTrouble(rc, error ? error : sqlite3_errmsg(m_db));
-        sqlite3_free(error);
+        reportTrouble(rc, error);
         releaseConnection();
         return false;
     }
@@ -90,6 +84,63 @@ bool Db::open(const std::string& path) {
     std::error_code ignored;
     std::filesystem::permissions(
         path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
+    return true;
+}
+
+int Db::connect(const std::string& path, std::string& error) {
+    int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        error = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+        return rc;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // Neither column has a declared type.
+    char* message = nullptr;
+    rc = sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS data (key PRIMARY KEY, value)", nullptr, nullptr,
+                      &message);
+    if (rc == SQLITE_OK) rc = checkPages(error);
+    if (rc == SQLITE_OK &&
+        (sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO data (key, value) VALUES (?1, ?2)", -1, &m_set,
+                            nullptr) != SQLITE_OK ||
+         sqlite3_prepare_v2(m_db, "SELECT value FROM data WHERE key = ?1", -1, &m_get, nullptr) !=
+             SQLITE_OK ||
+         sqlite3_prepare_v2(m_db, "DELETE FROM data WHERE key = ?1", -1, &m_del, nullptr) != SQLITE_OK))
+        rc = sqlite3_extended_errcode(m_db);
+    if (rc != SQLITE_OK && error.empty()) error = message ? message : sqlite3_errmsg(m_db);
+    sqlite3_free(message);
+    return rc;
+}
+
+// A file cut short or overwritten in places still opens; SQLite's quick check reads every page.
+int Db::checkPages(std::string& error) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        const std::string verdict = text ? text : "";
+        rc = verdict == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+        if (rc != SQLITE_OK) error = "the file is damaged (" + verdict + ")";
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    } else if (rc != SQLITE_OK) {
+        error = sqlite3_errmsg(m_db);
+    }
+    sqlite3_finalize(check);
+    return rc;
+}
+
+bool Db::damaged(int code) { return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT; }
+
+// Moves the damaged file and its journal out of the way, keeping them for whoever looks into it.
+bool Db::setAside(const std::string& path) {
+    std::error_code error;
+    std::filesystem::rename(path, path + kDamagedSuffix, error);
+    if (error) return false;
+    std::error_code ignored;
+    if (std::filesystem::exists(path + "-journal", ignored))
+        std::filesystem::rename(path + "-journal", path + kDamagedSuffix + "-journal", ignored);
     return true;
 }
 

@@ -25,9 +25,10 @@ inline constexpr std::string_view kSecureKey = "member_pass";
 
 class Db {
 public:
-    // Opens or creates "data.db" in documentsFolder ("DB Connect.." on the console). A file that
-    // cannot be used leaves the store without a connection: reads are absent, writes are lost,
-    // and one console line says why and what to do.
+    // Opens or creates "data.db" in documentsFolder ("DB Connect.." on the console). A damaged
+    // file is set aside as "data.db.damaged" and the store starts empty, with one console line
+    // saying so. A file that cannot be used otherwise leaves the store without a connection:
+    // reads are absent, writes are lost, and one console line says why and what to do.
     Db(engine::Console& console, services::SecureStore& secure, const std::string& documentsFolder);
     // A closed store: every read is absent, every write is lost, nothing is printed.
     Db();
@@ -59,6 +60,10 @@ public:
 
 private:
     bool open(const std::string& path);
+    int connect(const std::string& path, std::string& error);
+    int checkPages(std::string& error);
+    static bool damaged(int code);
+    static bool setAside(const std::string& path);
     void releaseConnection();
     void reportTrouble(int code, std::string_view what);
 
