@@ -56,7 +56,8 @@ Backend::Backend(Clock& clock, gateway::Vault& vault, BackendConfig config)
 
 Backend::~Backend() = default;
 
-bool Backend::start(quint16 port, bool reset, QString* error) {
+bool Backend::start(quint16 port, quint16 tlsPort, const tls::CertifiedKey& identity, bool reset,
+                    QString* error) {
     try {
         if (!makePrivateFolder(m_config.dataDir)) throw std::runtime_error("cannot create the data folder");
         if (reset) removeDatabase(m_config.dataDir);
@@ -74,7 +75,10 @@ bool Backend::start(quint16 port, bool reset, QString* error) {
             });
         if (!m_server->listenLoopback(port))
             throw std::runtime_error("cannot listen on port " + std::to_string(port));
+        if (!m_server->listenLoopbackTls(tlsPort, identity))
+            throw std::runtime_error("cannot listen with TLS on port " + std::to_string(tlsPort));
         m_context->apiBase = apiBase();
+        m_context->cardPagesBase = apiBase(m_config.cardPages);
         if (!m_db->scalar("SELECT COUNT(*) FROM members").value_or(0)) seedWorld(*m_context);
         return true;
     } catch (const std::exception& e) {
@@ -86,10 +90,14 @@ bool Backend::start(quint16 port, bool reset, QString* error) {
 
 quint16 Backend::port() const { return m_server ? m_server->port() : 0; }
 
-std::string Backend::apiBase() const { return "http://127.0.0.1:" + std::to_string(port()) + "/apis/"; }
+quint16 Backend::tlsPort() const { return m_server ? m_server->tlsPort() : 0; }
+
+std::string Backend::apiBase(http::Scheme scheme) const {
+    return m_server ? m_server->origin(scheme) + "/apis/" : "";
+}
 
 std::string Backend::operatorBase() const {
-    return "http://127.0.0.1:" + std::to_string(port()) + "/operator/";
+    return m_server ? m_server->origin(http::Scheme::Http) + "/operator/" : "";
 }
 
 }  // namespace sim::backend

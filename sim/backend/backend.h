@@ -5,10 +5,7 @@
 #include "sim/backend/context.h"
 #include "sim/backend/outbox.h"
 #include "sim/backend/sign_in_limits.h"
-
-namespace sim::http {
-class Server;
-}
+#include "sim/http/http_server.h"
 
 namespace sim::backend {
 
@@ -21,12 +18,14 @@ public:
     Backend(Clock& clock, gateway::Vault& vault, BackendConfig config);
     ~Backend();
 
-    // Opens (and, when empty, seeds) the database and listens; false with a reason on failure.
-    bool start(quint16 port, bool reset, QString* error);
+    // Opens (and, when empty, seeds) the database and listens on `port` and, with TLS presenting
+    // `identity`, on `tlsPort` (0: any free port); false with a reason on failure.
+    bool start(quint16 port, quint16 tlsPort, const tls::CertifiedKey& identity, bool reset, QString* error);
 
     quint16 port() const;
-    std::string apiBase() const;       // ends in "/apis/"
-    std::string operatorBase() const;  // ends in "/operator/"
+    quint16 tlsPort() const;
+    std::string apiBase(http::Scheme scheme = http::Scheme::Http) const;  // ends in "/apis/"
+    std::string operatorBase() const;                                     // ends in "/operator/"
     Database& database() { return *m_db; }
     const Outbox& outbox() const { return m_outbox; }
     // Adds operator endpoints of other parts of the world (after start).

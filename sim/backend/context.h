@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include "sim/http/http_server.h"
 #include "sim/http/http_types.h"
 #include "sim/util/secrets.h"
 
@@ -37,7 +38,8 @@ struct BackendConfig {
     std::string minimumVersion;  // sign-ins from older apps get need_update = 1
     std::string iosPath = "https://apps.apple.com/th/app/frothly/id1480000300";
     std::string androidPath = "https://play.google.com/store/apps/details?id=com.kelvora.Frothly";
-    std::string billerId = "010556300030100";  // operator's tax ID and suffix, for bill payments
+    std::string billerId = "010556300030100";      // operator's tax ID and suffix, for bill payments
+    http::Scheme cardPages = http::Scheme::Https;  // where a card payment's pages are given
 };
 
 struct Context {
@@ -47,7 +49,8 @@ struct Context {
     gateway::Vault& vault;
     Outbox& outbox;
     SignInLimits& signInLimits;
-    std::string apiBase;  // "http://127.0.0.1:PORT/apis/", known once the server listens
+    std::string apiBase;        // "http://127.0.0.1:PORT/apis/", known once the server listens
+    std::string cardPagesBase;  // apiBase, or its HTTPS twin, for the pages of card payments
     // Operator endpoints that other parts of the world add (the machines' faults); nothing
     // when the path is not theirs.
     std::function<std::optional<http::Reply>(const http::Request&, const QString& path)> operatorExtension;

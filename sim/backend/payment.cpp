@@ -59,7 +59,8 @@ bool settlePayment(Context& ctx, const std::string& ref, const std::string& stat
 }
 
 std::string paymentPage(const Context& ctx, const Payment& payment, const std::string& page) {
-    return ctx.apiBase + "payment/" + payment.ref + "/" + page;
+    return (payment.method == kCard ? ctx.cardPagesBase : ctx.apiBase) + "payment/" + payment.ref + "/" +
+           page;
 }
 
 }  // namespace sim::backend

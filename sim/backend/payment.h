@@ -41,7 +41,7 @@ bool settlePayment(Context& ctx, const std::string& ref, const std::string& stat
 // When the payment stops accepting settlement (whole seconds of the world's clock).
 int64_t paymentExpiry(const Payment& payment);
 
-// The addresses of a payment's pages.
+// The addresses of a payment's pages; those of a card payment are on the card pages' base.
 std::string paymentPage(const Context& ctx, const Payment& payment, const std::string& page);
 
 }  // namespace sim::backend

@@ -133,15 +133,17 @@ http::Reply Gateway::handle(const http::Request& request) {
     return http::Reply::json(tokenObject(m_vault.issue(check.card, live, now.toSecsSinceEpoch())).dump());
 }
 
-bool Gateway::start(quint16 port, QString* errorText) {
+bool Gateway::start(quint16 port, quint16 tlsPort, const tls::CertifiedKey& identity, QString* errorText) {
     m_server =
         std::make_unique<http::Server>([this](const http::Request& request, http::Responder responder) {
             auto answer = [&](http::Responder r) { r.send(handle(request)); };
             if (!m_faults || request.path != "/tokens") return answer(std::move(responder));
             m_faults->serve(faults::Service::Gateway, "tokens", std::move(responder), answer);
         });
-    if (!m_server->listenLoopback(port)) {
-        if (errorText) *errorText = QString("the gateway cannot listen on port %1").arg(port);
+    const bool plain = m_server->listenLoopback(port) != 0;
+    if (!plain || !m_server->listenLoopbackTls(tlsPort, identity)) {
+        if (errorText)
+            *errorText = QString("the gateway cannot listen on port %1").arg(plain ? tlsPort : port);
         m_server.reset();
         return false;
     }
@@ -150,8 +152,10 @@ bool Gateway::start(quint16 port, QString* errorText) {
 
 quint16 Gateway::port() const { return m_server ? m_server->port() : 0; }
 
-std::string Gateway::tokenHost() const { return "http://127.0.0.1:" + std::to_string(port()); }
+quint16 Gateway::tlsPort() const { return m_server ? m_server->tlsPort() : 0; }
 
-std::string Gateway::website() const { return tokenHost() + "/"; }
+std::string Gateway::tokenHost(http::Scheme scheme) const { return m_server ? m_server->origin(scheme) : ""; }
+
+std::string Gateway::website(http::Scheme scheme) const { return tokenHost(scheme) + "/"; }
 
 }  // namespace sim::gateway

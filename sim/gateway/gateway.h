@@ -1,20 +1,17 @@
 // The simulated card gateway: its token endpoint ("POST /tokens", Basic authorization by a
-// public key) on loopback, and the vault the operator's back-end redeems tokens from.
+// public key) on loopback over HTTP and HTTPS, and the vault the operator's back-end redeems
+// tokens from.
 #pragma once
 #include <QString>
 #include <memory>
 #include "sim/gateway/vault.h"
+#include "sim/http/http_server.h"
 
 namespace sim {
 class Clock;
 namespace faults {
 class FaultSwitch;
 }
-namespace http {
-class Server;
-struct Request;
-struct Reply;
-}  // namespace http
 }  // namespace sim
 
 namespace sim::gateway {
@@ -29,10 +26,12 @@ public:
     Gateway(Clock& clock, GatewayKeys keys);
     ~Gateway();
 
-    bool start(quint16 port, QString* error);
+    // Listens on `port` and, with TLS presenting `identity`, on `tlsPort` (0: any free port).
+    bool start(quint16 port, quint16 tlsPort, const tls::CertifiedKey& identity, QString* error);
     quint16 port() const;
-    std::string tokenHost() const;  // "http://127.0.0.1:PORT", the app adds "/tokens"
-    std::string website() const;    // the gateway's public home page
+    quint16 tlsPort() const;
+    std::string tokenHost(http::Scheme scheme) const;  // "https://127.0.0.1:PORT"; the app adds "/tokens"
+    std::string website(http::Scheme scheme) const;    // the gateway's public home page
     Vault& vault() { return m_vault; }
     // The faults its token requests meet (nothing: none).
     void setFaults(faults::FaultSwitch* faults) { m_faults = faults; }

@@ -3,6 +3,9 @@
 #include "sim/http/http_server.h"
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTcpSocket>
 #include <QUrl>
 #include <nlohmann/json.hpp>
@@ -44,6 +47,24 @@ Server::Server(DeferringHandler handler) : m_handler(std::move(handler)) {}
 quint16 Server::listenLoopback(quint16 port) {
     m_port = listen(QHostAddress::LocalHost, port);
     return m_port;
+}
+
+quint16 Server::listenLoopbackTls(quint16 port, const tls::CertifiedKey& identity) {
+    const QSslCertificate certificate(QByteArray::fromStdString(identity.certificate), QSsl::Pem);
+    const QSslKey key(QByteArray::fromStdString(identity.privateKey), QSsl::Ec, QSsl::Pem);
+    if (certificate.isNull() || key.isNull()) return 0;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    sslSetup(configuration);
+    m_tlsPort = listen(QHostAddress::LocalHost, port);
+    return m_tlsPort;
+}
+
+std::string Server::origin(Scheme scheme) const {
+    return scheme == Scheme::Https ? "https://127.0.0.1:" + std::to_string(m_tlsPort)
+                                   : "http://127.0.0.1:" + std::to_string(m_port);
 }
 
 bool Server::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {

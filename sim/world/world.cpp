@@ -1,5 +1,5 @@
-// Start-up order: keys, gateway (the back-end redeems its tokens), back-end, real-time service,
-// then the machines (they read the back-end and speak on the real-time service).
+// Start-up order: keys and certificates, gateway (the back-end redeems its tokens), back-end, real-time
+// service, then the machines (they read the back-end and speak on the real-time service).
 #include "sim/world/world.h"
 #include <QStringList>
 #include "sim/backend/backend.h"
@@ -39,11 +39,15 @@ bool World::start(QString* error) {
     const auto keys = loadOrCreateKeys(m_options.dataDir, error);
     if (!keys) return false;
     m_keys = *keys;
-    const WorldPorts ports = portsToUse(m_options.dataDir, {m_options.backendPort, m_options.gatewayPort,
-                                                            m_options.realtimePort, m_options.pushPort});
+    const auto tls = loadOrCreateTls(m_options.dataDir, error);
+    if (!tls) return false;
+    m_tls = *tls;
+    const WorldPorts ports = portsToUse(
+        m_options.dataDir, {m_options.backendPort, m_options.gatewayPort, m_options.realtimePort,
+                            m_options.pushPort, m_options.backendTlsPort, m_options.gatewayTlsPort});
     m_gateway = std::make_unique<gateway::Gateway>(
         m_clock, gateway::GatewayKeys{keys->publicKeyTest, keys->publicKeyLive});
-    if (!m_gateway->start(ports.gateway, error)) return false;
+    if (!m_gateway->start(ports.gateway, ports.gatewayTls, m_tls.server, error)) return false;
 
     backend::BackendConfig config;
     config.authKey = keys->authKey;
@@ -52,8 +56,10 @@ bool World::start(QString* error) {
     config.hashing = m_options.hashing;
     config.hashThreads = m_options.hashThreads;
     config.minimumVersion = m_options.minimumAppVersion;
+    config.cardPages = cardScheme();
     m_backend = std::make_unique<backend::Backend>(m_clock, m_gateway->vault(), std::move(config));
-    if (!m_backend->start(ports.backend, m_options.reset, error)) return false;
+    if (!m_backend->start(ports.backend, ports.backendTls, m_tls.server, m_options.reset, error))
+        return false;
 
     // The app gets the `auth` token, never a secret key: anyone holding the app could sign with it.
     m_realtime = std::make_unique<realtime::RealtimeServer>(
@@ -68,8 +74,8 @@ bool World::start(QString* error) {
         if (error) *error = "the push sender cannot listen on port " + QString::number(ports.push);
         return false;
     }
-    if (!keepPorts(m_options.dataDir,
-                   {m_backend->port(), m_gateway->port(), m_realtime->port(), m_push->port()})) {
+    if (!keepPorts(m_options.dataDir, {m_backend->port(), m_gateway->port(), m_realtime->port(),
+                                       m_push->port(), m_backend->tlsPort(), m_gateway->tlsPort()})) {
         if (error) *error = "cannot write the ports file in " + m_options.dataDir;
         return false;
     }
@@ -99,6 +105,10 @@ bool World::start(QString* error) {
     return true;
 }
 
+http::Scheme World::cardScheme() const {
+    return m_options.cardsOverHttps ? http::Scheme::Https : http::Scheme::Http;
+}
+
 nlohmann::json World::settings() const {
     const auto& fb = backend::kSeedFacebookMember;
     nlohmann::json out = {
@@ -106,10 +116,11 @@ nlohmann::json World::settings() const {
         {"backend.url_pro", m_backend->apiBase()},
         {"backend.url_dev", m_backend->apiBase()},
         {"backend.auth_key", m_keys.authKey},
-        {"gateway.token_host", m_gateway->tokenHost()},
+        {"gateway.token_host", m_gateway->tokenHost(cardScheme())},
         {"gateway.public_key_test", m_keys.publicKeyTest},
         {"gateway.public_key_live", m_keys.publicKeyLive},
-        {"gateway.website", m_gateway->website()},
+        {"gateway.website", m_gateway->website(cardScheme())},
+        {"gateway.ca_file", m_tls.authorityFile.toStdString()},
         {"support.phone", kSupportPhone},
         // The identity the app's Facebook stand-in signs in with: the seeded Facebook member.
         {"facebook.id", fb.id},
@@ -118,6 +129,7 @@ nlohmann::json World::settings() const {
         {"facebook.name", std::string(fb.firstName) + " " + fb.lastName},
         {"facebook.email", fb.email},
         {"world.operator", m_backend->operatorBase()},
+        {"world.backend_https", m_backend->apiBase(http::Scheme::Https)},
         {kOperatorKeySetting, m_keys.operatorKey},
     };
     for (const auto& [key, value] : m_realtime->appSettings()) out[key] = value;

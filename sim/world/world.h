@@ -8,10 +8,14 @@
 #include <nlohmann/json.hpp>
 #include "sim/util/secrets.h"
 #include "sim/world/world_keys.h"
+#include "sim/world/world_tls.h"
 
 namespace sim {
 
 class Clock;
+namespace http {
+enum class Scheme;
+}
 namespace backend {
 class Backend;
 }
@@ -42,6 +46,11 @@ struct WorldOptions {
     quint16 gatewayPort = 0;
     quint16 realtimePort = 0;
     quint16 pushPort = 0;
+    quint16 backendTlsPort = 0;
+    quint16 gatewayTlsPort = 0;
+    // The app is given the card gateway and the card payments' pages over HTTPS (trusting the
+    // world's authority, "gateway.ca_file"), or over plain HTTP.
+    bool cardsOverHttps = true;
     bool reset = false;                       // delete the world's data and seed it anew (keys stay)
     std::string minimumAppVersion = "1.0.0";  // older apps are asked to update at sign-in
     HashStrength hashing = HashStrength::Interactive;
@@ -69,9 +78,12 @@ public:
     faults::FaultSwitch& faults() { return *m_faults; }
 
 private:
+    http::Scheme cardScheme() const;
+
     Clock& m_clock;
     WorldOptions m_options;
     WorldKeys m_keys;
+    WorldTls m_tls;
     std::unique_ptr<faults::FaultSwitch> m_faults;  // outlives every service that asks it
     std::unique_ptr<gateway::Gateway> m_gateway;
     std::unique_ptr<backend::Backend> m_backend;

@@ -61,6 +61,14 @@ int main(int argc, char** argv) {
                       "0"});
     parser.addOption(
         {"push-port", "Port of the push sender; 0 takes the last run's when free, else any.", "N", "0"});
+    parser.addOption({"backend-tls-port",
+                      "HTTPS port of the back-end; 0 takes the last run's when free, else any.", "N", "0"});
+    parser.addOption({"gateway-tls-port",
+                      "HTTPS port of the card gateway; 0 takes the last run's when free, else any.", "N",
+                      "0"});
+    parser.addOption(
+        {"plain-cards",
+         "Give the app the card gateway and the card payment pages over plain HTTP, not HTTPS."});
     parser.addOption({"reset", "Delete the world's data and seed it anew (its keys stay)."});
     parser.addOption(
         {"write-config", "Also write the settings as an INI file the app can start with.", "FILE"});
@@ -71,11 +79,14 @@ int main(int argc, char** argv) {
     sim::WorldOptions options;
     options.dataDir = parser.value("data");
     options.reset = parser.isSet("reset");
+    options.cardsOverHttps = !parser.isSet("plain-cards");
     options.minimumAppVersion = parser.value("min-app-version").toStdString();
     if (!readPort(parser, "backend-port", &options.backendPort) ||
         !readPort(parser, "gateway-port", &options.gatewayPort) ||
         !readPort(parser, "realtime-port", &options.realtimePort) ||
-        !readPort(parser, "push-port", &options.pushPort)) {
+        !readPort(parser, "push-port", &options.pushPort) ||
+        !readPort(parser, "backend-tls-port", &options.backendTlsPort) ||
+        !readPort(parser, "gateway-tls-port", &options.gatewayTlsPort)) {
         std::fprintf(stderr, "frothly-world: a port must be a number from 0 to 65535\n");
         return 2;
     }

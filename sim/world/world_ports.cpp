@@ -15,10 +15,10 @@ struct Entry {
     const char* name;
     quint16 WorldPorts::*port;
 };
-constexpr Entry kEntries[] = {{"backend", &WorldPorts::backend},
-                              {"gateway", &WorldPorts::gateway},
-                              {"realtime", &WorldPorts::realtime},
-                              {"push", &WorldPorts::push}};
+constexpr Entry kEntries[] = {
+    {"backend", &WorldPorts::backend},        {"gateway", &WorldPorts::gateway},
+    {"realtime", &WorldPorts::realtime},      {"push", &WorldPorts::push},
+    {"backend_tls", &WorldPorts::backendTls}, {"gateway_tls", &WorldPorts::gatewayTls}};
 
 bool freeOnLoopback(quint16 port) {
     QTcpServer probe;

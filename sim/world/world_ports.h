@@ -11,6 +11,8 @@ struct WorldPorts {
     quint16 gateway = 0;
     quint16 realtime = 0;
     quint16 push = 0;
+    quint16 backendTls = 0;  // the HTTPS twins of the back-end and the gateway
+    quint16 gatewayTls = 0;
 };
 
 // The ports to listen on: each one given, else the one kept from the last run when it is free

@@ -52,6 +52,7 @@ const Required kFields[] = {
     {"gateway.public_key_live", &Settings::gatewayPublicKeyLive, nonEmpty, "the gateway's live public key"},
     {"gateway.public_key_test", &Settings::gatewayPublicKeyTest, nonEmpty, "the gateway's test public key"},
     {"gateway.website", &Settings::gatewayWebsite, httpUrl, "the gateway's web site (http or https)"},
+    {"gateway.ca_file", &Settings::gatewayCaFile, anyText, ""},
     {"push.onesignal_ios", &Settings::oneSignalIos, anyText, ""},
     {"push.onesignal_android", &Settings::oneSignalAndroid, anyText, ""},
 };

@@ -13,6 +13,7 @@ struct Settings {
     std::string pubnubOrigin, pubnubPublishKey, pubnubSubscribeKey;  // [pubnub]
     std::string pubnubSecretKey, pubnubAuthKey;                      // optional
     std::string gatewayTokenHost, gatewayPublicKeyLive, gatewayPublicKeyTest, gatewayWebsite;
+    std::string gatewayCaFile;  // optional: a PEM file of an authority trusted besides the system's
     std::string oneSignalIos, oneSignalAndroid;  // [push]
     std::string supportPhone;                    // [support]
     // Every "section.key" read, for sections later modules add.

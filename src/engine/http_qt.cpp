@@ -2,6 +2,7 @@
 #include "engine/http_qt.h"
 
 #include <QNetworkAccessManager>
+#include <QSslConfiguration>
 #include <algorithm>
 #include <map>
 
@@ -18,13 +19,6 @@ namespace {
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
-
-QNetworkRequest networkRequest(const std::string& url, const HttpHeaders& headers) {
-    QNetworkRequest request(QUrl(QString::fromStdString(url)));
-    for (const auto& header : headers)
-        request.setRawHeader(QByteArray::fromStdString(header.name), QByteArray::fromStdString(header.value));
-    return request;
-}
 
 bool isContentType(const std::string& headerName) {
     return QByteArray::fromStdString(headerName).compare("content-type", Qt::CaseInsensitive) == 0;
@@ -75,9 +69,14 @@ struct QtHttpClient::Impl {
     std::function<void(QtCall&, HttpResponse)> answering(HttpDone onDone);
     // Reports transfer progress of `signal` to onProgress through the runtime.
     void reportProgress(QtCall& call, void (QNetworkReply::*signal)(qint64, qint64), HttpProgress onProgress);
+    QNetworkRequest networkRequest(const std::string& url, const HttpHeaders& headers);
 
     Runtime& runtime;
     QNetworkAccessManager manager;
+    // Peers verified against the system's authorities and the runtime's trusted ones; made again
+    // when the runtime trusts more.
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    size_t tlsTrusted = 0;
     std::map<const QtCall*, std::shared_ptr<QtCall>> calls;
 };
 
@@ -122,20 +121,37 @@ void QtHttpClient::Impl::reportProgress(QtCall& call, void (QNetworkReply::*sign
                      });
 }
 
+QNetworkRequest QtHttpClient::Impl::networkRequest(const std::string& url, const HttpHeaders& headers) {
+    const auto& trusted = runtime.trustedAuthorities().pem();
+    if (trusted.size() != tlsTrusted) {
+        QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
+        for (const auto& pem : trusted)
+            authorities += QSslCertificate::fromData(QByteArray::fromStdString(pem), QSsl::Pem);
+        tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(authorities);
+        tlsTrusted = trusted.size();
+    }
+    QNetworkRequest request(QUrl(QString::fromStdString(url)));
+    request.setSslConfiguration(tls);
+    for (const auto& header : headers)
+        request.setRawHeader(QByteArray::fromStdString(header.name), QByteArray::fromStdString(header.value));
+    return request;
+}
+
 QtHttpClient::QtHttpClient(Runtime& runtime) : m_impl(std::make_unique<Impl>(runtime)) {}
 QtHttpClient::~QtHttpClient() = default;
 
 HttpHandle QtHttpClient::request(HttpRequest request, HttpDone onDone) {
-    QNetworkReply* reply = m_impl->manager.sendCustomRequest(networkRequest(request.url, request.headers),
-                                                             QByteArray::fromStdString(request.method),
-                                                             QByteArray::fromStdString(request.body));
+    QNetworkReply* reply = m_impl->manager.sendCustomRequest(
+        m_impl->networkRequest(request.url, request.headers), QByteArray::fromStdString(request.method),
+        QByteArray::fromStdString(request.body));
     auto call =
         m_impl->track(reply, request.timeoutMs, request.longPoll, m_impl->answering(std::move(onDone)));
     return HttpHandle(call);
 }
 
 HttpHandle QtHttpClient::download(DownloadRequest request, HttpProgress onProgress, DownloadDone onDone) {
-    QNetworkReply* reply = m_impl->manager.get(networkRequest(request.url, {}));
+    QNetworkReply* reply = m_impl->manager.get(m_impl->networkRequest(request.url, {}));
     auto finished = [this, requirePicture = request.requirePicture, onDone = std::move(onDone)](
                         QtCall& call, HttpResponse response) {
         DownloadResult result = finishDownload(*call.file, response, requirePicture);
@@ -157,7 +173,7 @@ HttpHandle QtHttpClient::upload(UploadRequest request, HttpProgress onProgress, 
     for (auto& header : request.headers)
         if (!isContentType(header.name)) headers.push_back(std::move(header));
     auto body = multipartOf(request.parts);
-    QNetworkReply* reply = m_impl->manager.post(networkRequest(request.url, headers), body.get());
+    QNetworkReply* reply = m_impl->manager.post(m_impl->networkRequest(request.url, headers), body.get());
     body.release()->setParent(reply);  // the reply reads it until it is deleted
     auto call = m_impl->track(reply, request.timeoutMs, false, m_impl->answering(std::move(onDone)));
     m_impl->reportProgress(*call, &QNetworkReply::uploadProgress, std::move(onProgress));

@@ -1,6 +1,7 @@
-// The HTTP client over Qt's networking, TLS on and verified. The app's start-up makes one for the
-// life of the runtime; destroying it aborts what is still out without calling back (destroy it
-// from outside its own callbacks).
+// The HTTP client over Qt's networking, TLS on and verified against the system's authorities and
+// the runtime's trusted ones (a certificate that does not verify fails the exchange as a
+// network error). The app's start-up makes one for the life of the runtime; destroying it aborts what is
+// still out without calling back (destroy it from outside its own callbacks).
 #pragma once
 #include <memory>
 

@@ -1,6 +1,6 @@
 // The engine's one runtime per process: clock, timers, transitions, the stage, touches, scenes,
-// native pieces, system, assets and console, and the frame that drives them. Live mode ticks at
-// 60 Hz while anything moves; headless mode moves only when told to advance.
+// native pieces, system, assets, console and trusted authorities, and the frame that drives them. Live mode
+// ticks at 60 Hz while anything moves; headless mode moves only when told to advance.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,7 @@
 #include "engine/timers.h"
 #include "engine/touch.h"
 #include "engine/transitions.h"
+#include "engine/trusted_authorities.h"
 
 namespace engine {
 
@@ -52,6 +53,9 @@ public:
     System& system() { return m_system; }
     Assets& assets() { return m_assets; }
     Console& console() { return m_console; }
+    // Authorities that servers may present besides the system's; the HTTP client and the web
+    // views trust them.
+    TrustedAuthorities& trustedAuthorities() { return m_trusted; }
 
     // Runs fn at the start of the next frame.
     void defer(std::function<void()> fn);
@@ -104,6 +108,7 @@ private:
     Natives m_natives;
     System m_system;
     Assets m_assets;
+    TrustedAuthorities m_trusted;
     std::vector<std::function<void()>> m_deferred;
     struct QueuedTouch {
         TouchPhase phase;

@@ -97,6 +97,9 @@ int runProgram(int argc, char** argv) {
         if (!settings) return fail("the embedded world gave unusable settings: " + error, 1);
     }
 
+    if (!settings->gatewayCaFile.empty() &&
+        !runtime.trustedAuthorities().addFile(settings->gatewayCaFile, error))
+        return fail("setting gateway.ca_file: " + error, 1);
     engine::QtHttpClient httpClient(runtime);
     if (!worldSettings.empty()) {
         // The embedded world has nothing left to do for the app when every exchange still out is

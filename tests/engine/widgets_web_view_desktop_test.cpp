@@ -1,7 +1,9 @@
 // The desktop browser view over a web view: the browser module loaded by the first web view, the
 // view placed and hidden with it, reporting a real page's events, and gone with it; without the
-// module, one console line. Pages load from data addresses and a closed local port, so nothing
+// module, one console line; an HTTPS page shown only when its certificate verifies against an
+// authority the runtime trusts. Pages load from data addresses and local ports, so nothing
 // leaves the machine; the waits are for Chromium, not app timers.
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,6 +12,8 @@
 
 #include "desktop_fixture.h"
 #include "engine/web_view.h"
+#include "sim/http/http_server.h"
+#include "sim/tls/certificates.h"
 
 namespace engine {
 namespace {
@@ -90,6 +94,46 @@ TEST_F(WebViewDesktopTest, UnreachablePageAndBadAddressAreReportedAsErrors) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, WebEventType::Error);
     EXPECT_EQ(events[0].errorMessage, "\"not an address\" is not a web address");
+}
+
+TEST_F(WebViewDesktopTest, HttpsPageLoadsOnlyWhenItsCertificateVerifiesAgainstATrustedAuthority) {
+    std::string error;
+    const auto trusted = sim::tls::makeAuthority("Trusted test authority", error).value();
+    const auto other = sim::tls::makeAuthority("Another authority", error).value();
+    QTemporaryDir folder;
+    QFile file(folder.filePath("ca.pem"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(trusted.certificate));
+    file.close();
+    ASSERT_TRUE(rt.trustedAuthorities().addFile(file.fileName().toStdString(), error)) << error;
+
+    struct Case {
+        const char* what;
+        const sim::tls::CertifiedKey* issuer;
+        sim::tls::ServerNames names;
+        WebEventType outcome;
+    };
+    const Case cases[] = {
+        {"the trusted authority's", &trusted, {{"localhost"}, {"127.0.0.1"}}, WebEventType::Loaded},
+        {"another authority's", &other, {{"localhost"}, {"127.0.0.1"}}, WebEventType::Error},
+        {"self-signed", nullptr, {{"localhost"}, {"127.0.0.1"}}, WebEventType::Error},
+        {"for another host", &trusted, {{"gateway.example"}, {}}, WebEventType::Error},
+    };
+    auto v = addWebView(rt.stage().overlay());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::http::Server server(
+            [](const sim::http::Request&) { return sim::http::Reply::html("<h1>Authorize payment</h1>"); });
+        ASSERT_NE(
+            server.listenLoopbackTls(0, sim::tls::issueServerCertificate(c.issuer, c.names, error).value()),
+            0);
+        events.clear();
+        v->request(server.origin(sim::http::Scheme::Https) + "/authorize");
+        paintFrame();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !events.empty() && events.back().type != WebEventType::UrlChanged; }, kPageWaitMs));
+        EXPECT_EQ(events.back().type, c.outcome) << events.back().errorMessage;
+    }
 }
 
 TEST_F(WebViewDesktopTest, MissingBrowserModuleIsReportedOnceAndTheModelCarriesOn) {

@@ -1,12 +1,13 @@
 // The demo member tops up by card on the embedded world, from the dashboard through the top-up
-// menu: a new card, the world's authorization page confirmed, the result and the wallet up by the
-// amount; the saved card paid again and removed; a refused
-// charge and a card refused at tokenization credit nothing.
+// menu: a new card (its token asked of the gateway over HTTPS), the world's authorization page
+// (HTTPS too) confirmed, the result and the wallet up by the amount; the saved card paid again
+// and removed; a refused charge and a card refused at tokenization credit nothing.
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@ protected:
     void SetUp() override {
         app = std::make_unique<AppProcess>(QStringList{"--headless", "--drive", "--data", data.path()});
         scenario::signInAsDemo(*app);
+        world = app->send({{"cmd", "world"}})["world"];
     }
     void TearDown() override {
         EXPECT_EQ(app->send({{"cmd", "quit"}})["ok"], true);
@@ -76,10 +78,14 @@ protected:
         }
         return {};
     }
-    // Presses a button of the world's page as its form does; the address it leads to.
-    static std::string submitPage(const std::string& link, const std::string& decision) {
+    // Presses a button of the world's page as its form does, as a browser trusting the world's
+    // authority; the address it leads to.
+    std::string submitPage(const std::string& link, const std::string& decision) {
         QNetworkAccessManager manager;
         QNetworkRequest request(QUrl(QString::fromStdString(link)));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(QString::fromStdString(world.value("gateway.ca_file", "")));
+        request.setSslConfiguration(tls);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
         QNetworkReply* reply = manager.post(request, QByteArray::fromStdString("decision=" + decision));
         QEventLoop loop;
@@ -104,15 +110,23 @@ protected:
 
     QTemporaryDir data;
     std::unique_ptr<AppProcess> app;
+    json world;  // the embedded world's settings
     bool policyAccepted = false;
 };
 
 TEST_F(CardTopupScenario, NewCardPaysThenTheSavedCardPaysAgainAndIsRemoved) {
     const double before = credit();
+    const std::string tokenHost = world.value("gateway.token_host", "");
+    ASSERT_EQ(tokenHost.rfind("https://127.0.0.1:", 0), 0u) << tokenHost;
     openCardScreen(100);
     fillCard("4242424242424242");
+    app->send({{"cmd", "console"}});
     const std::string link = payAndOpenPage();
     ASSERT_FALSE(link.empty());
+    // The token came over TLS from the gateway's HTTPS address, and the page is HTTPS too.
+    EXPECT_NE(app->send({{"cmd", "console"}}).dump().find("Call URI = " + tokenHost + "/tokens"),
+              std::string::npos);
+    EXPECT_EQ(link.rfind("https://127.0.0.1:", 0), 0u) << link;
     const std::string back = submitPage(link, "confirm");
     EXPECT_TRUE(back.ends_with("/complete")) << back;
     pageArrivesAt(back);

@@ -63,6 +63,18 @@ TEST(DriverScenario, BadStartsStopWithAMessageNamingTheProblem) {
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[app]\nbuild_mode = pro\n[backend]\nurl_pro = https://x.example/apis/\n");
     ini.close();
+    // Complete settings but for an authority file that is not there.
+    QFile untrusting(dir.path() + "/untrusting.ini");
+    ASSERT_TRUE(untrusting.open(QIODevice::WriteOnly));
+    untrusting.write(
+        "[app]\nbuild_mode = dev\n[backend]\nurl_pro = https://x.example/apis/\n"
+        "url_dev = https://x.example/apis/\nauth_key = AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n"
+        "[support]\nphone = 020000000\n[pubnub]\norigin = https://rt.example\n"
+        "publish_key = pub\nsubscribe_key = sub\n[gateway]\ntoken_host = https://vault.example\n"
+        "public_key_live = pkey_live\npublic_key_test = pkey_test\nwebsite = https://www.example\n"
+        "ca_file = " +
+        dir.path().toUtf8() + "/missing-ca.pem\n");
+    untrusting.close();
     QFile blocker(dir.path() + "/not-a-folder");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -76,6 +88,7 @@ TEST(DriverScenario, BadStartsStopWithAMessageNamingTheProblem) {
         {{"--headless", "--device", "big"}, 2, "--device"},
         {{"--headless", "--config", ini.fileName()}, 1, "backend.url_dev"},
         {{"--headless", "--config", dir.path() + "/missing.ini"}, 1, "missing.ini"},
+        {{"--headless", "--config", untrusting.fileName()}, 1, "gateway.ca_file"},
         {{"--headless", "--data", blocker.fileName() + "/sub"}, 1, "--data"},
     };
     for (const auto& c : cases) {

@@ -76,6 +76,8 @@ TEST_F(CardPagesTest, OneCardPerMemberAddedReplacedAndRemoved) {
 TEST_F(CardPagesTest, ConfirmCreditsOnceAndLeadsToTheReturnAddress) {
     addCard("4242424242424242");
     const json payment = charge(500)["ResultValues"];
+    for (const char* link : {"link", "linkpostback"})
+        EXPECT_EQ(payment[link].get<std::string>().rfind("https://127.0.0.1:", 0), 0u) << payment.dump();
     const HttpResult page = http("GET", payment["link"]);
     EXPECT_EQ(page.status, 200);
     for (const char* text : {"Confirm", "Cancel", "4242", "500"})

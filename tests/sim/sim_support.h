@@ -1,5 +1,6 @@
 // Shared pieces of the simulated-world tests: a clock the test moves, blocking HTTP calls over
-// loopback with a bounded wait, and a fixture with a freshly seeded world.
+// loopback with a bounded wait (HTTPS trusting the world's authority), and a fixture with a
+// freshly seeded world.
 #pragma once
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -62,6 +64,15 @@ inline QNetworkAccessManager& network() {
     return manager;
 }
 
+// What HTTPS requests trust: the system's authorities, and those the fixture adds (its world's).
+inline QSslConfiguration& tlsTrust() {
+    static QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    return configuration;
+}
+inline void trustAuthorityFile(const std::string& path) {
+    tlsTrust().addCaCertificates(QString::fromStdString(path));
+}
+
 inline HttpResult finish(QNetworkReply* reply, int timeoutMs = 10000) {
     if (!reply->isFinished()) {
         QEventLoop loop;
@@ -84,6 +95,7 @@ inline QNetworkReply* send(const QByteArray& method, const std::string& url, con
                            const std::map<QByteArray, QByteArray>& headers) {
     QNetworkRequest request(QUrl(QString::fromStdString(url)));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setSslConfiguration(tlsTrust());
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
     return network().sendCustomRequest(request, method, body);
 }
@@ -126,6 +138,7 @@ protected:
         QString error;
         ASSERT_TRUE(world->start(&error)) << error.toStdString();
         settings = world->settings();
+        trustAuthorityFile(setting("gateway.ca_file"));
     }
 
     std::string setting(const char* key) const { return settings.at(key).get<std::string>(); }

@@ -27,8 +27,11 @@ TEST_F(WorldSettingsTest, SettingsNameEveryAddressAndKeyOnLoopback) {
     EXPECT_EQ(setting("gateway.public_key_test").rfind("pkey_test_", 0), 0u);
     EXPECT_EQ(setting("gateway.public_key_live").rfind("pkey_", 0), 0u);
     EXPECT_EQ(setting("backend.url_pro"), setting("backend.url_dev"));
-    for (const char* key : {"backend.url_pro", "gateway.token_host", "gateway.website", "world.operator"}) {
+    for (const char* key : {"backend.url_pro", "world.operator"}) {
         EXPECT_EQ(setting(key).rfind("http://127.0.0.1:", 0), 0u) << key;
+    }
+    for (const char* key : {"gateway.token_host", "gateway.website", "world.backend_https"}) {
+        EXPECT_EQ(setting(key).rfind("https://127.0.0.1:", 0), 0u) << key;
     }
     EXPECT_EQ(setting("backend.url_pro").substr(setting("backend.url_pro").size() - 6), "/apis/");
     EXPECT_FALSE(setting("support.phone").empty());
@@ -129,7 +132,7 @@ TEST_F(WorldSettingsTest, AWorldCannotStartOnABusyPort) {
     sim::WorldOptions options;
     options.dataDir = m_dir.path() + "/other";
     options.hashing = sim::HashStrength::Minimal;
-    options.gatewayPort =
+    options.gatewayTlsPort =
         static_cast<quint16>(QUrl(QString::fromStdString(setting("gateway.token_host"))).port());
     sim::World second(clock, options);
     QString error;

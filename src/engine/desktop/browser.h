@@ -2,6 +2,8 @@
 // them. Only Qt widget types cross this boundary, so the engine builds and runs without Qt
 // WebEngine; the module (desktop/webengine) brings it in when the first web view appears.
 #pragma once
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
@@ -16,6 +18,10 @@ namespace engine {
 struct BrowserEvents {
     std::function<void(const QUrl& url)> urlChanged;
     std::function<void(const QUrl& url, bool ok, const QString& error)> loadFinished;
+    // Asked when a page's server presents a certificate whose authority the browser does not
+    // know: true vouches for it, only once the whole chain verified for the page's host against
+    // the authorities the runtime trusts. Any other certificate error refuses the page.
+    std::function<bool(const QList<QSslCertificate>& chain, const QUrl& url)> vouchForAuthority;
 };
 
 // One browser view, a child widget of the window. Destroying it removes the widget.

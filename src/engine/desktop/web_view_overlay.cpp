@@ -8,6 +8,7 @@
 #include "engine/desktop/browser.h"
 #include "engine/desktop/browser_module.h"
 #include "engine/desktop/stage_view.h"
+#include "engine/qt/certificate_chain.h"
 #include "engine/runtime.h"
 #include "engine/web_view.h"
 
@@ -68,6 +69,12 @@ WebViewOverlay::Mirror& WebViewOverlay::mirrorFor(const std::shared_ptr<WebView>
         rt.guard([&] {
             if (auto m = weak.lock()) m->finishLoad(url.toString().toStdString(), ok, error.toStdString());
         });
+    };
+    events.vouchForAuthority = [&rt](const QList<QSslCertificate>& chain, const QUrl& url) {
+        QList<QSslCertificate> trusted;
+        for (const auto& pem : rt.trustedAuthorities().pem())
+            trusted += QSslCertificate::fromData(QByteArray::fromStdString(pem), QSsl::Pem);
+        return chainVerifies(chain, trusted, url.host());
     };
     auto mirror = std::make_unique<Mirror>();
     mirror->model = model;

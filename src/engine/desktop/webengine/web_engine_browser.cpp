@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QPointer>
+#include <QWebEngineCertificateError>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -28,6 +29,16 @@ public:
                              if (ok || info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
                                  finished(info.url(), ok, info.errorString());
                          });
+        QObject::connect(
+            page, &QWebEnginePage::certificateError, m_view,
+            [vouch = std::move(events.vouchForAuthority)](const QWebEngineCertificateError& error) {
+                QWebEngineCertificateError answer = error;
+                const bool unknownAuthority =
+                    error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid;
+                if (unknownAuthority && vouch && vouch(error.certificateChain(), error.url()))
+                    answer.acceptCertificate();
+                else answer.rejectCertificate();
+            });
     }
     ~WebEngineBrowser() override { delete m_view; }
 

@@ -1,0 +1,56 @@
+// Reads the kept authority, replaces it when it cannot issue, and issues this run's server
+// certificate.
+#include "sim/world/world_tls.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include "sim/util/secrets.h"
+
+namespace sim {
+namespace {
+
+constexpr const char* kAuthorityFile = "ca.pem";
+constexpr const char* kAuthorityKeyFile = "ca-key.pem";
+constexpr const char* kAuthorityName = "Frothly simulated world authority";
+
+std::string readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+bool writePrivateFile(const QString& path, const std::string& text) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+           file.write(text.data(), static_cast<qint64>(text.size())) >= 0 && file.commit();
+}
+
+}  // namespace
+
+std::optional<WorldTls> loadOrCreateTls(const QString& dataDir, QString* error) {
+    const QString certificatePath = dataDir + "/" + kAuthorityFile;
+    const QString keyPath = dataDir + "/" + kAuthorityKeyFile;
+    tls::CertifiedKey authority{readFile(certificatePath), readFile(keyPath)};
+    std::string why;
+    if (!tls::usableAuthority(authority)) {
+        // A name of its own: a client that trusts several worlds finds each one's issuer by name.
+        auto made = tls::makeAuthority(std::string(kAuthorityName) + " " + randomText(8, kHex), why);
+        // The key first: a certificate never stands beside a key that is not its own for long.
+        if (!made || !writePrivateFile(keyPath, made->privateKey) ||
+            !writePrivateFile(certificatePath, made->certificate)) {
+            if (error)
+                *error = "cannot keep a certificate authority in " + dataDir +
+                         (why.empty() ? QString() : ": " + QString::fromStdString(why));
+            return std::nullopt;
+        }
+        authority = *made;
+    }
+    auto server = tls::issueServerCertificate(&authority, {{"localhost"}, {"127.0.0.1"}}, why);
+    if (!server) {
+        if (error) *error = QString::fromStdString(why);
+        return std::nullopt;
+    }
+    return WorldTls{QFileInfo(certificatePath).absoluteFilePath(), *server};
+}
+
+}  // namespace sim
