@@ -291,12 +291,13 @@ TEST_F(HttpTest, TimeOutRunsOnTheRuntimeClock) {
     HttpRequest request;
     request.url = server.url("/wait");
     HttpResponse answer;
+    // The time-out runs from the call; the pump below moves the clock on with real time.
+    const int64_t sent = runtime.clock().nowMs();
     client->request(request, [&](const HttpResponse& r) {
         answer = r;
         calls += 1;
     });
     ASSERT_TRUE(pumpUntil([&] { return server.received.size() == 1; }));
-    int64_t sent = runtime.clock().nowMs();
     runtime.advance(sent + 90000 - runtime.clock().nowMs() - 17);
     EXPECT_EQ(calls, 0);
     runtime.advance(17);
