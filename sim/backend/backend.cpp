@@ -74,7 +74,8 @@ bool Backend::start(quint16 port, bool reset, QString* error) {
         if (!m_server->listenLoopback(port))
             throw std::runtime_error("cannot listen on port " + std::to_string(port));
         m_context->apiBase = apiBase();
-        if (!m_db->scalar("SELECT COUNT(*) FROM members").value_or(0)) seedWorld(*m_context);
+        m_seeded = !m_db->scalar("SELECT COUNT(*) FROM members").value_or(0);
+        if (m_seeded) seedWorld(*m_context);
         return true;
     } catch (const std::exception& e) {
         if (error) *error = QString::fromStdString(e.what());
