@@ -1,6 +1,8 @@
 // Picture loading with density variants, and the font map.
 #include "engine/assets.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -114,9 +116,34 @@ void Assets::forget(const std::string& file, Folder folder) {
     m_reportedMissing.erase(key);
 }
 
-Assets::FontFace Assets::fontFace(const std::string& fontName) const {
-    if (auto it = m_fonts.find(fontName); it != m_fonts.end()) return it->second;
-    return {fontName, 400};
+Assets::FontFace Assets::fontFace(const std::string& fontName) {
+    auto it = m_fonts.find(fontName);
+    if (it == m_fonts.end()) return {fontName, 400};
+    MappedFont& mapped = it->second;
+    if (!mapped.registered) {
+        mapped.registered = true;
+        const std::string family = registerFontFile(mapped.file);
+        if (mapped.face.family.empty()) mapped.face.family = family;
+        if (!mapped.latinFile.empty()) {
+            const std::string latin = registerFontFile(mapped.latinFile);
+            if (mapped.face.latinFamily.empty()) mapped.face.latinFamily = latin;
+        }
+    }
+    // A file that did not load and a map that names no family leave the name as the family.
+    if (mapped.face.family.empty()) return {fontName, 400};
+    return mapped.face;
+}
+
+std::string Assets::registerFontFile(const std::string& file) {
+    if (auto known = m_fontFiles.find(file); known != m_fontFiles.end()) return known->second;
+    const QString path = QString::fromStdString(pathOf("fonts/" + file, Folder::Resource));
+    const int id = QFontDatabase::addApplicationFont(path);
+    std::string family;
+    if (id < 0) m_console.print("Font file could not be loaded: " + path.toStdString());
+    else if (!QFontDatabase::applicationFontFamilies(id).isEmpty())
+        family = QFontDatabase::applicationFontFamilies(id).front().toStdString();
+    m_fontFiles[file] = family;
+    return family;
 }
 
 void Assets::loadFonts() {
@@ -132,30 +159,25 @@ void Assets::loadFonts() {
         m_console.print("Font map is not a JSON object: " + mapPath.toStdString());
         return;
     }
-    // Registers a font file and gives its family, or "" when it cannot be loaded.
-    auto registerFile = [this](const nlohmann::json& entry) -> std::string {
-        if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string()) return "";
-        QString fontPath =
-            QString::fromStdString(pathOf("fonts/" + entry["file"].get<std::string>(), Folder::Resource));
-        int id = QFontDatabase::addApplicationFont(fontPath);
-        std::string family;
-        if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
-            family = QFontDatabase::applicationFontFamilies(id).front().toStdString();
-        if (id < 0) m_console.print("Font file could not be loaded: " + fontPath.toStdString());
-        if (entry.contains("family") && entry["family"].is_string())
-            family = entry["family"].get<std::string>();
-        return family;
+    auto text = [](const nlohmann::json& entry, const char* key) {
+        return entry.is_object() && entry.contains(key) && entry[key].is_string()
+                   ? entry[key].get<std::string>()
+                   : std::string();
     };
     for (const auto& [name, entry] : doc.items()) {
-        FontFace face;
-        face.family = registerFile(entry);
-        if (face.family.empty()) continue;
+        MappedFont mapped;
+        mapped.file = text(entry, "file");
+        if (mapped.file.empty()) continue;
+        mapped.face.family = text(entry, "family");
         if (entry.contains("weight") && entry["weight"].is_number_integer())
-            face.weight = entry["weight"].get<int>();
-        if (entry.contains("latin")) face.latinFamily = registerFile(entry["latin"]);
+            mapped.face.weight = entry["weight"].get<int>();
+        if (entry.contains("latin")) {
+            mapped.latinFile = text(entry["latin"], "file");
+            if (!mapped.latinFile.empty()) mapped.face.latinFamily = text(entry["latin"], "family");
+        }
         if (entry.contains("size_scale") && entry["size_scale"].is_number())
-            face.sizeScale = std::clamp(entry["size_scale"].get<double>(), 0.25, 4.0);
-        m_fonts[name] = face;
+            mapped.face.sizeScale = std::clamp(entry["size_scale"].get<double>(), 0.25, 4.0);
+        m_fonts[name] = mapped;
     }
 }
 

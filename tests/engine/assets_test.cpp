@@ -114,7 +114,7 @@ TEST_F(AssetsTest, FontMapNamesResolveToTheirFaceAndOtherNamesAreFamilies) {
     QFile map(resources.path() + "/fonts/fontmap.json");
     ASSERT_TRUE(map.open(QIODevice::WriteOnly));
     map.write(R"({"Brand-Bold": {"file": "missing.ttf", "family": "Roboto", "weight": 700},
-                  "Broken": {"file": "missing.ttf"}})");
+                  "Broken": {"file": "broken.ttf"}})");
     map.close();
     Assets assets(folders(), 1, console);
     assets.loadFonts();
@@ -122,10 +122,35 @@ TEST_F(AssetsTest, FontMapNamesResolveToTheirFaceAndOtherNamesAreFamilies) {
     EXPECT_EQ(assets.fontFace("Brand-Bold").weight, 700);
     EXPECT_EQ(assets.fontFace("Noto Sans Thai").family, "Noto Sans Thai");
     EXPECT_EQ(assets.fontFace("Noto Sans Thai").weight, 400);
-    auto lines = console.drain();  // one for each entry whose file did not load
-    ASSERT_EQ(lines.size(), 2u);
-    for (const auto& line : lines) EXPECT_NE(line.find("missing.ttf"), std::string::npos);
     EXPECT_EQ(assets.fontFace("Broken").family, "Broken");
+    auto lines = console.drain();  // one for each file that did not load, once
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("missing.ttf"), std::string::npos);
+    EXPECT_NE(lines[1].find("broken.ttf"), std::string::npos);
+}
+
+TEST_F(AssetsTest, AFontFileIsRegisteredOnceWhenAFaceThatUsesItIsFirstAskedFor) {
+    ASSERT_TRUE(QDir(resources.path()).mkdir("fonts"));
+    const QString shipped = qEnvironmentVariable("FROTHLY_RESOURCES") + "/fonts/";
+    for (const char* file : {"Roboto-Bold.ttf", "NotoSansThaiUI-SemiBold.ttf", "RobotoCondensed-Regular.ttf"})
+        ASSERT_TRUE(QFile::copy(shipped + file, resources.path() + "/fonts/" + file)) << file;
+    QFile map(resources.path() + "/fonts/fontmap.json");
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write(R"({"Thai-Bold": {"file": "NotoSansThaiUI-SemiBold.ttf", "weight": 600,
+                                "latin": {"file": "Roboto-Bold.ttf"}},
+                  "Latin-Bold": {"file": "Roboto-Bold.ttf", "weight": 700},
+                  "Digits": {"file": "RobotoCondensed-Regular.ttf"}})");
+    map.close();
+    Assets assets(folders(), 1, console);
+    assets.loadFonts();
+    EXPECT_EQ(assets.registeredFontFiles(), 0u);
+    EXPECT_EQ(assets.fontFace("Latin-Bold").family, "Roboto");
+    EXPECT_EQ(assets.registeredFontFiles(), 1u);
+    const auto thai = assets.fontFace("Thai-Bold");  // its Latin face is the file loaded already
+    EXPECT_EQ(thai.family, "Noto Sans Thai UI");
+    EXPECT_EQ(thai.latinFamily, "Roboto");
+    EXPECT_EQ(assets.registeredFontFiles(), 2u);
+    EXPECT_TRUE(console.drain().empty());
 }
 
 TEST_F(AssetsTest, MissingFontMapPrintsOneLine) {
