@@ -1,4 +1,6 @@
 // The world's settings line and INI file, its keys kept per data folder, and re-seeding.
+#include <sys/stat.h>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
@@ -124,8 +126,19 @@ TEST_F(WorldSettingsTest, OnlyTheFirstStartOnADataFolderSeedsAndItDrawsNoMedia) 
     EXPECT_TRUE(world->backend().seededAtStart());
     const QString media = m_dir.path() + "/world/media";
     EXPECT_FALSE(QDirIterator(media, QDir::Files, QDirIterator::Subdirectories).hasNext());
+    // A file written anew is a new file: the same inode means the start left it alone.
+    auto inode = [this](const char* file) {
+        struct stat status {};
+        return ::stat((m_dir.path() + "/world/" + file).toLocal8Bit().constData(), &status) == 0
+                   ? status.st_ino
+                   : 0;
+    };
+    const auto keys = inode("keys.json"), ports = inode("ports.json");
     world = restart(false);
     EXPECT_FALSE(world->backend().seededAtStart());
+    EXPECT_NE(keys, 0u);
+    EXPECT_EQ(inode("keys.json"), keys);
+    EXPECT_EQ(inode("ports.json"), ports);
     world = restart(true);
     EXPECT_TRUE(world->backend().seededAtStart());
 }
