@@ -4,7 +4,9 @@
 #pragma once
 #include <sys/resource.h>
 #include <sys/wait.h>
+
 #include <unistd.h>
+#include <csignal>
 
 #include <fcntl.h>
 
@@ -72,6 +74,11 @@ public:
         double cpuMs = 0;  // user and system time
         long peakKb = 0;
     };
+    // For a program that runs until it is told to stop (frothly-world): asks it to, then finishes.
+    Ended stop() {
+        if (m_pid > 0) kill(m_pid, SIGTERM);
+        return finish();
+    }
     // Closes its input, reads its output to the end and waits for it.
     Ended finish() {
         if (m_pid <= 0) return m_ended;
