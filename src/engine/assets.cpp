@@ -10,31 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/console.h"
-#include "engine/qt/image_pixels.h"
+#include "engine/image_data.h"
 
 namespace engine {
-
-ImageData::ImageData(std::unique_ptr<Pixels> pixels, double variantScale)
-    : m_pixels(std::move(pixels)), m_variantScale(variantScale) {}
-ImageData::~ImageData() = default;
-int ImageData::pixelWidth() const { return m_pixels->image.width(); }
-int ImageData::pixelHeight() const { return m_pixels->image.height(); }
-
-bool ImageData::opaque() const {
-    if (!m_opaque) {
-        const QImage& image = m_pixels->image;
-        bool all = !image.isNull();
-        if (all && image.hasAlphaChannel()) {
-            QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; all && y < argb.height(); ++y) {
-                auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-                for (int x = 0; all && x < argb.width(); ++x) all = qAlpha(row[x]) == 255;
-            }
-        }
-        m_opaque = all;
-    }
-    return *m_opaque;
-}
 
 Assets::Assets(Folders folders, double pixelsPerUnit, Console& console)
     : m_folders(std::move(folders)), m_pixelsPerUnit(pixelsPerUnit), m_console(console) {}
@@ -70,6 +48,10 @@ std::string withSuffix(const std::string& file, int scale) {
     return file.substr(0, dot) + suffix + file.substr(dot);
 }
 
+// Shipped pictures up to this many content units a side stay decoded once read: icons, row
+// pictures and masks are asked for again and again, and all of them together take a few MB.
+constexpr int kKeptSide = 256;
+
 std::string cacheKey(const std::string& file, Folder folder) {
     return std::to_string(static_cast<int>(folder)) + ":" + file;
 }
@@ -78,7 +60,9 @@ std::string cacheKey(const std::string& file, Folder folder) {
 std::shared_ptr<ImageData> Assets::image(const std::string& file, Folder folder) {
     if (file.empty()) return nullptr;
     auto key = cacheKey(file, folder);
-    if (auto it = m_images.find(key); it != m_images.end()) return it->second;
+    if (auto it = m_images.find(key); it != m_images.end()) {
+        if (auto shown = it->second.lock()) return shown;
+    }
 
     // Densest variant the screen wants first, then the lighter ones, then the base file.
     int wanted = m_pixelsPerUnit >= 4 ? 4 : m_pixelsPerUnit >= 3 ? 3 : m_pixelsPerUnit >= 1.5 ? 2 : 1;
@@ -92,13 +76,14 @@ std::shared_ptr<ImageData> Assets::image(const std::string& file, Folder folder)
     for (int scale : order) {
         QString path = QString::fromStdString(pathOf(withSuffix(file, scale), folder));
         if (!QFileInfo::exists(path)) continue;
+        // Only the header now: the pixels are decoded when painted, at the size painted.
         QImageReader reader(path);
-        reader.setAutoTransform(true);
-        QImage img = reader.read();
-        if (img.isNull()) continue;
-        auto pixels = std::make_unique<ImageData::Pixels>();
-        pixels->image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        auto data = std::make_shared<ImageData>(std::move(pixels), scale);
+        QSize size = reader.canRead() ? reader.size() : QSize();
+        if (size.isEmpty()) continue;
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
+        auto data = std::make_shared<ImageData>(path.toStdString(), size.width(), size.height(), scale);
+        if (folder == Folder::Resource && std::max(size.width(), size.height()) <= kKeptSide * scale)
+            m_keptImages[key] = data;
         m_images[key] = data;
         return data;
     }
@@ -113,6 +98,7 @@ std::shared_ptr<ImageData> Assets::image(const std::string& file, Folder folder)
 void Assets::forget(const std::string& file, Folder folder) {
     auto key = cacheKey(file, folder);
     m_images.erase(key);
+    m_keptImages.erase(key);
     m_reportedMissing.erase(key);
 }
 

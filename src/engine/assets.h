@@ -28,7 +28,8 @@ public:
     double pixelsPerUnit() const { return m_pixelsPerUnit; }
 
     // The picture for a file name, choosing "@2x" / "@3x" / "@4x" files in the resource folder by
-    // density; nothing (and one console line naming it) when the file is missing or unreadable.
+    // density; nothing (and one console line naming it) when the file is missing or its header
+    // unreadable. Its pixels are decoded when it is painted.
     std::shared_ptr<ImageData> image(const std::string& file, Folder folder = Folder::Resource);
     // Forgets cached pictures of a folder (a file there was replaced).
     void forget(const std::string& file, Folder folder);
@@ -53,7 +54,9 @@ private:
     Folders m_folders;
     double m_pixelsPerUnit;
     Console& m_console;
-    std::map<std::string, std::shared_ptr<ImageData>> m_images;
+    // Pictures while something holds them; larger and downloaded ones go with the last holder.
+    std::map<std::string, std::weak_ptr<ImageData>> m_images;
+    std::map<std::string, std::shared_ptr<ImageData>> m_keptImages;  // small shipped ones
     std::map<std::string, bool> m_reportedMissing;
     // A face of the font map and the files it registers when first asked for.
     struct MappedFont {

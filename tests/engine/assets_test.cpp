@@ -109,6 +109,30 @@ TEST_F(AssetsTest, ForgottenPictureIsReadAgain) {
     EXPECT_EQ(assets.image("avatar.png")->pixelWidth(), 12);
 }
 
+TEST_F(AssetsTest, APictureStaysWhileSomethingHoldsItAndOnlySmallShippedOnesAfter) {
+    ASSERT_TRUE(QDir(resources.path()).mkdir("docs"));
+    writePicture("icon@2x.png", 512);  // 256 content units
+    writePicture("wallpaper@2x.png", 514);
+    writePicture("avatar.png", 64, "docs");
+    Assets assets(folders(), 2, console);
+    struct Case {
+        const char* file;
+        Folder folder;
+        bool keptAfter;
+    };
+    for (const Case& c :
+         {Case{"icon.png", Folder::Resource, true}, Case{"wallpaper.png", Folder::Resource, false},
+          Case{"avatar.png", Folder::Documents, false}}) {
+        SCOPED_TRACE(c.file);
+        auto held = assets.image(c.file, c.folder);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(assets.image(c.file, c.folder), held);
+        const std::weak_ptr<ImageData> released = held;
+        held.reset();
+        EXPECT_EQ(released.expired(), !c.keptAfter);
+    }
+}
+
 TEST_F(AssetsTest, FontMapNamesResolveToTheirFaceAndOtherNamesAreFamilies) {
     ASSERT_TRUE(QDir(resources.path()).mkdir("fonts"));
     QFile map(resources.path() + "/fonts/fontmap.json");
