@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -150,6 +151,18 @@ TEST_F(RendererTest, PictureIsDecodedAtAboutTheSizeItIsPaintedAndAgainOnlyWhenIt
     image->setScale(1, 1);
     render();
     EXPECT_EQ(decodedWidth(), 100);  // kept: shrinking decodes nothing
+}
+
+TEST_F(RendererTest, PictureWhoseFileWentBeforeItWasPaintedDrawsNothing) {
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(folder.path() + "/gone.png"));
+    auto image = add(Image::create(assets, "gone.png", Folder::Resource, 20, 10));
+    image->setPosition(20, 15);
+    ASSERT_TRUE(image->loaded());  // its header was read
+    ASSERT_TRUE(QFile::remove(folder.path() + "/gone.png"));
+    EXPECT_TRUE(isBlack(px(render(), 40, 30)));
+    EXPECT_FALSE(image->opaque());
 }
 
 TEST_F(RendererTest, MissingPictureDrawsNothingAndNamesItOnce) {
