@@ -1,7 +1,8 @@
 // Memory at home: the headless app signed in as the demo member on its home screen (its pictures
 // downloaded and a frame painted), with the world in a process of its own (frothly-world), against
-// a bare Qt window that shows the splash picture. Prints the resident memory of both at that
-// moment and the most each held, with the ratios.
+// a bare Qt window that shows the splash picture; then the same with the world embedded (its
+// sign-in hashes a password in the app's process). Prints the resident memory at that moment and
+// the most each held, with the ratios.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,8 +91,16 @@ int main() {
     app.finish();
     world.stop();
 
+    // The same road with the world embedded: a sign-in's password hash is the world's work too.
+    ChildProcess embedded({FROTHLY_BIN, "--headless", "--drive", "--data", root + "/embedded"});
+    signInToHome(embedded);
+    const long embeddedResident = embedded.memoryKb("VmRSS"), embeddedPeak = embedded.memoryKb("VmHWM");
+    embedded.send(R"({"cmd":"quit"})");
+    embedded.finish();
+
     print("bare Qt window showing the splash", bareResident, barePeak, bareResident, barePeak);
     print("app at home, world in its own process", appResident, appPeak, bareResident, barePeak);
+    print("app at home, world embedded", embeddedResident, embeddedPeak, bareResident, barePeak);
     std::filesystem::remove_all(root);
     return 0;
 }
