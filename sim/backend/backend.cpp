@@ -79,7 +79,8 @@ bool Backend::start(quint16 port, quint16 tlsPort, const tls::CertifiedKey& iden
             throw std::runtime_error("cannot listen with TLS on port " + std::to_string(tlsPort));
         m_context->apiBase = apiBase();
         m_context->cardPagesBase = apiBase(m_config.cardPages);
-        if (!m_db->scalar("SELECT COUNT(*) FROM members").value_or(0)) seedWorld(*m_context);
+        m_seeded = !m_db->scalar("SELECT COUNT(*) FROM members").value_or(0);
+        if (m_seeded) seedWorld(*m_context);
         return true;
     } catch (const std::exception& e) {
         if (error) *error = QString::fromStdString(e.what());

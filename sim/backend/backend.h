@@ -27,6 +27,8 @@ public:
     std::string apiBase(http::Scheme scheme = http::Scheme::Http) const;  // ends in "/apis/"
     std::string operatorBase() const;                                     // ends in "/operator/"
     Database& database() { return *m_db; }
+    // Whether the last start found the database empty and seeded it: only a data folder's first.
+    bool seededAtStart() const { return m_seeded; }
     const Outbox& outbox() const { return m_outbox; }
     // Adds operator endpoints of other parts of the world (after start).
     void setOperatorExtension(decltype(Context::operatorExtension) extension) {
@@ -57,6 +59,7 @@ private:
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Context> m_context;
     std::unique_ptr<http::Server> m_server;
+    bool m_seeded = false;
     // Goes first: it waits for running work and drops what would follow it, which uses the rest.
     std::unique_ptr<PasswordWork> m_passwords;
 };

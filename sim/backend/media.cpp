@@ -1,8 +1,10 @@
-// The media folder over HTTP: files under the data folder's media/, never outside it.
+// The media folder over HTTP: files under the data folder's media/, never outside it. A seed
+// file is drawn into it the first time it is asked for.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include "sim/backend/routes.h"
+#include "sim/backend/seed_media.h"
 
 namespace sim::backend {
 namespace {
@@ -25,7 +27,9 @@ http::Reply serveMedia(const Context& ctx, const http::Request& request, const Q
         reply.headers.emplace_back("Allow", "GET, HEAD");
         return reply;
     }
-    const QString root = QDir(ctx.mediaDir()).canonicalPath();
+    const QString folder = ctx.mediaDir();
+    if (!QFileInfo::exists(folder + "/" + path)) writeSeedMedia(folder, path);
+    const QString root = QDir(folder).canonicalPath();
     const QString wanted = QFileInfo(root + "/" + path).canonicalFilePath();
     if (root.isEmpty() || wanted.isEmpty() || !wanted.startsWith(root + "/") || !QFileInfo(wanted).isFile()) {
         return http::Reply::plain("Not found", 404);

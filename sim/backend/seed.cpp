@@ -273,9 +273,6 @@ void seedFeed(Context& ctx, const std::vector<int64_t>& memberIds) {
 }  // namespace
 
 void seedWorld(Context& ctx) {
-    writeSeedPictures(ctx.mediaDir());
-    writeRefundPages(ctx.mediaDir());
-    writeSeedVideos(ctx.mediaDir());
     Transaction tx(ctx.db);
     std::vector<int64_t> memberIds;
     std::vector<int64_t> machineIds;

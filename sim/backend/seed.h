@@ -1,13 +1,12 @@
 // The demo world a newcomer finds: members, branches, machines, banners, messages and a
 // history, so that every screen has something to show at once. Documented in the README.
 #pragma once
-#include <QString>
 
 namespace sim::backend {
 
 struct Context;
 
-// Fills an empty database and writes the media folder (pictures and refund pages).
+// Fills an empty database; its media files are drawn when first asked for (seed_media.h).
 void seedWorld(Context& ctx);
 
 // The seeded Facebook member, whose identity the world hands to the app's Facebook stand-in.
@@ -20,11 +19,7 @@ struct FacebookIdentity {
 inline constexpr FacebookIdentity kSeedFacebookMember = {"10158000000000001", "Kanya", "Wongsawat",
                                                          "kanya.w@frothly.test"};
 
-// Media files written at seed time (paths under the media folder).
-void writeSeedPictures(const QString& mediaDir);
-void writeRefundPages(const QString& mediaDir);
-void writeSeedVideos(const QString& mediaDir);
-// The sample videos it writes.
+// The sample videos of its video cards (paths under the media folder).
 inline constexpr const char* kSeedVideoStart = "prd/video/start.avi";
 inline constexpr const char* kSeedVideoTopup = "prd/video/topup.avi";
 

@@ -1,32 +1,51 @@
-// Pictures and pages of the seeded media folder, drawn here so that the world ships no files.
+// Pictures of the seeded media folder, drawn here so that the world ships no files,
+// each when it is first asked for.
+#include "sim/backend/seed_media.h"
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include "sim/backend/seed.h"
+#include <QSaveFile>
 
 namespace sim::backend {
 namespace {
+
+constexpr QRgb kSky = 0xFF26B5E8, kNight = 0xFF101820, kGold = 0xFFF4BA1C, kGreen = 0xFF1DC246,
+               kRed = 0xFFBF1304, kCoral = 0xFFFB6244;
 
 struct Poster {
     const char* path;
     int width;
     int height;
-    QColor from;
-    QColor to;
+    QRgb from;
+    QRgb to;
     const char* title;
     const char* subtitle;
+    bool playMark;  // the video cards' thumbnails
 };
 
-void drawPoster(const QString& mediaDir, const Poster& p, bool playMark) {
+constexpr Poster kPosters[] = {
+    {"prd/banner/banner1.png", 700, 350, kSky, kNight, "Wash & dry from \u0E3F40", "ซัก อบ เริ่มต้นเพียง 40 บาท",
+     false},
+    {"prd/banner/banner2.png", 700, 350, kGold, kRed, "Top up with PromptPay", "เติมเงินง่าย ๆ ผ่านพร้อมเพย์",
+     false},
+    {"prd/banner/banner3.png", 700, 350, kGreen, kNight, "Now open: Bang Na", "เปิดใหม่ สาขาบางนา", false},
+    {"prd/video/thumb1.png", 640, 360, kNight, kSky, "Start a machine", "เริ่มใช้งานเครื่อง", true},
+    {"prd/video/thumb2.png", 640, 360, kNight, kGold, "PromptPay top-up", "เติมเงินพร้อมเพย์", true},
+    {"prd/video/thumb3.png", 640, 360, kNight, kGreen, "Rainy season care", "ดูแลผ้าหน้าฝน", true},
+    {"prd/message/bigload.png", 600, 400, kSky, kGreen, "14 kg for \u0E3F60", "เครื่องซักผ้าขนาดใหญ่", false},
+};
+
+QImage drawPoster(const Poster& p) {
     QImage image(p.width, p.height, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, p.width, p.height);
-    gradient.setColorAt(0, p.from);
-    gradient.setColorAt(1, p.to);
+    gradient.setColorAt(0, QColor(p.from));
+    gradient.setColorAt(1, QColor(p.to));
     painter.fillRect(image.rect(), gradient);
     // Soap bubbles, the house motif.
     painter.setPen(QPen(QColor(255, 255, 255, 140), 3));
@@ -44,7 +63,7 @@ void drawPoster(const QString& mediaDir, const Poster& p, bool playMark) {
     painter.setFont(QFont("Noto Sans Thai", p.height / 18));
     painter.drawText(QRect(p.width / 14, p.height * 7 / 12, p.width, p.height / 5),
                      Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(p.subtitle));
-    if (playMark) {
+    if (p.playMark) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 200));
         QPainterPath triangle;
@@ -56,85 +75,63 @@ void drawPoster(const QString& mediaDir, const Poster& p, bool playMark) {
         painter.drawPath(triangle);
     }
     painter.end();
-    image.save(mediaDir + "/" + p.path, "PNG");
+    return image;
 }
 
-void drawAvatar(const QString& mediaDir, const char* path, QColor colour, const char* initials) {
+struct Avatar {
+    const char* path;
+    QRgb colour;
+    const char* initials;
+};
+
+constexpr Avatar kAvatars[] = {
+    {"prd/member/demo.png", kSky, "PS"},
+    {"prd/member/somchai.png", kGreen, "SJ"},
+    {"prd/member/kanya.png", kCoral, "KW"},
+};
+
+QImage drawAvatar(const Avatar& a) {
     QImage image(240, 240, QImage::Format_RGB32);
-    image.fill(colour);
+    image.fill(QColor(a.colour));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::white);
     painter.setFont(QFont("Roboto", 90, QFont::Bold));
-    painter.drawText(image.rect(), Qt::AlignCenter, initials);
+    painter.drawText(image.rect(), Qt::AlignCenter, a.initials);
     painter.end();
-    image.save(mediaDir + "/" + path, "PNG");
+    return image;
 }
 
-void writeText(const QString& path, const QString& text) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
+// Written whole or not at all: a half-written file would be served as it is ever after.
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QByteArray png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The bytes of the seed file at `path`; nothing when no seed file has that path.
+std::optional<QByteArray> drawSeedFile(const QString& path) {
+    for (const Poster& p : kPosters)
+        if (path == QLatin1String(p.path)) return png(drawPoster(p));
+    for (const Avatar& a : kAvatars)
+        if (path == QLatin1String(a.path)) return png(drawAvatar(a));
+    if (auto page = refundPage(path)) return page;
+    return sampleVideo(path);
 }
 
 }  // namespace
 
-void writeSeedPictures(const QString& mediaDir) {
-    for (const char* folder : {"prd/banner", "prd/video", "prd/message", "prd/member"}) {
-        QDir().mkpath(mediaDir + "/" + folder);
-    }
-    const QColor sky(0x26, 0xB5, 0xE8), night(0x10, 0x18, 0x20), gold(0xF4, 0xBA, 0x1C),
-        green(0x1D, 0xC2, 0x46);
-    const Poster banners[] = {
-        {"prd/banner/banner1.png", 700, 350, sky, night, "Wash & dry from \u0E3F40",
-         "ซัก อบ เริ่มต้นเพียง 40 บาท"},
-        {"prd/banner/banner2.png", 700, 350, gold, QColor(0xBF, 0x13, 0x04), "Top up with PromptPay",
-         "เติมเงินง่าย ๆ ผ่านพร้อมเพย์"},
-        {"prd/banner/banner3.png", 700, 350, green, night, "Now open: Bang Na", "เปิดใหม่ สาขาบางนา"},
-    };
-    for (const Poster& p : banners) drawPoster(mediaDir, p, false);
-    const Poster thumbs[] = {
-        {"prd/video/thumb1.png", 640, 360, night, sky, "Start a machine", "เริ่มใช้งานเครื่อง"},
-        {"prd/video/thumb2.png", 640, 360, night, gold, "PromptPay top-up", "เติมเงินพร้อมเพย์"},
-        {"prd/video/thumb3.png", 640, 360, night, green, "Rainy season care", "ดูแลผ้าหน้าฝน"},
-    };
-    for (const Poster& p : thumbs) drawPoster(mediaDir, p, true);
-    drawPoster(mediaDir,
-               {"prd/message/bigload.png", 600, 400, sky, green, "14 kg for \u0E3F60", "เครื่องซักผ้าขนาดใหญ่"},
-               false);
-    drawAvatar(mediaDir, "prd/member/demo.png", QColor(0x26, 0xB5, 0xE8), "PS");
-    drawAvatar(mediaDir, "prd/member/somchai.png", QColor(0x1D, 0xC2, 0x46), "SJ");
-    drawAvatar(mediaDir, "prd/member/kanya.png", QColor(0xFB, 0x62, 0x44), "KW");
-}
-
-void writeRefundPages(const QString& mediaDir) {
-    QDir().mkpath(mediaDir + "/prd/banner");
-    const QString head = QStringLiteral(
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>%1</title>"
-        "<style>body{font-family:sans-serif;font-size:15px;line-height:1.5;margin:12px;color:#333}"
-        "h1{font-size:19px}</style></head><body>");
-    writeText(mediaDir + "/prd/banner/refund_en.html",
-              head.arg("Refund policy") +
-                  "<h1>Refund policy</h1>"
-                  "<p>Money you top up goes into your Frothly wallet and is used to pay for washers and "
-                  "dryers at every Frothly branch. Wallet credit cannot be exchanged for cash.</p>"
-                  "<p>If a machine does not start after you have paid, the amount is returned to your "
-                  "wallet automatically within 24 hours. If it is not, please call our support line and "
-                  "give us the transaction number shown in the app.</p>"
-                  "<p>A top-up that was charged twice is refunded to the card or account it came from "
-                  "within 7 to 14 working days.</p>"
-                  "<p>Bonus and points have no cash value and expire when the account is closed.</p>"
-                  "</body></html>");
-    writeText(mediaDir + "/prd/banner/refund_th.html",
-              head.arg("นโยบายการคืนเงิน") +
-                  "<h1>นโยบายการคืนเงิน</h1>"
-                  "<p>เงินที่เติมจะเข้าสู่กระเป๋าเงิน Frothly ของคุณ และใช้ชำระค่าเครื่องซักผ้าและเครื่องอบผ้าได้ทุกสาขา "
-                  "เครดิตในกระเป๋าเงินไม่สามารถแลกคืนเป็นเงินสดได้</p>"
-                  "<p>หากชำระเงินแล้วเครื่องไม่ทำงาน ระบบจะคืนยอดเงินเข้ากระเป๋าเงินของคุณโดยอัตโนมัติภายใน 24 ชั่วโมง "
-                  "หากยังไม่ได้รับคืน กรุณาติดต่อฝ่ายบริการลูกค้าพร้อมแจ้งหมายเลขรายการที่แสดงในแอป</p>"
-                  "<p>กรณีถูกตัดเงินซ้ำ เราจะคืนเงินไปยังบัตรหรือบัญชีที่ใช้ชำระภายใน 7 ถึง 14 วันทำการ</p>"
-                  "<p>โบนัสและคะแนนสะสมไม่มีมูลค่าเป็นเงินสด และจะหมดอายุเมื่อปิดบัญชี</p>"
-                  "</body></html>");
+bool writeSeedMedia(const QString& mediaDir, const QString& path) {
+    const auto bytes = drawSeedFile(path);
+    return bytes && writeFile(mediaDir + "/" + path, *bytes);
 }
 
 }  // namespace sim::backend

@@ -1,13 +1,13 @@
 // The sample videos of the media folder: a few seconds of drawn frames each, written as
-// Motion-JPEG AVI files at seed time so that the world ships no video files.
+// Motion-JPEG AVI files when first asked for, so that the world ships no video files.
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <cmath>
 
 #include "sim/backend/seed.h"
+#include "sim/backend/seed_media.h"
 #include "sim/util/mjpeg_avi.h"
 
 namespace sim::backend {
@@ -17,8 +17,13 @@ constexpr int kWidth = 320, kHeight = 180, kFps = 12, kSeconds = 3;
 
 struct SampleVideo {
     const char* path;
-    QColor from, to;
+    QRgb from, to;
     const char* title;
+};
+
+constexpr SampleVideo kVideos[] = {
+    {kSeedVideoStart, 0xFF101820, 0xFF26B5E8, "Scan, pay, wash"},
+    {kSeedVideoTopup, 0xFF101820, 0xFFF4BA1C, "PromptPay top-up"},
 };
 
 // Frame `i` of `n`: the gradient, bubbles rising, the title and a bar that fills as it plays.
@@ -27,8 +32,8 @@ QByteArray frame(const SampleVideo& v, int i, int n) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, kWidth, kHeight);
-    gradient.setColorAt(0, v.from);
-    gradient.setColorAt(1, v.to);
+    gradient.setColorAt(0, QColor(v.from));
+    gradient.setColorAt(1, QColor(v.to));
     p.fillRect(image.rect(), gradient);
     const double t = static_cast<double>(i) / n;
     p.setPen(QPen(QColor(255, 255, 255, 150), 2));
@@ -52,20 +57,15 @@ QByteArray frame(const SampleVideo& v, int i, int n) {
 
 }  // namespace
 
-void writeSeedVideos(const QString& mediaDir) {
-    const QColor night(0x10, 0x18, 0x20);
-    const SampleVideo videos[] = {
-        {kSeedVideoStart, night, QColor(0x26, 0xB5, 0xE8), "Scan, pay, wash"},
-        {kSeedVideoTopup, night, QColor(0xF4, 0xBA, 0x1C), "PromptPay top-up"},
-    };
-    const int n = kFps * kSeconds;
-    for (const SampleVideo& v : videos) {
+std::optional<QByteArray> sampleVideo(const QString& path) {
+    for (const SampleVideo& v : kVideos) {
+        if (path != QLatin1String(v.path)) continue;
+        const int n = kFps * kSeconds;
         QList<QByteArray> frames;
         for (int i = 0; i < n; ++i) frames.push_back(frame(v, i, n));
-        QFile file(mediaDir + "/" + v.path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(mjpegAvi(frames, kWidth, kHeight, kFps));
+        return mjpegAvi(frames, kWidth, kHeight, kFps);
     }
+    return std::nullopt;
 }
 
 }  // namespace sim::backend

@@ -5,7 +5,8 @@
 
 namespace sim {
 
-// How hard password hashing works: Interactive for a running world, Minimal for tests.
+// How hard password hashing works: Interactive for frothly-world, Minimal for tests and the
+// world embedded in the app.
 enum class HashStrength { Interactive, Minimal };
 
 std::string hashPassword(std::string_view password, HashStrength strength);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <nlohmann/json.hpp>
+#include "sim/util/private_files.h"
 #include "sim/util/secrets.h"
 
 namespace sim {
@@ -22,17 +23,26 @@ bool complete(const WorldKeys& keys) {
            keys.operatorKey.size() == kOperatorKeyLength;
 }
 
+// The keys the file holds, the operator key empty in a file from before it had one.
 std::optional<WorldKeys> readKeys(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const auto data = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
     if (!data.is_object()) return std::nullopt;
-    WorldKeys keys{data.value("auth_key", ""),        data.value("public_key_test", ""),
-                   data.value("public_key_live", ""), data.value("publish_key", ""),
-                   data.value("subscribe_key", ""),   data.value("realtime_auth_key", ""),
-                   data.value("operator_key", "")};
-    if (keys.operatorKey.empty()) keys.operatorKey = newOperatorKey();
-    return complete(keys) ? std::optional(keys) : std::nullopt;
+    return WorldKeys{data.value("auth_key", ""),        data.value("public_key_test", ""),
+                     data.value("public_key_live", ""), data.value("publish_key", ""),
+                     data.value("subscribe_key", ""),   data.value("realtime_auth_key", ""),
+                     data.value("operator_key", "")};
+}
+
+WorldKeys newKeys() {
+    return {randomText(38, kAlnum),
+            "pkey_test_" + randomText(19, kLowerAlnum),
+            "pkey_" + randomText(19, kLowerAlnum),
+            "pub-c-" + randomText(32, kLowerAlnum),
+            "sub-c-" + randomText(32, kLowerAlnum),
+            randomText(40, kAlnum),
+            newOperatorKey()};
 }
 
 bool writeKeys(const QString& dataDir, const WorldKeys& keys) {
@@ -52,17 +62,13 @@ bool writeKeys(const QString& dataDir, const WorldKeys& keys) {
 }  // namespace
 
 std::optional<WorldKeys> loadOrCreateKeys(const QString& dataDir, QString* error) {
-    const auto read = readKeys(dataDir + "/" + kKeysFile);
-    const WorldKeys keys = read ? *read
-                                : WorldKeys{randomText(38, kAlnum),
-                                            "pkey_test_" + randomText(19, kLowerAlnum),
-                                            "pkey_" + randomText(19, kLowerAlnum),
-                                            "pub-c-" + randomText(32, kLowerAlnum),
-                                            "sub-c-" + randomText(32, kLowerAlnum),
-                                            randomText(40, kAlnum),
-                                            newOperatorKey()};
-    // Written again every start: it adds a missing operator key and keeps the file's mode.
-    if (!writeKeys(dataDir, keys)) {
+    const QString path = dataDir + "/" + kKeysFile;
+    std::optional<WorldKeys> keys = readKeys(path);
+    const bool whole = keys && complete(*keys);
+    if (keys && keys->operatorKey.empty()) keys->operatorKey = newOperatorKey();
+    if (!keys || !complete(*keys)) keys = newKeys();
+    // Written only when made or completed: a start that finds them whole writes nothing.
+    if (whole ? !makePrivateFile(path) : !writeKeys(dataDir, *keys)) {
         if (error) *error = "cannot write the keys file in " + dataDir;
         return std::nullopt;
     }

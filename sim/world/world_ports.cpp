@@ -1,5 +1,5 @@
 // ports.json: read leniently (a missing, broken or out-of-range entry means "any port"),
-// written whole.
+// written whole, and only when the ports changed.
 #include "sim/world/world_ports.h"
 #include <QFile>
 #include <QSaveFile>
@@ -51,9 +51,11 @@ WorldPorts portsToUse(const QString& dataDir, WorldPorts given) {
 bool keepPorts(const QString& dataDir, const WorldPorts& used) {
     nlohmann::json data = nlohmann::json::object();
     for (const Entry& entry : kEntries) data[entry.name] = used.*entry.port;
+    const QByteArray text = QByteArray::fromStdString(data.dump(2));
+    QFile kept(dataDir + "/" + kPortsFile);
+    if (kept.open(QIODevice::ReadOnly) && kept.readAll() == text) return true;  // the same ports again
     QSaveFile file(dataDir + "/" + kPortsFile);
-    return file.open(QIODevice::WriteOnly) && file.write(QByteArray::fromStdString(data.dump(2))) >= 0 &&
-           file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(text) >= 0 && file.commit();
 }
 
 }  // namespace sim

@@ -1,6 +1,8 @@
 // Picture loading with density variants, and the font map.
 #include "engine/assets.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -8,31 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/console.h"
-#include "engine/qt/image_pixels.h"
+#include "engine/image_data.h"
 
 namespace engine {
-
-ImageData::ImageData(std::unique_ptr<Pixels> pixels, double variantScale)
-    : m_pixels(std::move(pixels)), m_variantScale(variantScale) {}
-ImageData::~ImageData() = default;
-int ImageData::pixelWidth() const { return m_pixels->image.width(); }
-int ImageData::pixelHeight() const { return m_pixels->image.height(); }
-
-bool ImageData::opaque() const {
-    if (!m_opaque) {
-        const QImage& image = m_pixels->image;
-        bool all = !image.isNull();
-        if (all && image.hasAlphaChannel()) {
-            QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-            for (int y = 0; all && y < argb.height(); ++y) {
-                auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-                for (int x = 0; all && x < argb.width(); ++x) all = qAlpha(row[x]) == 255;
-            }
-        }
-        m_opaque = all;
-    }
-    return *m_opaque;
-}
 
 Assets::Assets(Folders folders, double pixelsPerUnit, Console& console)
     : m_folders(std::move(folders)), m_pixelsPerUnit(pixelsPerUnit), m_console(console) {}
@@ -68,6 +48,10 @@ std::string withSuffix(const std::string& file, int scale) {
     return file.substr(0, dot) + suffix + file.substr(dot);
 }
 
+// Shipped pictures up to this many content units a side stay decoded once read: icons, row
+// pictures and masks are asked for again and again, and all of them together take a few MB.
+constexpr int kKeptSide = 256;
+
 std::string cacheKey(const std::string& file, Folder folder) {
     return std::to_string(static_cast<int>(folder)) + ":" + file;
 }
@@ -76,7 +60,9 @@ std::string cacheKey(const std::string& file, Folder folder) {
 std::shared_ptr<ImageData> Assets::image(const std::string& file, Folder folder) {
     if (file.empty()) return nullptr;
     auto key = cacheKey(file, folder);
-    if (auto it = m_images.find(key); it != m_images.end()) return it->second;
+    if (auto it = m_images.find(key); it != m_images.end()) {
+        if (auto shown = it->second.lock()) return shown;
+    }
 
     // Densest variant the screen wants first, then the lighter ones, then the base file.
     int wanted = m_pixelsPerUnit >= 4 ? 4 : m_pixelsPerUnit >= 3 ? 3 : m_pixelsPerUnit >= 1.5 ? 2 : 1;
@@ -90,13 +76,14 @@ std::shared_ptr<ImageData> Assets::image(const std::string& file, Folder folder)
     for (int scale : order) {
         QString path = QString::fromStdString(pathOf(withSuffix(file, scale), folder));
         if (!QFileInfo::exists(path)) continue;
+        // Only the header now: the pixels are decoded when painted, at the size painted.
         QImageReader reader(path);
-        reader.setAutoTransform(true);
-        QImage img = reader.read();
-        if (img.isNull()) continue;
-        auto pixels = std::make_unique<ImageData::Pixels>();
-        pixels->image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        auto data = std::make_shared<ImageData>(std::move(pixels), scale);
+        QSize size = reader.canRead() ? reader.size() : QSize();
+        if (size.isEmpty()) continue;
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
+        auto data = std::make_shared<ImageData>(path.toStdString(), size.width(), size.height(), scale);
+        if (folder == Folder::Resource && std::max(size.width(), size.height()) <= kKeptSide * scale)
+            m_keptImages[key] = data;
         m_images[key] = data;
         return data;
     }
@@ -111,12 +98,38 @@ std::shared_ptr<ImageData> Assets::image(const std::string& file, Folder folder)
 void Assets::forget(const std::string& file, Folder folder) {
     auto key = cacheKey(file, folder);
     m_images.erase(key);
+    m_keptImages.erase(key);
     m_reportedMissing.erase(key);
 }
 
-Assets::FontFace Assets::fontFace(const std::string& fontName) const {
-    if (auto it = m_fonts.find(fontName); it != m_fonts.end()) return it->second;
-    return {fontName, 400};
+Assets::FontFace Assets::fontFace(const std::string& fontName) {
+    auto it = m_fonts.find(fontName);
+    if (it == m_fonts.end()) return {fontName, 400};
+    MappedFont& mapped = it->second;
+    if (!mapped.registered) {
+        mapped.registered = true;
+        const std::string family = registerFontFile(mapped.file);
+        if (mapped.face.family.empty()) mapped.face.family = family;
+        if (!mapped.latinFile.empty()) {
+            const std::string latin = registerFontFile(mapped.latinFile);
+            if (mapped.face.latinFamily.empty()) mapped.face.latinFamily = latin;
+        }
+    }
+    // A file that did not load and a map that names no family leave the name as the family.
+    if (mapped.face.family.empty()) return {fontName, 400};
+    return mapped.face;
+}
+
+std::string Assets::registerFontFile(const std::string& file) {
+    if (auto known = m_fontFiles.find(file); known != m_fontFiles.end()) return known->second;
+    const QString path = QString::fromStdString(pathOf("fonts/" + file, Folder::Resource));
+    const int id = QFontDatabase::addApplicationFont(path);
+    std::string family;
+    if (id < 0) m_console.print("Font file could not be loaded: " + path.toStdString());
+    else if (!QFontDatabase::applicationFontFamilies(id).isEmpty())
+        family = QFontDatabase::applicationFontFamilies(id).front().toStdString();
+    m_fontFiles[file] = family;
+    return family;
 }
 
 void Assets::loadFonts() {
@@ -132,30 +145,25 @@ void Assets::loadFonts() {
         m_console.print("Font map is not a JSON object: " + mapPath.toStdString());
         return;
     }
-    // Registers a font file and gives its family, or "" when it cannot be loaded.
-    auto registerFile = [this](const nlohmann::json& entry) -> std::string {
-        if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string()) return "";
-        QString fontPath =
-            QString::fromStdString(pathOf("fonts/" + entry["file"].get<std::string>(), Folder::Resource));
-        int id = QFontDatabase::addApplicationFont(fontPath);
-        std::string family;
-        if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty())
-            family = QFontDatabase::applicationFontFamilies(id).front().toStdString();
-        if (id < 0) m_console.print("Font file could not be loaded: " + fontPath.toStdString());
-        if (entry.contains("family") && entry["family"].is_string())
-            family = entry["family"].get<std::string>();
-        return family;
+    auto text = [](const nlohmann::json& entry, const char* key) {
+        return entry.is_object() && entry.contains(key) && entry[key].is_string()
+                   ? entry[key].get<std::string>()
+                   : std::string();
     };
     for (const auto& [name, entry] : doc.items()) {
-        FontFace face;
-        face.family = registerFile(entry);
-        if (face.family.empty()) continue;
+        MappedFont mapped;
+        mapped.file = text(entry, "file");
+        if (mapped.file.empty()) continue;
+        mapped.face.family = text(entry, "family");
         if (entry.contains("weight") && entry["weight"].is_number_integer())
-            face.weight = entry["weight"].get<int>();
-        if (entry.contains("latin")) face.latinFamily = registerFile(entry["latin"]);
+            mapped.face.weight = entry["weight"].get<int>();
+        if (entry.contains("latin")) {
+            mapped.latinFile = text(entry["latin"], "file");
+            if (!mapped.latinFile.empty()) mapped.face.latinFamily = text(entry["latin"], "family");
+        }
         if (entry.contains("size_scale") && entry["size_scale"].is_number())
-            face.sizeScale = std::clamp(entry["size_scale"].get<double>(), 0.25, 4.0);
-        m_fonts[name] = face;
+            mapped.face.sizeScale = std::clamp(entry["size_scale"].get<double>(), 0.25, 4.0);
+        m_fonts[name] = mapped;
     }
 }
 

@@ -28,31 +28,45 @@ public:
     double pixelsPerUnit() const { return m_pixelsPerUnit; }
 
     // The picture for a file name, choosing "@2x" / "@3x" / "@4x" files in the resource folder by
-    // density; nothing (and one console line naming it) when the file is missing or unreadable.
+    // density; nothing (and one console line naming it) when the file is missing or its header
+    // unreadable. Its pixels are decoded when it is painted.
     std::shared_ptr<ImageData> image(const std::string& file, Folder folder = Folder::Resource);
     // Forgets cached pictures of a folder (a file there was replaced).
     void forget(const std::string& file, Folder folder);
 
-    // The face registered for a font name of the app ("Roboto-Regular"); an unknown name is
-    // taken as a family name at normal weight.
+    // The face for a font name of the app ("Roboto-Regular"), its font files registered the
+    // first time it is asked for; an unknown name is taken as a family name at normal weight.
     struct FontFace {
         std::string family;
         int weight = 400;         // CSS-style: 400 regular, 700 bold
         std::string latinFamily;  // for letters the face lacks (Thai faces without Latin)
         double sizeScale = 1;     // a stand-in face drawn at this share of the asked size
     };
-    FontFace fontFace(const std::string& fontName) const;
-    // Loads fonts/fontmap.json from the resource folder and registers the fonts it names.
+    FontFace fontFace(const std::string& fontName);
+    // Reads fonts/fontmap.json from the resource folder. Its font files wait until a text asks
+    // for their face, so that only the faces in use take memory and start-up time.
     void loadFonts();
+    // How many font files have been registered so far.
+    size_t registeredFontFiles() const { return m_fontFiles.size(); }
     Console& console() { return m_console; }
 
 private:
     Folders m_folders;
     double m_pixelsPerUnit;
     Console& m_console;
-    std::map<std::string, std::shared_ptr<ImageData>> m_images;
+    // Pictures while something holds them; larger and downloaded ones go with the last holder.
+    std::map<std::string, std::weak_ptr<ImageData>> m_images;
+    std::map<std::string, std::shared_ptr<ImageData>> m_keptImages;  // small shipped ones
     std::map<std::string, bool> m_reportedMissing;
-    std::map<std::string, FontFace> m_fonts;
+    // A face of the font map and the files it registers when first asked for.
+    struct MappedFont {
+        FontFace face;
+        std::string file, latinFile;
+        bool registered = false;
+    };
+    std::string registerFontFile(const std::string& file);
+    std::map<std::string, MappedFont> m_fonts;
+    std::map<std::string, std::string> m_fontFiles;  // file -> the family it holds ("" if it failed)
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // What the driver can read: scene, texts, the display tree, text fields, alerts, console lines,
-// the pictures saved to the photo library, the display's sizes, and a screenshot.
+// the pictures saved to the photo library, the display's sizes, a screenshot, and a frame painted
+// in memory.
 #include <QImage>
 #include <QString>
 
@@ -88,6 +89,22 @@ json screenshot(Runtime& rt, const std::string& path) {
         throw CommandError("could not write a PNG to \"" + path + "\"");
     return {{"path", path}, {"width", image.width()}, {"height", image.height()}};
 }
+
+// Paints the stage into an image as a window's frame is painted, and keeps no file; with a
+// content position, the colour painted there.
+json paint(Runtime& rt, const json& c) {
+    const double scale = rt.pixelsPerUnit();
+    QImage image = renderStage(rt.stage(), rt.assets(), scale);
+    if (image.isNull()) throw CommandError("the frame could not be painted");
+    json answer = {{"width", image.width()}, {"height", image.height()}};
+    if (!c.contains("x") && !c.contains("y")) return answer;
+    const double x = numberField(c, "x") * scale, y = numberField(c, "y") * scale;
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+        throw CommandError("\"x\" and \"y\" must lie in the content area");
+    answer["colour"] =
+        image.pixelColor(static_cast<int>(x), static_cast<int>(y)).name().toUpper().toStdString();
+    return answer;
+}
 }  // namespace
 
 void addQueryCommands(Driver& driver, Runtime& rt) {
@@ -116,6 +133,7 @@ void addQueryCommands(Driver& driver, Runtime& rt) {
     });
     driver.addCommand("console", [&rt](const json&) { return json{{"lines", rt.console().drain()}}; });
     driver.addCommand("screenshot", [&rt](const json& c) { return screenshot(rt, stringField(c, "path")); });
+    driver.addCommand("paint", [&rt](const json& c) { return paint(rt, c); });
     driver.addCommand("display", [&rt](const json&) {
         const RuntimeOptions& o = rt.options();
         return json{{"contentWidth", rt.stage().contentWidth()},

@@ -14,7 +14,7 @@ struct Platform::Impl {
     std::vector<std::string> args;
     std::vector<char*> argv;
     int argc = 0;
-    std::unique_ptr<QApplication> app;
+    std::unique_ptr<QGuiApplication> app;
 };
 
 Platform::Platform(const std::string& program, const std::vector<std::string>& qtOptions, bool headless)
@@ -31,7 +31,9 @@ Platform::Platform(const std::string& program, const std::vector<std::string>& q
     QGuiApplication::setDesktopFileName("com.kelvora.Frothly");
     // The browser view of web pages shares OpenGL contexts with the window.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    m_impl->app = std::make_unique<QApplication>(m_impl->argc, m_impl->argv.data());
+    // Headless, nothing is a widget: the lighter application spares the widget styles.
+    if (headless) m_impl->app = std::make_unique<QGuiApplication>(m_impl->argc, m_impl->argv.data());
+    else m_impl->app = std::make_unique<QApplication>(m_impl->argc, m_impl->argv.data());
 }
 
 Platform::~Platform() = default;

@@ -52,6 +52,9 @@ std::optional<std::map<std::string, std::string>> startEmbeddedWorld(engine::Run
     // Its one client waits for each answer, and headless runs stay in step with the virtual
     // clock only when the world answers within the frame it was asked in.
     options.hashThreads = 0;
+    // Its passwords are the demo's and its one client shares its process: at the interactive
+    // cost every sign-in would take 64 MB of the app's memory for a moment.
+    options.hashing = sim::HashStrength::Minimal;
     e.world = std::make_unique<sim::World>(*e.clock, options);
     QString why;
     if (!e.world->start(&why)) {

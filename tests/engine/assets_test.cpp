@@ -109,12 +109,36 @@ TEST_F(AssetsTest, ForgottenPictureIsReadAgain) {
     EXPECT_EQ(assets.image("avatar.png")->pixelWidth(), 12);
 }
 
+TEST_F(AssetsTest, APictureStaysWhileSomethingHoldsItAndOnlySmallShippedOnesAfter) {
+    ASSERT_TRUE(QDir(resources.path()).mkdir("docs"));
+    writePicture("icon@2x.png", 512);  // 256 content units
+    writePicture("wallpaper@2x.png", 514);
+    writePicture("avatar.png", 64, "docs");
+    Assets assets(folders(), 2, console);
+    struct Case {
+        const char* file;
+        Folder folder;
+        bool keptAfter;
+    };
+    for (const Case& c :
+         {Case{"icon.png", Folder::Resource, true}, Case{"wallpaper.png", Folder::Resource, false},
+          Case{"avatar.png", Folder::Documents, false}}) {
+        SCOPED_TRACE(c.file);
+        auto held = assets.image(c.file, c.folder);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(assets.image(c.file, c.folder), held);
+        const std::weak_ptr<ImageData> released = held;
+        held.reset();
+        EXPECT_EQ(released.expired(), !c.keptAfter);
+    }
+}
+
 TEST_F(AssetsTest, FontMapNamesResolveToTheirFaceAndOtherNamesAreFamilies) {
     ASSERT_TRUE(QDir(resources.path()).mkdir("fonts"));
     QFile map(resources.path() + "/fonts/fontmap.json");
     ASSERT_TRUE(map.open(QIODevice::WriteOnly));
     map.write(R"({"Brand-Bold": {"file": "missing.ttf", "family": "Roboto", "weight": 700},
-                  "Broken": {"file": "missing.ttf"}})");
+                  "Broken": {"file": "broken.ttf"}})");
     map.close();
     Assets assets(folders(), 1, console);
     assets.loadFonts();
@@ -122,10 +146,35 @@ TEST_F(AssetsTest, FontMapNamesResolveToTheirFaceAndOtherNamesAreFamilies) {
     EXPECT_EQ(assets.fontFace("Brand-Bold").weight, 700);
     EXPECT_EQ(assets.fontFace("Noto Sans Thai").family, "Noto Sans Thai");
     EXPECT_EQ(assets.fontFace("Noto Sans Thai").weight, 400);
-    auto lines = console.drain();  // one for each entry whose file did not load
-    ASSERT_EQ(lines.size(), 2u);
-    for (const auto& line : lines) EXPECT_NE(line.find("missing.ttf"), std::string::npos);
     EXPECT_EQ(assets.fontFace("Broken").family, "Broken");
+    auto lines = console.drain();  // one for each file that did not load, once
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("missing.ttf"), std::string::npos);
+    EXPECT_NE(lines[1].find("broken.ttf"), std::string::npos);
+}
+
+TEST_F(AssetsTest, AFontFileIsRegisteredOnceWhenAFaceThatUsesItIsFirstAskedFor) {
+    ASSERT_TRUE(QDir(resources.path()).mkdir("fonts"));
+    const QString shipped = qEnvironmentVariable("FROTHLY_RESOURCES") + "/fonts/";
+    for (const char* file : {"Roboto-Bold.ttf", "NotoSansThaiUI-SemiBold.ttf", "RobotoCondensed-Regular.ttf"})
+        ASSERT_TRUE(QFile::copy(shipped + file, resources.path() + "/fonts/" + file)) << file;
+    QFile map(resources.path() + "/fonts/fontmap.json");
+    ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+    map.write(R"({"Thai-Bold": {"file": "NotoSansThaiUI-SemiBold.ttf", "weight": 600,
+                                "latin": {"file": "Roboto-Bold.ttf"}},
+                  "Latin-Bold": {"file": "Roboto-Bold.ttf", "weight": 700},
+                  "Digits": {"file": "RobotoCondensed-Regular.ttf"}})");
+    map.close();
+    Assets assets(folders(), 1, console);
+    assets.loadFonts();
+    EXPECT_EQ(assets.registeredFontFiles(), 0u);
+    EXPECT_EQ(assets.fontFace("Latin-Bold").family, "Roboto");
+    EXPECT_EQ(assets.registeredFontFiles(), 1u);
+    const auto thai = assets.fontFace("Thai-Bold");  // its Latin face is the file loaded already
+    EXPECT_EQ(thai.family, "Noto Sans Thai UI");
+    EXPECT_EQ(thai.latinFamily, "Roboto");
+    EXPECT_EQ(assets.registeredFontFiles(), 2u);
+    EXPECT_TRUE(console.drain().empty());
 }
 
 TEST_F(AssetsTest, MissingFontMapPrintsOneLine) {

@@ -388,6 +388,18 @@ TEST_F(DriverTest, ScreenshotWritesAPngOfTheContentSizeTimesTheScale) {
     EXPECT_FALSE(exec({{"cmd", "screenshot"}, {"path", unwritable}})["ok"]);
 }
 
+TEST_F(DriverTest, PaintPaintsTheFrameInMemoryAndReadsTheColourAtAContentPosition) {
+    addRect(0, 0, 100, 100)->setFillColor({1, 0, 0, 1});
+    EXPECT_EQ(exec({{"cmd", "paint"}}), json({{"ok", true}, {"width", 640}, {"height", 960}}));
+    EXPECT_EQ(exec({{"cmd", "paint"}, {"x", 99}, {"y", 99}})["colour"], "#FF0000");
+    EXPECT_EQ(exec({{"cmd", "paint"}, {"x", 101}, {"y", 50}})["colour"], "#000000");
+    for (const json& outside :
+         {json{{"cmd", "paint"}, {"x", 320}, {"y", 0}}, json{{"cmd", "paint"}, {"x", -1}, {"y", 0}},
+          json{{"cmd", "paint"}, {"x", 5}}}) {
+        EXPECT_EQ(exec(outside)["ok"], false) << outside;
+    }
+}
+
 TEST_F(DriverTest, RunAnswersOneLinePerCommandAndStopsAtQuit) {
     std::istringstream in(
         "{\"cmd\":\"advance\",\"ms\":100}\nnot json\n{\"cmd\":\"quit\"}\n"

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "engine/console.h"
 #include "engine/group.h"
 #include "engine/image.h"
+#include "engine/image_data.h"
+#include "engine/qt/image_pixels.h"
 #include "engine/shapes.h"
 #include "engine/stage.h"
 #include "engine/text.h"
@@ -124,6 +128,41 @@ TEST_F(RendererTest, PictureIsDrawnStretchedIntoItsBox) {
     EXPECT_TRUE(near(px(img, 22, 22), 0, 0, 255));
     EXPECT_TRUE(near(px(img, 57, 37), 0, 0, 255));
     EXPECT_TRUE(isBlack(px(img, 40, 18)));
+}
+
+TEST_F(RendererTest, PictureIsDecodedAtAboutTheSizeItIsPaintedAndAgainOnlyWhenItGrows) {
+    QImage halves(400, 400, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(200, 0, 200, 400, Qt::blue);
+    ASSERT_TRUE(halves.save(folder.path() + "/halves.png"));
+    auto image = add(Image::create(assets, "halves.png", Folder::Resource, 10, 10));
+    image->setPosition(10, 10);  // 20 pixels on the device: a twentieth of the file
+    // What it holds now, whatever level is asked: a coarser ask never decodes again.
+    auto decodedWidth = [&] { return image->data()->pixels(1000).image.width(); };
+    QImage img = render();
+    EXPECT_EQ(decodedWidth(), 25);  // 400 / 2^4, the smallest still no smaller than 20
+    EXPECT_TRUE(near(px(img, 13, 20), 255, 0, 0, 8));
+    EXPECT_TRUE(near(px(img, 26, 20), 0, 0, 255, 8));
+    image->setScale(4, 4);  // 80 pixels
+    img = render();
+    EXPECT_EQ(decodedWidth(), 100);
+    EXPECT_TRUE(near(px(img, 2, 20), 255, 0, 0, 8));
+    EXPECT_TRUE(near(px(img, 38, 20), 0, 0, 255, 8));
+    image->setScale(1, 1);
+    render();
+    EXPECT_EQ(decodedWidth(), 100);  // kept: shrinking decodes nothing
+}
+
+TEST_F(RendererTest, PictureWhoseFileWentBeforeItWasPaintedDrawsNothing) {
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(folder.path() + "/gone.png"));
+    auto image = add(Image::create(assets, "gone.png", Folder::Resource, 20, 10));
+    image->setPosition(20, 15);
+    ASSERT_TRUE(image->loaded());  // its header was read
+    ASSERT_TRUE(QFile::remove(folder.path() + "/gone.png"));
+    EXPECT_TRUE(isBlack(px(render(), 40, 30)));
+    EXPECT_FALSE(image->opaque());
 }
 
 TEST_F(RendererTest, MissingPictureDrawsNothingAndNamesItOnce) {

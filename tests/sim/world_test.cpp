@@ -1,8 +1,13 @@
 // The world's settings line and INI file, its keys kept per data folder, and re-seeding.
+#include <sys/stat.h>
+
+#include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QTcpServer>
 #include <QUrl>
 #include <regex>
+#include "sim/backend/database.h"
 #include "sim_support.h"
 
 using namespace simtest;
@@ -118,6 +123,54 @@ TEST_F(WorldSettingsTest, DataSurvivesARestartAndResetSeedsAnew) {
     settings = world->settings();
     EXPECT_EQ(memberApi(signIn("demo", "demo1234"), "bookmarklist")["Status"], "fail");
     EXPECT_EQ(memberApi(demo, "getmemberinfo")["Status"], "fail");  // tokens went with the data
+}
+
+TEST_F(WorldSettingsTest, OnlyTheFirstStartOnADataFolderSeedsAndItDrawsNoMedia) {
+    EXPECT_TRUE(world->backend().seededAtStart());
+    const QString media = m_dir.path() + "/world/media";
+    EXPECT_FALSE(QDirIterator(media, QDir::Files, QDirIterator::Subdirectories).hasNext());
+    // A file written anew is a new file: the same inode means the start left it alone.
+    auto inode = [this](const char* file) {
+        struct stat status {};
+        return ::stat((m_dir.path() + "/world/" + file).toLocal8Bit().constData(), &status) == 0
+                   ? status.st_ino
+                   : 0;
+    };
+    const auto keys = inode("keys.json"), ports = inode("ports.json");
+    world = restart(false);
+    EXPECT_FALSE(world->backend().seededAtStart());
+    EXPECT_NE(keys, 0u);
+    EXPECT_EQ(inode("keys.json"), keys);
+    EXPECT_EQ(inode("ports.json"), ports);
+    world = restart(true);
+    EXPECT_TRUE(world->backend().seededAtStart());
+}
+
+TEST_F(WorldSettingsTest, EveryMediaFileTheSeedNamesIsDrawnWhenFirstAskedForAndKept) {
+    std::vector<std::string> named;
+    for (const char* sql :
+         {"SELECT thumb FROM banners", "SELECT url FROM banners WHERE url != ''",
+          "SELECT pict FROM messages WHERE pict != ''", "SELECT pict FROM members WHERE pict != ''"}) {
+        auto rows = world->backend().database().query(sql);
+        while (rows.step()) named.push_back(rows.text(0));
+    }
+    ASSERT_EQ(named.size(), 12u);
+    const std::string base = setting("backend.url_pro") + "media/";
+    for (const std::string& path : named) {
+        const HttpResult drawn = http("GET", base + path);
+        ASSERT_EQ(drawn.status, 200) << path;
+        if (path.ends_with(".png")) EXPECT_FALSE(QImage::fromData(drawn.body, "PNG").isNull()) << path;
+        else EXPECT_TRUE(drawn.body.startsWith("RIFF")) << path;
+    }
+    // What the folder holds is served from then on, as the operator left it.
+    QFile kept(m_dir.path() + "/world/media/" + QString::fromStdString(named.front()));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    kept.write("replaced");
+    kept.close();
+    world = restart(false);
+    settings = world->settings();
+    EXPECT_EQ(http("GET", setting("backend.url_pro") + "media/" + named.front()).body, "replaced");
+    EXPECT_EQ(http("GET", setting("backend.url_pro") + "media/prd/banner/none.png").status, 404);
 }
 
 TEST_F(WorldSettingsTest, TheMediaFolderServesNothingOutsideItself) {

@@ -1,6 +1,7 @@
 // The display tree walk over QPainter: transforms, opacity, clipping containers, masks.
 #include "engine/qt/qt_renderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/assets.h"
@@ -41,9 +42,16 @@ public:
         m_p.setPen(pen);
         m_p.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
     }
+    // From the picture decoded at about the size it lands on the device (never smaller).
     void drawImage(const ImageData& image, const Rect& target, const Rect& source) override {
-        m_p.drawImage(QRectF(target.x, target.y, target.width, target.height), image.pixels().image,
-                      QRectF(source.x, source.y, source.width, source.height));
+        const QRectF to(target.x, target.y, target.width, target.height);
+        const QRectF shown = m_p.transform().mapRect(to);
+        const double shrink = std::min(source.width / shown.width(), source.height / shown.height());
+        const QImage& pixels = image.pixels(image.levelFor(shrink)).image;
+        const double sx = double(pixels.width()) / image.pixelWidth(),
+                     sy = double(pixels.height()) / image.pixelHeight();
+        m_p.drawImage(to, pixels,
+                      QRectF(source.x * sx, source.y * sy, source.width * sx, source.height * sy));
     }
     void drawText(const TextLines& lines, const Color& color, Point topLeft) override {
         m_p.setPen(toQColor(color));

@@ -1,0 +1,74 @@
+// Decoding a picture file at about the size it is painted, so that a picture shown at a tenth of
+// its file's size takes about a hundredth of the memory.
+#include "engine/image_data.h"
+
+#include <QImageReader>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/qt/image_pixels.h"
+
+namespace engine {
+
+namespace {
+// Below this a picture is decoded whole: making it smaller saves next to nothing.
+constexpr int kSmallestSide = 16;
+
+double levelScale(int level) { return std::pow(2.0, -level / 2.0); }
+
+bool everyPixelOpaque(const QImage& image) {
+    if (image.isNull()) return false;
+    if (!image.hasAlphaChannel()) return true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255) return false;
+    }
+    return true;
+}
+}  // namespace
+
+ImageData::ImageData(std::string path, int pixelWidth, int pixelHeight, double variantScale)
+    : m_path(std::move(path)),
+      m_pixelWidth(pixelWidth),
+      m_pixelHeight(pixelHeight),
+      m_variantScale(variantScale) {}
+ImageData::~ImageData() = default;
+
+int ImageData::levelFor(double shrink) const {
+    const int side = std::min(m_pixelWidth, m_pixelHeight);
+    int level = 0;
+    while (std::pow(2.0, (level + 1) / 2.0) <= shrink && side * levelScale(level + 1) >= kSmallestSide)
+        ++level;
+    return level;
+}
+
+const ImageData::Pixels& ImageData::pixels(int level) const {
+    if (m_pixels && m_level <= level) return *m_pixels;
+    QImageReader reader(QString::fromStdString(m_path));
+    reader.setAutoTransform(true);
+    if (level > 0) {
+        // The scaled size is of the file's pixels, before any turn its header asks for.
+        const double scale = levelScale(level);
+        QSize size(std::max(1, int(std::lround(m_pixelWidth * scale))),
+                   std::max(1, int(std::lround(m_pixelHeight * scale))));
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
+        reader.setScaledSize(size);
+    }
+    auto decoded = std::make_unique<Pixels>();
+    const QImage image = reader.read();
+    if (!image.isNull()) decoded->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    m_pixels = std::move(decoded);
+    m_level = level;
+    return *m_pixels;
+}
+
+bool ImageData::opaque() const {
+    // The decode made for painting tells (making a picture smaller averages a pixel that lets
+    // light through with its neighbours), so that asking spares decoding the whole file.
+    if (!m_opaque) m_opaque = everyPixelOpaque(pixels(m_pixels ? m_level : 0).image);
+    return *m_opaque;
+}
+
+}  // namespace engine
