@@ -1,5 +1,7 @@
 // The sign-in screens under every back-end fault: what a member sees, that the app lives on with
 // touches free, and that signing in works again once the fault is cleared.
+#include <map>
+
 #include "faulted_app.h"
 
 using nlohmann::json;
@@ -57,5 +59,57 @@ TEST(SignInFaultsScenario, AutomaticSignInThatFailsShowsThePopupSignsOutLocallyA
             EXPECT_EQ(app.scene(), "homepage");
         }
         app.quit();
+    }
+}
+
+namespace {
+
+// From the welcome view to the registration form, filled in for a new member of that name.
+void fillRegistration(FaultedApp& app, const std::string& username) {
+    app.openLogin();
+    ASSERT_TRUE(app.tapText("ลงทะเบียน"));  // "Sign up"
+    ASSERT_TRUE(app.waitForScene("register"));
+    ASSERT_TRUE(app.advance(500));
+    const std::map<std::string, std::string> values = {
+        {"username", username},   {"firstName", "Ploy"},
+        {"lastName", "Srisuk"},   {"email", username + "@example.test"},
+        {"password", "ploy1234"}, {"confirmpass", "ploy1234"}};
+    for (const auto& [name, text] : values) app.typeInto(name, text);
+}
+
+}  // namespace
+
+TEST(SignInFaultsScenario, RegistrationThatCannotBeReadKeepsTheFormAndSaysNothingOfItsOwn) {
+    FaultedApp app;
+    int row = 0;
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        const std::string username = "newmember" + std::to_string(++row);
+        fillRegistration(app, username);
+        app.setFault("memberregister", fault.name);
+        ASSERT_TRUE(app.tap("confirm"));
+        ASSERT_TRUE(app.advance(fault.waitMs));
+        app.expectQuietFailure(fault);
+        EXPECT_EQ(app.scene(), "register");
+        EXPECT_EQ(app.fieldText("username"), username);
+        app.clearFault("memberregister");
+        ASSERT_TRUE(app.tap("confirm"));
+        ASSERT_TRUE(app.advance(3000));
+        if (fault.served) {
+            // The member was registered: the same form now meets a taken name, and the account
+            // signs in.
+            const json open = app.alerts();
+            ASSERT_EQ(open.size(), 1u) << open.dump();
+            EXPECT_EQ(open[0]["title"], kSorry);
+            EXPECT_NE(open[0]["message"], "");
+            ASSERT_TRUE(app.ok({{"cmd", "answer"}, {"button", 1}}));
+            EXPECT_FALSE(app.activityOn());
+            ASSERT_TRUE(app.tap("back"));
+            ASSERT_TRUE(app.waitForScene("login"));
+            app.signInHere(username, "ploy1234");
+        }
+        ASSERT_TRUE(app.waitForScene("homepage")) << app.console();
+        ASSERT_TRUE(app.advance(3000));
+        app.openMenuItem("logout");
     }
 }
