@@ -1,6 +1,6 @@
 // The top-up menu and the bill screens under every back-end fault: what a member sees, that the
 // app lives on with touches free, and that the same step works once the fault is cleared.
-#include "faulted_app.h"
+#include "faulted_topup.h"
 
 using nlohmann::json;
 
@@ -8,26 +8,6 @@ namespace {
 
 constexpr const char* kNotConnect = "ไม่สามารถเชื่อมต่อระบบชำระเงินได้ในขณะนี้ กรุณาลองใหม่ภายหลัง";
 constexpr const char* kBalance = "600";  // the demo member's 560 credit and 40 bonus
-
-// Signed in as the demo member, with the refund policy of the first top-up menu accepted.
-void signInAndAcceptThePolicy(FaultedApp& app) {
-    app.signIn("demo", "demo1234");
-    ASSERT_TRUE(app.tap("topup"));
-    ASSERT_TRUE(app.waitForScene("mainTopup"));
-    ASSERT_TRUE(app.advance(500));
-    ASSERT_TRUE(app.tapText("ยืนยัน"));  // "Confirm"
-    ASSERT_TRUE(app.tap("back"));
-    ASSERT_TRUE(app.waitForScene("homepage"));
-    ASSERT_TRUE(app.advance(1000));
-}
-
-// From the menu, a method and 100 baht lead to the method's screen.
-void chooseAndConfirm(FaultedApp& app, int method, const std::string& scene) {
-    ASSERT_TRUE(app.tap("method-" + std::to_string(method)));
-    ASSERT_TRUE(app.tap("amount-100"));
-    ASSERT_TRUE(app.tap("confirm"));
-    ASSERT_TRUE(app.waitForScene(scene));
-}
 
 }  // namespace
 
