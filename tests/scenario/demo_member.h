@@ -36,18 +36,21 @@ inline const nlohmann::json* findNamed(const nlohmann::json& node, const std::st
     return findNode(node, [&](const nlohmann::json& n) { return n.value("testName", "") == name; });
 }
 
-// Drags the dashboard's cover down by its tab, as a member opens it; the strip is built then.
-inline void openCover(AppProcess& app) {
+// Drags the dashboard's cover by its tab as a member does: down opens it (the strip is built
+// then), up closes it.
+inline void dragCover(AppProcess& app, double dy) {
     nlohmann::json tree = app.send({{"cmd", "tree"}})["tree"];
     const nlohmann::json* tab = findNamed(tree, "drag-tab");
     ASSERT_NE(tab, nullptr) << "no cover on the dashboard";
     double x = (*tab)["x"].get<double>() + (*tab)["width"].get<double>() / 2;
     double y = (*tab)["y"].get<double>() + (*tab)["height"].get<double>() / 2;
-    ASSERT_EQ(
-        app.send({{"cmd", "drag"}, {"x1", x}, {"y1", y}, {"x2", x}, {"y2", y + 300}, {"ms", 300}})["ok"],
-        true);
+    ASSERT_EQ(app.send({{"cmd", "drag"}, {"x1", x}, {"y1", y}, {"x2", x}, {"y2", y + dy}, {"ms", 300}})["ok"],
+              true);
     app.send({{"cmd", "advance"}, {"ms", 800}});
 }
+
+inline void openCover(AppProcess& app) { dragCover(app, 300); }
+inline void closeCover(AppProcess& app) { dragCover(app, -300); }
 
 // The badge numbers of the machine tiles on the dashboard's strip (the add tile left out), in
 // strip order.

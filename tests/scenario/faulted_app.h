@@ -48,6 +48,8 @@ public:
     }
 
     nlohmann::json send(const nlohmann::json& command) { return m_app.send(command); }
+    // The driven app, for the steps other scenarios share.
+    AppProcess& driven() { return m_app; }
     bool ok(const nlohmann::json& command) { return m_app.send(command).value("ok", false); }
 
     // The operator's call; its HTTP status (0 when no answer came in 10 s).

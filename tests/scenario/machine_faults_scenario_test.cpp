@@ -1,0 +1,157 @@
+// The dashboard's ways to a machine under every back-end fault: the strip under the cover, a
+// tapped tile, a scanned code and the payment of the preview. What a member sees, that the app
+// lives on with touches free, and that the same step works once the fault is cleared.
+#include <array>
+
+#include "demo_member.h"
+#include "faulted_app.h"
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kTryAgain = "เกิดข้อผิดพลาด กรุณาลองใหม่อีกครั้ง";
+constexpr const char* kPaySuccess = "ชำระเงินสำเร็จ";
+
+// Signed in as the demo member, whose first dashboard has opened its cover and closed it again.
+void signInAsDemo(FaultedApp& app) {
+    app.signIn("demo", "demo1234");
+    ASSERT_TRUE(app.advance(3000));
+}
+
+void scan(FaultedApp& app, const std::string& machine) {
+    ASSERT_TRUE(app.tap("scan"));
+    ASSERT_TRUE(app.ok({{"cmd", "scan"}, {"text", "FROTHLY-" + machine}}));
+}
+
+// Closes the `sorry` popup, which must tell the member to try again.
+void closeTryAgain(FaultedApp& app) {
+    EXPECT_TRUE(app.waitForText(kTryAgain)) << app.send({{"cmd", "texts"}}).dump();
+    app.closeSorryPopup();
+}
+
+}  // namespace
+
+TEST(MachineFaultsScenario, StripShowsNoTilesWhenTheNearbyMachinesCannotBeRead) {
+    FaultedApp app;
+    signInAsDemo(app);  // no bookmarks: the strip shows the nearby machines
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("nearbylist", fault.name);
+        scenario::openCover(app.driven());
+        ASSERT_TRUE(app.advance(fault.waitMs));
+        app.expectQuietFailure(fault);
+        EXPECT_TRUE(scenario::stripTiles(app.driven()).empty());
+        scenario::closeCover(app.driven());
+        app.clearFault("nearbylist");
+        scenario::openCover(app.driven());
+        ASSERT_TRUE(app.advance(2000));
+        EXPECT_FALSE(scenario::stripTiles(app.driven()).empty());
+        scenario::closeCover(app.driven());
+    }
+}
+
+TEST(MachineFaultsScenario, TappedTileWhoseMachineCannotBeReadLeavesTheStripAsItWas) {
+    FaultedApp app;
+    signInAsDemo(app);
+    scenario::openCover(app.driven());
+    ASSERT_TRUE(app.advance(2000));
+    const auto tiles = scenario::stripTiles(app.driven());
+    ASSERT_FALSE(tiles.empty());
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("washdetail", fault.name);
+        ASSERT_TRUE(app.tapText("003"));
+        ASSERT_TRUE(app.advance(fault.waitMs));
+        app.expectQuietFailure(fault);
+        EXPECT_FALSE(app.showsText("No. 003"));
+        EXPECT_EQ(scenario::stripTiles(app.driven()), tiles);
+        app.clearFault("washdetail");
+        ASSERT_TRUE(app.tapText("003"));
+        EXPECT_TRUE(app.waitForText("No. 003"));
+        ASSERT_TRUE(app.tap("preview-close"));
+        ASSERT_TRUE(app.advance(3000));
+    }
+}
+
+TEST(MachineFaultsScenario, ScannedCodeThatCannotBeLookedUpAsksToTryAgain) {
+    FaultedApp app;
+    signInAsDemo(app);
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("washdetail", fault.name);
+        scan(app, "ARI001");
+        ASSERT_TRUE(app.advance(fault.waitMs));
+        ASSERT_TRUE(app.alive());
+        app.expectNetworkAlertIf(fault.network);
+        closeTryAgain(app);
+        EXPECT_FALSE(app.activityOn());
+        EXPECT_FALSE(app.showsText("No. 001"));
+        ASSERT_TRUE(app.advance(1000));  // the popup's end lets touches reach tiles again
+        EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "popupShow"}})["value"], false);
+        app.clearFault("washdetail");
+        scan(app, "ARI001");
+        EXPECT_TRUE(app.waitForText("No. 001"));
+        ASSERT_TRUE(app.tap("preview-close"));
+        ASSERT_TRUE(app.advance(3000));
+    }
+}
+
+TEST(MachineFaultsScenario, PaymentThatCannotBeReadKeepsThePreviewOpenToPayAgain) {
+    // A machine per row: each row ends with a paid start.
+    struct Machine {
+        const char* name;
+        const char* payLabel;
+    };
+    constexpr std::array<Machine, 8> machines = {{{"ARI001", "ชำระเงิน 40 บาท"},
+                                                  {"ARI002", "ชำระเงิน 30 บาท"},
+                                                  {"ARI003", "ชำระเงิน 40 บาท"},
+                                                  {"ARI005", "ชำระเงิน 20 บาท"},
+                                                  {"SKV001", "ชำระเงิน 50 บาท"},
+                                                  {"SKV002", "ชำระเงิน 60 บาท"},
+                                                  {"SKV003", "ชำระเงิน 30 บาท"},
+                                                  {"SKV005", "ชำระเงิน 20 บาท"}}};
+    ASSERT_EQ(machines.size(), backendFaults().size());
+    FaultedApp app;
+    signInAsDemo(app);
+    for (size_t row = 0; row < machines.size(); ++row) {
+        const BackendFault& fault = backendFaults()[row];
+        const Machine& machine = machines[row];
+        SCOPED_TRACE(std::string(fault.name) + " " + machine.name);
+        scan(app, machine.name);
+        ASSERT_TRUE(app.waitForText(machine.payLabel)) << app.send({{"cmd", "texts"}}).dump();
+        app.setFault("washstart", fault.name);
+        ASSERT_TRUE(app.tap("preview-pay"));
+        ASSERT_TRUE(app.advance(fault.waitMs));
+        ASSERT_TRUE(app.alive());
+        if (fault.is("wrong-types")) {
+            // A success with its numbers as text is a success: the start goes out, and a
+            // transaction id that no acknowledgement matches ends in the time-out.
+            EXPECT_TRUE(app.waitForText(kPaySuccess));
+            ASSERT_TRUE(app.tapText(kOk));
+            ASSERT_TRUE(app.advance(50000));
+            EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "popupShow"}})["value"], false);
+            EXPECT_FALSE(app.activityOn());
+            app.clearFault("washstart");
+            continue;
+        }
+        app.expectNetworkAlertIf(fault.network);
+        closeTryAgain(app);
+        EXPECT_FALSE(app.activityOn());
+        EXPECT_TRUE(app.showsText(machine.payLabel));
+        app.clearFault("washstart");
+        if (fault.served) {
+            // A start the back-end took holds its machine until the world gives the money back;
+            // the member closes the card meanwhile and scans the machine again.
+            ASSERT_TRUE(app.tap("preview-close"));
+            ASSERT_TRUE(app.advance(121000));
+            scan(app, machine.name);
+            ASSERT_TRUE(app.waitForText(machine.payLabel)) << app.send({{"cmd", "texts"}}).dump();
+        }
+        ASSERT_TRUE(app.tap("preview-pay"));
+        EXPECT_TRUE(app.waitForText(kPaySuccess)) << app.send({{"cmd", "texts"}}).dump();
+        ASSERT_TRUE(app.tapText(kOk));
+        ASSERT_TRUE(app.advance(5000));  // the machine's acknowledgement closes the card
+        EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "popupShow"}})["value"], false);
+    }
+}
