@@ -143,7 +143,7 @@ public:
             if (!ok({{"cmd", "advance"}, {"ms", 500}})) break;
             open = alerts();
         }
-        ASSERT_EQ(open.size(), expected.size()) << open.dump();
+        ASSERT_EQ(open.size(), expected.size()) << open.dump() << console();
         for (size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(open[i]["title"], expected[i].first) << open.dump();
             EXPECT_EQ(open[i]["message"], expected[i].second) << open.dump();
