@@ -168,3 +168,33 @@ TEST(HomeFaultsScenario, FaceCatchesUpWithItsMachineAfterSubscribeRefusalsAndARe
     ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", 5000}}));
     EXPECT_EQ(countdowns(app), paused) << "the stored pause did not reach the face: " << app.console();
 }
+
+TEST(HomeFaultsScenario, HomeScreenStaysEmptyWhenTheMemberCannotBeReadAndTheNextStartBuildsIt) {
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        QTemporaryDir data;
+        {
+            FaultedApp app(data.path());
+            app.setFault("getmemberinfo", fault.name);
+            app.signIn("demo", "demo1234");
+            ASSERT_TRUE(app.advance(fault.waitMs));
+            app.expectQuietFailure(fault);
+            EXPECT_EQ(app.scene(), "homepage");
+            EXPECT_FALSE(app.showsNamed("menu"));
+            // Back from the background the screen stays as it is: there is no dashboard to reload.
+            app.clearFault("getmemberinfo");
+            ASSERT_TRUE(app.ok({{"cmd", "event"}, {"name", "resume"}}));
+            ASSERT_TRUE(app.advance(3000));
+            ASSERT_TRUE(app.alive());
+            EXPECT_FALSE(app.showsNamed("menu"));
+            app.quit();
+        }
+        FaultedApp again(data.path());
+        ASSERT_TRUE(again.advance(3000));  // the splash, and an automatic sign-in where a keychain keeps one
+        if (again.scene() == "landing") again.signIn("demo", "demo1234");
+        ASSERT_TRUE(again.waitForScene("homepage"));
+        ASSERT_TRUE(again.advance(3000));
+        EXPECT_TRUE(again.showsNamed("menu"));
+        again.quit();
+    }
+}
