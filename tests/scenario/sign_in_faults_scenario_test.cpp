@@ -6,6 +6,10 @@
 
 using nlohmann::json;
 
+namespace {
+constexpr const char* kSignedIn = "เข้าสู่ระบบสำเร็จ";
+}  // namespace
+
 TEST(SignInFaultsScenario, LoginShowsTheFrameAlertOnNoAnswerThenTheSorryPopupAndKeepsTheEntries) {
     FaultedApp app;
     app.openLogin();
@@ -17,6 +21,7 @@ TEST(SignInFaultsScenario, LoginShowsTheFrameAlertOnNoAnswerThenTheSorryPopupAnd
         ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", fault.waitMs}}));
         ASSERT_TRUE(app.alive());
         app.expectNetworkAlertIf(fault.network);
+        EXPECT_FALSE(app.showsText(kSignedIn));  // the message of a success that could not be read
         app.closeSorryPopup();
         EXPECT_FALSE(app.activityOn());
         EXPECT_EQ(app.scene(), "login");
@@ -112,4 +117,38 @@ TEST(SignInFaultsScenario, RegistrationThatCannotBeReadKeepsTheFormAndSaysNothin
         ASSERT_TRUE(app.advance(3000));
         app.openMenuItem("logout");
     }
+}
+
+namespace {
+
+// The welcome view's Facebook button; the service's consent comes first while it has no token.
+void continueWithFacebook(FaultedApp& app) {
+    ASSERT_TRUE(app.tapText("Login with Facebook"));
+    ASSERT_TRUE(app.advance(100));
+    const json open = app.alerts();
+    if (!open.empty() && open[0]["title"] == "Facebook")
+        ASSERT_TRUE(app.ok({{"cmd", "answer"}, {"button", 1}}));
+}
+
+}  // namespace
+
+TEST(SignInFaultsScenario, FacebookSignInThatFailsKeepsTheWelcomeViewAndSaysOnlyWhatTheServerSaid) {
+    FaultedApp app;
+    ASSERT_TRUE(app.waitForScene("landing"));
+    ASSERT_TRUE(app.advance(1000));
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("memberlogin", fault.name);
+        continueWithFacebook(app);
+        ASSERT_TRUE(app.advance(fault.waitMs));
+        ASSERT_TRUE(app.alive());
+        // A success whose records came retyped has no refusal to tell of.
+        app.expectNetworkAlertIf(fault.network);
+        EXPECT_FALSE(app.activityOn());
+        EXPECT_EQ(app.scene(), "landing");
+        EXPECT_TRUE(app.showsText("Login with Facebook"));
+        app.clearFault("memberlogin");
+    }
+    continueWithFacebook(app);
+    EXPECT_TRUE(app.waitForScene("homepage")) << app.console();
 }
