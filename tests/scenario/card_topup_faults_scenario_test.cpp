@@ -172,3 +172,40 @@ TEST(CardTopupFaultsScenario, CardCheckThatFailsShowsTheFormAndAChargeThatFailsK
         card.leave();
     }
 }
+
+TEST(CardTopupFaultsScenario, SavedCardThatCannotBeRemovedStaysOnTheScreen) {
+    FaultedApp app;
+    openTheMenu(app);
+    CardScreen card(app);
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        card.open();
+        card.fillCard();
+        card.payToTheAuthorizationPage();
+        app.setFault("deletecardomise", fault.name);
+        ASSERT_TRUE(app.tapText("ลบบัตรนี้"));  // "Delete this card"
+        ASSERT_TRUE(app.ok({{"cmd", "answer"}, {"button", 1}}));
+        ASSERT_TRUE(app.advance(fault.waitMs));
+        if (fault.is("wrong-types")) {
+            // A success with its (empty) records retyped is a success.
+            app.expectAlerts({{"สำเร็จ", "ลบบัตรเรียบร้อยแล้ว"}});
+            ASSERT_TRUE(app.waitForText(kNewCardForm));
+            app.clearFault("deletecardomise");
+            card.leave();
+            continue;
+        }
+        app.expectQuietFailure(fault);
+        card.expectStill();
+        EXPECT_TRUE(app.showsText(kSavedCard));
+        app.clearFault("deletecardomise");
+        if (fault.served) {
+            // The card went at the back-end: the screen shows the form the next time it opens.
+            card.leave();
+            card.open();
+            EXPECT_TRUE(app.waitForText(kNewCardForm));
+        } else {
+            card.removeSavedCard();
+        }
+        card.leave();
+    }
+}
