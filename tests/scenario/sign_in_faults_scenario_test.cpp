@@ -121,13 +121,26 @@ TEST(SignInFaultsScenario, RegistrationThatCannotBeReadKeepsTheFormAndSaysNothin
 
 namespace {
 
+bool facebookConsentOpen(FaultedApp& app) {
+    const json open = app.alerts();
+    return !open.empty() && open[0]["title"] == "Facebook";
+}
+
 // The welcome view's Facebook button; the service's consent comes first while it has no token.
 void continueWithFacebook(FaultedApp& app) {
     ASSERT_TRUE(app.tapText("Login with Facebook"));
     ASSERT_TRUE(app.advance(100));
-    const json open = app.alerts();
-    if (!open.empty() && open[0]["title"] == "Facebook")
+    if (facebookConsentOpen(app)) {
         ASSERT_TRUE(app.ok({{"cmd", "answer"}, {"button", 1}}));
+    }
+}
+
+// A start whose store holds a Facebook sign-in: the service of a new run asks for consent first.
+void startTheFacebookWay(FaultedApp& app) {
+    ASSERT_TRUE(app.waitForScene("landing", 5000));
+    for (int wait = 0; wait < 20 && !facebookConsentOpen(app); ++wait) ASSERT_TRUE(app.advance(100));
+    ASSERT_TRUE(facebookConsentOpen(app)) << app.alerts().dump();
+    ASSERT_TRUE(app.ok({{"cmd", "answer"}, {"button", 1}}));
 }
 
 }  // namespace
@@ -151,4 +164,37 @@ TEST(SignInFaultsScenario, FacebookSignInThatFailsKeepsTheWelcomeViewAndSaysOnly
     }
     continueWithFacebook(app);
     EXPECT_TRUE(app.waitForScene("homepage")) << app.console();
+}
+
+TEST(SignInFaultsScenario, FacebookAutomaticSignInThatFailsShowsTheWelcomeViewAndTheNextStartTriesAgain) {
+    QTemporaryDir data;
+    {
+        FaultedApp first(data.path());
+        ASSERT_TRUE(first.waitForScene("landing"));
+        ASSERT_TRUE(first.advance(1000));
+        continueWithFacebook(first);
+        ASSERT_TRUE(first.waitForScene("homepage")) << first.console();
+        ASSERT_TRUE(first.advance(3000));
+        first.quit();
+    }
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        {
+            FaultedApp app(data.path());
+            app.setFault("memberlogin", fault.name);
+            startTheFacebookWay(app);
+            ASSERT_TRUE(app.advance(fault.waitMs));
+            app.expectQuietFailure(fault);
+            EXPECT_EQ(app.scene(), "landing");
+            EXPECT_TRUE(app.showsText("Login with Facebook"));
+            app.clearFault("memberlogin");
+            app.quit();
+        }
+        // The stored profile stays: the next start signs in the Facebook way.
+        FaultedApp next(data.path());
+        startTheFacebookWay(next);
+        EXPECT_TRUE(next.waitForScene("homepage", 10000)) << next.console();
+        ASSERT_TRUE(next.advance(3000));
+        next.quit();
+    }
 }
