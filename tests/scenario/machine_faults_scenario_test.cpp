@@ -155,3 +155,36 @@ TEST(MachineFaultsScenario, PaymentThatCannotBeReadKeepsThePreviewOpenToPayAgain
         EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "popupShow"}})["value"], false);
     }
 }
+
+TEST(MachineFaultsScenario, PaidStartWhoseMemberCannotBeReadGoesOnWithoutThePaySuccessPopup) {
+    // ARI005, the 3-minute dryer at 20, starts on every row and has finished before the next.
+    constexpr const char* kDryer = "ARI005";
+    constexpr const char* kPay20 = "ชำระเงิน 20 บาท";
+    constexpr int64_t kDryerDoneMs = 200000;
+    FaultedApp app;
+    signInAsDemo(app);
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        scan(app, kDryer);
+        ASSERT_TRUE(app.waitForText(kPay20)) << app.send({{"cmd", "texts"}}).dump();
+        app.setFault("getmemberinfo", fault.name);
+        ASSERT_TRUE(app.tap("preview-pay"));
+        // The start command goes out all the same: the acknowledgement closes the card 3 s after
+        // it, and the dashboard's reload reads the member too.
+        ASSERT_TRUE(app.advance(fault.waitMs + 5000));
+        ASSERT_TRUE(app.alive());
+        EXPECT_FALSE(app.showsText(kPaySuccess));
+        if (fault.network) app.expectAlerts({{kSorry, kNetworkError}, {kSorry, kNetworkError}});
+        else app.expectAlerts({});
+        EXPECT_FALSE(app.activityOn());
+        EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "popupShow"}})["value"], false);
+        app.clearFault("getmemberinfo");
+        ASSERT_TRUE(app.advance(kDryerDoneMs));
+        scan(app, kDryer);
+        ASSERT_TRUE(app.waitForText(kPay20)) << app.send({{"cmd", "texts"}}).dump();
+        ASSERT_TRUE(app.tap("preview-pay"));
+        EXPECT_TRUE(app.waitForText(kPaySuccess)) << app.send({{"cmd", "texts"}}).dump();
+        ASSERT_TRUE(app.tapText(kOk));
+        ASSERT_TRUE(app.advance(kDryerDoneMs));
+    }
+}
