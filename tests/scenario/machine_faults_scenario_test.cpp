@@ -51,6 +51,40 @@ TEST(MachineFaultsScenario, StripShowsNoTilesWhenTheNearbyMachinesCannotBeRead) 
     }
 }
 
+TEST(MachineFaultsScenario, StripFallsBackToTheNearbyMachinesWhenTheBookmarksCannotBeRead) {
+    FaultedApp app;
+    signInAsDemo(app);
+    scenario::openCover(app.driven());
+    ASSERT_TRUE(app.advance(2000));
+    const auto nearby = scenario::stripTiles(app.driven());
+    ASSERT_FALSE(nearby.empty());
+    // A machine's code bookmarks Bang Na, whose two machines then make the strip.
+    ASSERT_TRUE(app.tap("tile-add"));
+    ASSERT_TRUE(app.waitForScene("branchList"));
+    ASSERT_TRUE(app.advance(1000));
+    ASSERT_TRUE(app.tap("qrscan"));
+    ASSERT_TRUE(app.ok({{"cmd", "scan"}, {"text", "FROTHLY-BNA001"}}));
+    ASSERT_TRUE(app.waitForScene("homepage"));
+    ASSERT_TRUE(app.advance(1500));
+    const std::vector<std::string> bookmarked = {"001", "002"};
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("bookmarklist", fault.name);
+        scenario::openCover(app.driven());
+        ASSERT_TRUE(app.advance(fault.waitMs));
+        app.expectQuietFailure(fault);
+        // A success whose list came as a record has no machine to show.
+        if (fault.is("wrong-types")) EXPECT_TRUE(scenario::stripTiles(app.driven()).empty());
+        else EXPECT_EQ(scenario::stripTiles(app.driven()), nearby);
+        scenario::closeCover(app.driven());
+        app.clearFault("bookmarklist");
+        scenario::openCover(app.driven());
+        ASSERT_TRUE(app.advance(2000));
+        EXPECT_EQ(scenario::stripTiles(app.driven()), bookmarked);
+        scenario::closeCover(app.driven());
+    }
+}
+
 TEST(MachineFaultsScenario, TappedTileWhoseMachineCannotBeReadLeavesTheStripAsItWas) {
     FaultedApp app;
     signInAsDemo(app);
