@@ -8,12 +8,60 @@ using nlohmann::json;
 
 namespace {
 
+constexpr const char* kNetworkErrorEn = "Can't connect. Please check your internet connection and try again.";
+
 void reloadDashboard(FaultedApp& app, int64_t waitMs) {
     ASSERT_TRUE(app.ok({{"cmd", "event"}, {"name", "resume"}}));
     ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", waitMs}}));
 }
 
+// The side menu's language choice ("ภาษาไทย" or "English"); the home screen is built anew in it.
+void chooseLanguage(FaultedApp& app, const std::string& choice) {
+    app.openMenuItem("language");
+    ASSERT_TRUE(app.tapText(choice));
+    ASSERT_TRUE(app.advance(1000));
+    ASSERT_TRUE(app.waitForScene("homepage"));
+    ASSERT_TRUE(app.advance(2000));
+}
+
+// Whether the opened side menu shows that text; the menu is closed again after.
+bool menuShows(FaultedApp& app, const std::string& text) {
+    if (!app.tap("menu") || !app.advance(1000)) return false;
+    const bool shown = app.showsText(text);
+    return app.tap("menu") && app.advance(1000) && shown;
+}
+
+std::string backEndLanguage(FaultedApp& app) {
+    return app.send({{"cmd", "state"}, {"field", "MemberInfo"}})["value"].value("lang", "");
+}
+
 }  // namespace
+
+TEST(HomeFaultsScenario, LanguageChangesOnTheDeviceWhateverTheBackEndAnswers) {
+    FaultedApp app;
+    app.signIn("demo", "demo1234");
+    ASSERT_EQ(backEndLanguage(app), "th");
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("inputlanguage", fault.name);
+        chooseLanguage(app, "English");
+        ASSERT_TRUE(app.advance(fault.waitMs));
+        ASSERT_TRUE(app.alive());
+        // The frame's alert speaks the new language already.
+        if (fault.network) app.expectAlerts({{"Sorry", kNetworkErrorEn}});
+        else app.expectAlerts({});
+        EXPECT_FALSE(app.activityOn());
+        EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "lang"}})["value"], "en");
+        EXPECT_TRUE(menuShows(app, "Logout"));
+        app.clearFault("inputlanguage");
+        // The same choice now reaches the back-end, which the rebuilt screen's member record shows.
+        chooseLanguage(app, "English");
+        EXPECT_EQ(backEndLanguage(app), "en");
+        chooseLanguage(app, "ภาษาไทย");
+        EXPECT_EQ(backEndLanguage(app), "th");
+        EXPECT_TRUE(menuShows(app, "ออกจากระบบ"));
+    }
+}
 
 TEST(HomeFaultsScenario, DashboardShowsTheBannerPageWhenTheMachinesInUseCannotBeRead) {
     FaultedApp app;
@@ -57,7 +105,9 @@ TEST(HomeFaultsScenario, MessagesKeepTheRowsShownBeforeWhenTheListCannotBeRead) 
         EXPECT_FALSE(app.showsText(kSorry));
         EXPECT_FALSE(app.activityOn());
         // A success whose records are not a list may replace the rows; it only must not crash.
-        if (std::string(fault.name) != "wrong-types") EXPECT_EQ(app.send({{"cmd", "texts"}})["texts"], rows);
+        if (!fault.is("wrong-types")) {
+            EXPECT_EQ(app.send({{"cmd", "texts"}})["texts"], rows);
+        }
         app.clearFault("messagelist");
         openMessages(3000);
         EXPECT_EQ(app.send({{"cmd", "texts"}})["texts"], rows);
