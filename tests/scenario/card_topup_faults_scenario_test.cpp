@@ -1,6 +1,7 @@
 // The card top-up under every fault of the card gateway's tokens and of the back-end's card
 // endpoints: what a member sees, that the app lives on with touches free, and that paying works
 // once the fault is cleared.
+#include "authorization_page.h"
 #include "faulted_topup.h"
 
 using nlohmann::json;
@@ -34,12 +35,25 @@ public:
             m_app.typeInto(name, text);
     }
     bool authorizationOpen() { return !m_app.send({{"cmd", "webViews"}})["webViews"].empty(); }
-    // Pay reaches the authorization page; closing it starts the screen again.
-    void payToTheAuthorizationPage() {
+    // Pay reaches the authorization page.
+    void payAndOpenTheAuthorizationPage() {
         ASSERT_TRUE(m_app.tap("pay"));
         for (int wait = 0; wait < 50 && !authorizationOpen(); ++wait) ASSERT_TRUE(m_app.advance(100));
         ASSERT_TRUE(authorizationOpen()) << m_app.console();
+    }
+    // Pay reaches the authorization page; closing it starts the screen again.
+    void payToTheAuthorizationPage() {
+        payAndOpenTheAuthorizationPage();
         closeAuthorization();
+    }
+    // The member confirms the charge on the open page, which then returns to the app's address.
+    void confirmAuthorization() {
+        const json views = m_app.send({{"cmd", "webViews"}})["webViews"];
+        ASSERT_FALSE(views.empty());
+        const std::string back = submitAuthorizationPage(views[0]["requested"], "confirm");
+        ASSERT_TRUE(m_app.ok({{"cmd", "webNavigate"}, {"url", back}}));
+        ASSERT_TRUE(m_app.ok({{"cmd", "webLoad"}, {"ok", true}}));
+        ASSERT_TRUE(m_app.advance(1500));  // the page's wait, and the popup fading out
     }
     // Closing the page starts the screen again, which now shows the saved card.
     void closeAuthorization() {
@@ -207,5 +221,33 @@ TEST(CardTopupFaultsScenario, SavedCardThatCannotBeRemovedStaysOnTheScreen) {
             card.removeSavedCard();
         }
         card.leave();
+    }
+}
+
+TEST(CardTopupFaultsScenario, PaidCardWhoseWalletCannotBeReadStaysOnTheScreen) {
+    FaultedApp app;
+    openTheMenu(app);
+    CardScreen card(app);
+    card.open();
+    card.fillCard();
+    card.payToTheAuthorizationPage();
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("getmemberinfo", fault.name);
+        card.payAndOpenTheAuthorizationPage();
+        card.confirmAuthorization();
+        ASSERT_TRUE(app.advance(fault.waitMs));
+        app.expectQuietFailure(fault);
+        card.expectStill();
+        EXPECT_TRUE(app.showsText(kSavedCard));
+        app.clearFault("getmemberinfo");
+        card.payAndOpenTheAuthorizationPage();
+        card.confirmAuthorization();
+        ASSERT_TRUE(app.waitForScene("user_payment_complete"));
+        ASSERT_TRUE(app.advance(1000));
+        ASSERT_TRUE(app.tapText("ปิด"));  // "Close"
+        ASSERT_TRUE(app.waitForScene("mainTopup"));
+        ASSERT_TRUE(app.advance(1000));
+        card.open();
     }
 }

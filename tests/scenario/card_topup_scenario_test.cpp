@@ -4,14 +4,11 @@
 // charge and a card refused at tokenization credit nothing.
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <nlohmann/json.hpp>
 
 #include "app_process.h"
+#include "authorization_page.h"
 #include "demo_member.h"
 
 using nlohmann::json;
@@ -42,7 +39,9 @@ protected:
         }
         ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"scene", "mainTopup"}, {"timeout_ms", 2000}}));
         app->send({{"cmd", "advance"}, {"ms", 500}});
-        if (!policyAccepted) ASSERT_TRUE(ok({{"cmd", "tap"}, {"text", "ยืนยัน"}}));
+        if (!policyAccepted) {
+            ASSERT_TRUE(ok({{"cmd", "tap"}, {"text", "ยืนยัน"}}));
+        }
         policyAccepted = true;
         ASSERT_TRUE(ok({{"cmd", "tap"}, {"name", "method-2"}}));
         ASSERT_TRUE(ok({{"cmd", "tap"}, {"name", "amount-" + std::to_string(amount)}}));
@@ -76,20 +75,6 @@ protected:
         }
         return {};
     }
-    // Presses a button of the world's page as its form does; the address it leads to.
-    static std::string submitPage(const std::string& link, const std::string& decision) {
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(QString::fromStdString(link)));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-        QNetworkReply* reply = manager.post(request, QByteArray::fromStdString("decision=" + decision));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const std::string landed = reply->url().toString().toStdString();
-        reply->deleteLater();
-        return landed;
-    }
     // The web view follows the page to where it led and finishes loading it.
     void pageArrivesAt(const std::string& url) {
         ASSERT_EQ(app->send({{"cmd", "webNavigate"}, {"url", url}})["ok"], true);
@@ -113,7 +98,7 @@ TEST_F(CardTopupScenario, NewCardPaysThenTheSavedCardPaysAgainAndIsRemoved) {
     fillCard("4242424242424242");
     const std::string link = payAndOpenPage();
     ASSERT_FALSE(link.empty());
-    const std::string back = submitPage(link, "confirm");
+    const std::string back = submitAuthorizationPage(link, "confirm");
     EXPECT_TRUE(back.ends_with("/complete")) << back;
     pageArrivesAt(back);
     EXPECT_FALSE(webViewOpen());
@@ -126,7 +111,7 @@ TEST_F(CardTopupScenario, NewCardPaysThenTheSavedCardPaysAgainAndIsRemoved) {
     EXPECT_EQ(app->send({{"cmd", "waitFor"}, {"text", "ชำระ 200 บาท"}, {"timeout_ms", 100}})["ok"], true);
     const std::string again = payAndOpenPage();
     ASSERT_FALSE(again.empty());
-    pageArrivesAt(submitPage(again, "confirm"));
+    pageArrivesAt(submitAuthorizationPage(again, "confirm"));
     ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"scene", "user_payment_complete"}, {"timeout_ms", 2000}}));
     EXPECT_EQ(credit(), before + 300);
 
@@ -147,7 +132,7 @@ TEST_F(CardTopupScenario, RefusedChargeAndRefusedCardCreditNothing) {
     fillCard("4111111111140011");  // insufficient funds
     const std::string link = payAndOpenPage();
     ASSERT_FALSE(link.empty());
-    const std::string landed = submitPage(link, "confirm");
+    const std::string landed = submitAuthorizationPage(link, "confirm");
     EXPECT_TRUE(landed.ends_with("/result")) << landed;
     pageArrivesAt(landed);
     EXPECT_TRUE(webViewOpen());  // not the return address: only the close picture ends it
