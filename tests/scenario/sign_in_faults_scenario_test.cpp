@@ -35,6 +35,50 @@ TEST(SignInFaultsScenario, LoginShowsTheFrameAlertOnNoAnswerThenTheSorryPopupAnd
     EXPECT_TRUE(app.ok({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 10000}})) << app.console();
 }
 
+namespace {
+
+// The login screen's forgot-password link, the username typed into its box, and confirm.
+void askForANewPassword(FaultedApp& app, const std::string& username) {
+    ASSERT_TRUE(app.tapText("จำรหัสผ่านไม่ได้ ?"));  // "Forgot password ?"
+    ASSERT_TRUE(app.advance(500));
+    app.typeInto("username", username);
+    ASSERT_TRUE(app.tap("ยืนยัน"));  // "Confirm"
+}
+
+}  // namespace
+
+TEST(SignInFaultsScenario, ForgotPasswordThatCannotBeReadSaysNothingAndGivesTheEntriesBack) {
+    FaultedApp app;
+    app.openLogin();
+    app.typeCredentials("demo", "demo1234");
+    const std::vector<std::pair<std::string, std::string>> sent = {
+        {"สำเร็จ", "เราได้ส่งรหัสผ่านใหม่ไปที่อีเมลของคุณแล้ว"}};
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        app.setFault("forgotpassword", fault.name);
+        askForANewPassword(app, "demo");
+        ASSERT_TRUE(app.advance(fault.waitMs));
+        if (fault.is("wrong-types")) {
+            app.expectAlerts(sent);  // its status came as it was
+        } else {
+            app.expectQuietFailure(fault);
+        }
+        EXPECT_FALSE(app.activityOn());
+        EXPECT_EQ(app.scene(), "login");
+        const json fields = app.send({{"cmd", "fields"}})["fields"];
+        ASSERT_EQ(fields.size(), 2u) << fields.dump();  // the box has gone
+        for (const auto& field : fields) {
+            EXPECT_EQ(field["visible"], true) << field.dump();
+            EXPECT_EQ(field["text"], field["secure"] == true ? "demo1234" : "demo");
+        }
+        app.clearFault("forgotpassword");
+        askForANewPassword(app, "demo");
+        ASSERT_TRUE(app.advance(3000));
+        app.expectAlerts(sent);
+        EXPECT_FALSE(app.activityOn());
+    }
+}
+
 TEST(SignInFaultsScenario, AutomaticSignInThatFailsShowsThePopupSignsOutLocallyAndShowsTheWelcomeView) {
     QTemporaryDir data;
     for (const BackendFault& fault : backendFaults()) {
