@@ -1,6 +1,7 @@
-// The dashboard's ways to a machine under every back-end fault: the strip under the cover, a
-// tapped tile, a scanned code and the payment of the preview. What a member sees, that the app
-// lives on with touches free, and that the same step works once the fault is cleared.
+// The dashboard's ways to a machine under every back-end fault (the strip under the cover, a
+// tapped tile, a scanned code, the payment of the preview and the member read after it) and the
+// preview under the real-time service's faults. What a member sees, that the app lives on with
+// touches free, and that the same step works once the fault is cleared.
 #include <array>
 
 #include "demo_member.h"
@@ -220,5 +221,57 @@ TEST(MachineFaultsScenario, PaidStartWhoseMemberCannotBeReadGoesOnWithoutThePayS
         EXPECT_TRUE(app.waitForText(kPaySuccess)) << app.send({{"cmd", "texts"}}).dump();
         ASSERT_TRUE(app.tapText(kOk));
         ASSERT_TRUE(app.advance(kDryerDoneMs));
+    }
+}
+
+TEST(MachineFaultsScenario, PreviewThatCannotHearItsMachineStaysOfflineUntilOpenedAgain) {
+    // A machine per row: each row ends with a paid start.
+    struct RealtimeFault {
+        const char* name;
+        const char* machine;
+        const char* payLabel;
+        bool heard;  // whether the machine's answer still reaches the open preview
+    };
+    const RealtimeFault faults[] = {{"subscribe status-403", "ARI001", "ชำระเงิน 40 บาท", false},
+                                    {"restart", "ARI002", "ชำระเงิน 30 บาท", true}};
+    FaultedApp app;
+    signInAsDemo(app);
+    for (const RealtimeFault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        if (!fault.heard) {
+            ASSERT_EQ(app.operatorCall("POST", "faults/realtime/subscribe/status-403"), 200);
+        }
+        scan(app, fault.machine);
+        ASSERT_TRUE(app.waitForText("OFFLINE"));
+        if (fault.heard) {
+            // The ping is out and the preview's poll held when the service drops it.
+            ASSERT_TRUE(app.advance(100));
+            ASSERT_TRUE(app.showsText("OFFLINE"));  // not answered yet
+            ASSERT_EQ(app.operatorCall("POST", "faults/realtime/restart"), 200);
+        }
+        ASSERT_TRUE(app.advance(5000));
+        ASSERT_TRUE(app.alive());
+        EXPECT_TRUE(app.alerts().empty());
+        EXPECT_FALSE(app.activityOn());
+        EXPECT_EQ(app.showsText(fault.payLabel), fault.heard);
+        if (!fault.heard) {
+            // Pay does nothing while the machine is not heard; the close link ends the card.
+            ASSERT_TRUE(app.tap("preview-pay"));
+            ASSERT_TRUE(app.advance(1000));
+            EXPECT_TRUE(app.showsText("OFFLINE"));
+            EXPECT_TRUE(app.alerts().empty());
+            EXPECT_FALSE(app.activityOn());
+            ASSERT_TRUE(app.tap("preview-close"));
+            ASSERT_TRUE(app.advance(1000));
+            EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "popupShow"}})["value"], false);
+            ASSERT_EQ(app.operatorCall("DELETE", "faults/realtime/subscribe"), 200);
+            scan(app, fault.machine);
+            ASSERT_TRUE(app.waitForText(fault.payLabel)) << app.send({{"cmd", "texts"}}).dump();
+        }
+        ASSERT_TRUE(app.tap("preview-pay"));
+        EXPECT_TRUE(app.waitForText(kPaySuccess)) << app.send({{"cmd", "texts"}}).dump();
+        ASSERT_TRUE(app.tapText(kOk));
+        ASSERT_TRUE(app.advance(5000));  // the machine's acknowledgement closes the card
+        EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "popupShow"}})["value"], false);
     }
 }
