@@ -159,6 +159,18 @@ public:
         if (network) expectAlerts({{kSorry, kNetworkError}});
         else expectAlerts({});
     }
+    // Checks that the frame's network alert is open at least `count` times and nothing else is,
+    // and presses them all.
+    void expectNetworkAlerts(size_t count) {
+        nlohmann::json open = alerts();
+        for (int wait = 0; open.size() < count && wait < 20; ++wait) {
+            if (!ok({{"cmd", "advance"}, {"ms", 500}})) break;
+            open = alerts();
+        }
+        ASSERT_GE(open.size(), count) << open.dump();
+        std::vector<std::pair<std::string, std::string>> expected(open.size(), {kSorry, kNetworkError});
+        expectAlerts(expected);
+    }
     // The outcome of a request the screen reports on its own: the app lives, the frame's alert
     // when no answer came, no popup, and touches free.
     void expectQuietFailure(const BackendFault& fault) {

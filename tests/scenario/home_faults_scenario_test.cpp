@@ -63,6 +63,37 @@ TEST(HomeFaultsScenario, LanguageChangesOnTheDeviceWhateverTheBackEndAnswers) {
     }
 }
 
+TEST(HomeFaultsScenario, BannerPageLeavesOutWhatItsFeedsCannotGive) {
+    FaultedApp app;
+    const char* feeds[] = {"getbannerfeed", "messagelist"};  // the banners and videos; the announcements
+    auto shown = [&] {
+        return std::vector<bool>{app.showsNamed("banner-slider"), app.showsNamed("video-0"),
+                                 app.showsText("Frothly Channel"), app.showsNamed("announcement-1")};
+    };
+    const std::vector<bool> everything = {true, true, true, true};
+    for (const BackendFault& fault : backendFaults()) {
+        SCOPED_TRACE(fault.name);
+        for (const char* feed : feeds) app.setFault(feed, fault.name);
+        app.signIn("demo", "demo1234");
+        ASSERT_TRUE(app.advance(fault.waitMs));
+        ASSERT_TRUE(app.alive());
+        // The frame's alert for each of the image banners, the videos and the announcements; a
+        // connection the world drops may take a request of the dashboard's with it.
+        if (fault.network) app.expectNetworkAlerts(3);
+        else app.expectAlerts({});
+        EXPECT_FALSE(app.showsText(kSorry));
+        EXPECT_FALSE(app.activityOn());
+        EXPECT_TRUE(app.showsNamed("banner-page"));
+        // A success whose lists came as records has nothing to show but keeps the channel's title.
+        EXPECT_EQ(shown(), (std::vector<bool>{false, false, fault.is("wrong-types"), false}));
+        for (const char* feed : feeds) app.clearFault(feed);
+        app.openMenuItem("logout");
+        app.signIn("demo", "demo1234");
+        EXPECT_EQ(shown(), everything);
+        app.openMenuItem("logout");
+    }
+}
+
 TEST(HomeFaultsScenario, DashboardShowsTheBannerPageWhenTheMachinesInUseCannotBeRead) {
     FaultedApp app;
     app.signIn("somchai", "somchai1234");  // using ARI004: a face, no banner page

@@ -209,7 +209,7 @@ TEST(MachineFaultsScenario, PaidStartWhoseMemberCannotBeReadGoesOnWithoutThePayS
         ASSERT_TRUE(app.advance(fault.waitMs + 5000));
         ASSERT_TRUE(app.alive());
         EXPECT_FALSE(app.showsText(kPaySuccess));
-        if (fault.network) app.expectAlerts({{kSorry, kNetworkError}, {kSorry, kNetworkError}});
+        if (fault.network) app.expectNetworkAlerts(2);
         else app.expectAlerts({});
         EXPECT_FALSE(app.activityOn());
         EXPECT_EQ(app.send({{"cmd", "state"}, {"field", "popupShow"}})["value"], false);
