@@ -1,7 +1,9 @@
 // The home screen's pages under every back-end fault: what a member sees, that the app lives on
 // with touches free, and that the page shows its data again once the fault is cleared.
 #include <cctype>
+#include <functional>
 
+#include "demo_member.h"
 #include "faulted_app.h"
 
 using nlohmann::json;
@@ -205,6 +207,47 @@ TEST(HomeFaultsScenario, BranchFinderShowsNoBranchesWhenTheListCannotBeRead) {
         openBranches(3000);
         EXPECT_TRUE(app.showsText("Frothly Ari")) << app.send({{"cmd", "texts"}}).dump();
         goHome();
+    }
+}
+
+TEST(HomeFaultsScenario, BranchFinderKeepsItsTicksWhenABookmarkCannotBeSaved) {
+    FaultedApp app;
+    app.signIn("demo", "demo1234");
+    constexpr const char* kTicked = "Frothly Ari";
+    // The two ways to bookmark: the ticked branches confirmed, or a machine's code scanned.
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"bookmark", [&] { ASSERT_TRUE(app.tap("confirm")); }},
+        {"bookmarkbyqrcode",
+         [&] {
+             ASSERT_TRUE(app.tap("qrscan"));
+             ASSERT_TRUE(app.ok({{"cmd", "scan"}, {"text", "FROTHLY-BNA001"}}));
+         }},
+    };
+    for (const auto& [endpoint, bookmark] : ways) {
+        for (const BackendFault& fault : backendFaults()) {
+            SCOPED_TRACE(std::string(endpoint) + " " + fault.name);
+            ASSERT_TRUE(app.tap("tile-add"));
+            ASSERT_TRUE(app.waitForScene("branchList"));
+            ASSERT_TRUE(app.waitForText(kTicked));
+            ASSERT_TRUE(app.tap(scenario::tickOf(app.driven(), kTicked)));
+            ASSERT_TRUE(app.advance(100));
+            app.setFault(endpoint, fault.name);
+            bookmark();
+            ASSERT_TRUE(app.advance(fault.waitMs));
+            if (fault.is("wrong-types")) {
+                // Its status came as it was: a success, which leads home.
+                EXPECT_TRUE(app.waitForScene("homepage"));
+            } else {
+                app.expectQuietFailure(fault);
+                EXPECT_EQ(app.scene(), "branchList");
+                EXPECT_TRUE(scenario::isTicked(app.driven(), kTicked));
+                app.clearFault(endpoint);
+                bookmark();
+                EXPECT_TRUE(app.waitForScene("homepage"));
+            }
+            app.clearFault(endpoint);
+            ASSERT_TRUE(app.advance(3000));  // the reload, and the cover opening and closing
+        }
     }
 }
 
