@@ -22,6 +22,10 @@ struct HttpHeader {
 };
 using HttpHeaders = std::vector<HttpHeader>;
 
+// The limit a phone's networking puts on a request that sets none of its own: a request that
+// leaves its time-out to the platform still ends when the server never answers.
+inline constexpr int kPlatformTimeoutMs = 60000;
+
 struct HttpRequest {
     std::string method = "POST";  // any verb, sent as written
     std::string url;

@@ -224,6 +224,7 @@ TEST_F(DashboardTest, AScannedCodeOpensThePreviewOrSaysWhyNot) {
     openDashboard("6");
     for (const Case& c :
          {Case{success(json::array({machine()})), ""}, Case{failure(), dict("qr_code_not_match")},
+          Case{json{{"Status", "fail"}}, dict("tryagain1")},  // no usable answer came
           Case{json{{"Status", "maintenance"}}, dict("tryagain1")}}) {
         answer("washdetail", c.answer);
         ASSERT_TRUE(tap("scan"));

@@ -9,9 +9,8 @@
 #include "demo_member.h"
 
 using nlohmann::json;
-using scenario::findNamed;
-using scenario::findNode;
 using scenario::stripTiles;
+using scenario::tickOf;
 
 namespace {
 
@@ -25,24 +24,6 @@ void openBranchFinder(AppProcess& app) {
     ASSERT_EQ(app.send({{"cmd", "waitFor"}, {"scene", "branchList"}, {"timeout_ms", 2000}})["ok"], true);
     auto listed = app.send({{"cmd", "waitFor"}, {"text", "Frothly Bang Na"}, {"timeout_ms", 3000}});
     ASSERT_EQ(listed["ok"], true) << listed.dump();
-}
-
-// The test name of the tick in the row that shows the branch `name`.
-std::string tickOf(AppProcess& app, const std::string& name) {
-    json tree = app.send({{"cmd", "tree"}})["tree"];
-    const json* row = findNode(tree, [&](const json& n) {
-        if (!n.contains("children")) return false;
-        bool named = false, ticks = false;
-        for (const auto& child : n["children"]) {
-            named |= child.value("text", "") == name;
-            ticks |= child.value("testName", "").starts_with("tick-");
-        }
-        return named && ticks;
-    });
-    if (!row) return "";
-    const json* tick =
-        findNode(*row, [](const json& n) { return n.value("testName", "").starts_with("tick-"); });
-    return tick->value("testName", "");
 }
 
 void backOnTheDashboard(AppProcess& app) {

@@ -4,15 +4,11 @@
 // and removed; a refused charge and a card refused at tokenization credit nothing.
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <nlohmann/json.hpp>
 
 #include "app_process.h"
+#include "authorization_page.h"
 #include "demo_member.h"
 
 using nlohmann::json;
@@ -44,7 +40,9 @@ protected:
         }
         ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"scene", "mainTopup"}, {"timeout_ms", 2000}}));
         app->send({{"cmd", "advance"}, {"ms", 500}});
-        if (!policyAccepted) ASSERT_TRUE(ok({{"cmd", "tap"}, {"text", "ยืนยัน"}}));
+        if (!policyAccepted) {
+            ASSERT_TRUE(ok({{"cmd", "tap"}, {"text", "ยืนยัน"}}));
+        }
         policyAccepted = true;
         ASSERT_TRUE(ok({{"cmd", "tap"}, {"name", "method-2"}}));
         ASSERT_TRUE(ok({{"cmd", "tap"}, {"name", "amount-" + std::to_string(amount)}}));
@@ -78,24 +76,6 @@ protected:
         }
         return {};
     }
-    // Presses a button of the world's page as its form does, as a browser trusting the world's
-    // authority; the address it leads to.
-    std::string submitPage(const std::string& link, const std::string& decision) {
-        QNetworkAccessManager manager;
-        QNetworkRequest request(QUrl(QString::fromStdString(link)));
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(QString::fromStdString(world.value("gateway.ca_file", "")));
-        request.setSslConfiguration(tls);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-        QNetworkReply* reply = manager.post(request, QByteArray::fromStdString("decision=" + decision));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const std::string landed = reply->url().toString().toStdString();
-        reply->deleteLater();
-        return landed;
-    }
     // The web view follows the page to where it led and finishes loading it.
     void pageArrivesAt(const std::string& url) {
         ASSERT_EQ(app->send({{"cmd", "webNavigate"}, {"url", url}})["ok"], true);
@@ -106,6 +86,7 @@ protected:
         auto member = app->send({{"cmd", "state"}, {"field", "MemberInfo"}})["value"];
         return member["wallet"]["credit"].get<double>();
     }
+    std::string caFile() const { return world.value("gateway.ca_file", ""); }
     bool webViewOpen() { return !app->send({{"cmd", "webViews"}})["webViews"].empty(); }
 
     QTemporaryDir data;
@@ -127,7 +108,7 @@ TEST_F(CardTopupScenario, NewCardPaysThenTheSavedCardPaysAgainAndIsRemoved) {
     EXPECT_NE(app->send({{"cmd", "console"}}).dump().find("Call URI = " + tokenHost + "/tokens"),
               std::string::npos);
     EXPECT_EQ(link.rfind("https://127.0.0.1:", 0), 0u) << link;
-    const std::string back = submitPage(link, "confirm");
+    const std::string back = submitAuthorizationPage(link, "confirm", caFile());
     EXPECT_TRUE(back.ends_with("/complete")) << back;
     pageArrivesAt(back);
     EXPECT_FALSE(webViewOpen());
@@ -140,7 +121,7 @@ TEST_F(CardTopupScenario, NewCardPaysThenTheSavedCardPaysAgainAndIsRemoved) {
     EXPECT_EQ(app->send({{"cmd", "waitFor"}, {"text", "ชำระ 200 บาท"}, {"timeout_ms", 100}})["ok"], true);
     const std::string again = payAndOpenPage();
     ASSERT_FALSE(again.empty());
-    pageArrivesAt(submitPage(again, "confirm"));
+    pageArrivesAt(submitAuthorizationPage(again, "confirm", caFile()));
     ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"scene", "user_payment_complete"}, {"timeout_ms", 2000}}));
     EXPECT_EQ(credit(), before + 300);
 
@@ -161,7 +142,7 @@ TEST_F(CardTopupScenario, RefusedChargeAndRefusedCardCreditNothing) {
     fillCard("4111111111140011");  // insufficient funds
     const std::string link = payAndOpenPage();
     ASSERT_FALSE(link.empty());
-    const std::string landed = submitPage(link, "confirm");
+    const std::string landed = submitAuthorizationPage(link, "confirm", caFile());
     EXPECT_TRUE(landed.ends_with("/result")) << landed;
     pageArrivesAt(landed);
     EXPECT_TRUE(webViewOpen());  // not the return address: only the close picture ends it

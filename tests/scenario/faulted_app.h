@@ -19,14 +19,17 @@ struct BackendFault {
     const char* name;
     bool network;    // the client sees no answer: the frame's own network alert
     int64_t waitMs;  // virtual time until the app has its outcome
+    bool served;     // the server did the work; only its answer is spoiled
+    bool is(const char* other) const { return std::string(name) == other; }
 };
 
 // Every back-end fault; `hang` waits out the 90 s request time-out in virtual time.
 inline const std::vector<BackendFault>& backendFaults() {
     static const std::vector<BackendFault> faults = {
-        {"status-500", false, 3000},  {"html-502", false, 3000}, {"status-504", false, 3000},
-        {"hang", true, 91000},        {"close", true, 3000},     {"malformed", false, 3000},
-        {"wrong-types", false, 3000}, {"empty", false, 3000},
+        {"status-500", false, 3000, false}, {"html-502", false, 3000, false},
+        {"status-504", false, 3000, false}, {"hang", true, 91000, false},
+        {"close", true, 3000, true},        {"malformed", false, 3000, true},
+        {"wrong-types", false, 3000, true}, {"empty", false, 3000, false},
     };
     return faults;
 }
@@ -45,6 +48,8 @@ public:
     }
 
     nlohmann::json send(const nlohmann::json& command) { return m_app.send(command); }
+    // The driven app, for the steps other scenarios share.
+    AppProcess& driven() { return m_app; }
     bool ok(const nlohmann::json& command) { return m_app.send(command).value("ok", false); }
 
     // The operator's call; its HTTP status (0 when no answer came in 10 s).
@@ -69,8 +74,10 @@ public:
         reply->deleteLater();
         return {status, body};
     }
-    void setFault(const std::string& endpoint, const std::string& fault) {
-        ASSERT_EQ(operatorCall("POST", "faults/backend/" + endpoint + "/" + fault), 200)
+    // A fault of a back-end endpoint, or of another service's ("gateway", "tokens").
+    void setFault(const std::string& endpoint, const std::string& fault,
+                  const std::string& service = "backend") {
+        ASSERT_EQ(operatorCall("POST", "faults/" + service + "/" + endpoint + "/" + fault), 200)
             << endpoint << " " << fault;
     }
     // The asset id of a machine by its name, from the operator's list ("" when unknown).
@@ -80,8 +87,35 @@ public:
             if (machine.value("asset_name", "") == name) return std::to_string(machine.value("asset_id", 0));
         return {};
     }
-    void clearFault(const std::string& endpoint) {
-        ASSERT_EQ(operatorCall("DELETE", "faults/backend/" + endpoint), 200) << endpoint;
+    void clearFault(const std::string& endpoint, const std::string& service = "backend") {
+        ASSERT_EQ(operatorCall("DELETE", "faults/" + service + "/" + endpoint), 200) << endpoint;
+    }
+
+    bool tap(const std::string& name) { return ok({{"cmd", "tap"}, {"name", name}}); }
+    bool tapText(const std::string& text) { return ok({{"cmd", "tap"}, {"text", text}}); }
+    bool advance(int64_t ms) { return ok({{"cmd", "advance"}, {"ms", ms}}); }
+    bool waitForScene(const std::string& scene, int64_t ms = 3000) {
+        return ok({{"cmd", "waitFor"}, {"scene", scene}, {"timeout_ms", ms}});
+    }
+    bool waitForText(const std::string& text, int64_t ms = 3000) {
+        return ok({{"cmd", "waitFor"}, {"text", text}, {"timeout_ms", ms}});
+    }
+    // Types into the field of that test name.
+    void typeInto(const std::string& name, const std::string& text) {
+        const nlohmann::json shown = m_app.send({{"cmd", "fields"}});
+        for (const auto& field : shown["fields"])
+            if (field.value("name", "") == name) {
+                ASSERT_TRUE(ok({{"cmd", "type"}, {"field", field["id"]}, {"text", text}})) << name;
+                return;
+            }
+        FAIL() << "no field named " << name << ": " << shown.dump();
+    }
+    // The text of the field of that test name ("" when there is none).
+    std::string fieldText(const std::string& name) {
+        const nlohmann::json shown = m_app.send({{"cmd", "fields"}});
+        for (const auto& field : shown["fields"])
+            if (field.value("name", "") == name) return field.value("text", "");
+        return {};
     }
 
     bool showsText(const std::string& text) {
@@ -100,24 +134,50 @@ public:
     bool alive() { return m_app.process().state() == QProcess::Running && !scene().empty(); }
     std::string console() { return m_app.send({{"cmd", "console"}}).dump(); }
 
-    // Checks the frame's network alert (when the fault is one the client sees as no answer) and
-    // presses its button; checks that no other native alert is open.
-    void expectNetworkAlertIf(bool network) {
+    // Checks that exactly these native alerts (title, message) are open, in the order they
+    // opened, and presses the first button of each, the topmost first.
+    void expectAlerts(const std::vector<std::pair<std::string, std::string>>& expected) {
         nlohmann::json open = alerts();
         // A world slowed by a busy machine may answer a few frames later: give it some virtual time.
-        for (int wait = 0; network && open.empty() && wait < 20; ++wait) {
+        for (int wait = 0; open.size() < expected.size() && wait < 20; ++wait) {
             if (!ok({{"cmd", "advance"}, {"ms", 500}})) break;
             open = alerts();
         }
-        if (!network) {
-            EXPECT_TRUE(open.empty()) << open.dump();
-            return;
+        ASSERT_EQ(open.size(), expected.size()) << open.dump() << console();
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(open[i]["title"], expected[i].first) << open.dump();
+            EXPECT_EQ(open[i]["message"], expected[i].second) << open.dump();
         }
-        ASSERT_EQ(open.size(), 1u) << open.dump();
-        EXPECT_EQ(open[0]["title"], kSorry);
-        EXPECT_EQ(open[0]["message"], kNetworkError);
-        ASSERT_TRUE(ok({{"cmd", "answer"}, {"button", 1}}));
-        ASSERT_TRUE(ok({{"cmd", "advance"}, {"ms", 500}}));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_TRUE(ok({{"cmd", "answer"}, {"button", 1}}));
+            ASSERT_TRUE(ok({{"cmd", "advance"}, {"ms", 500}}));
+        }
+    }
+    // Checks the frame's network alert (when the fault is one the client sees as no answer) and
+    // presses its button; checks that no other native alert is open.
+    void expectNetworkAlertIf(bool network) {
+        if (network) expectAlerts({{kSorry, kNetworkError}});
+        else expectAlerts({});
+    }
+    // Checks that the frame's network alert is open at least `count` times and nothing else is,
+    // and presses them all.
+    void expectNetworkAlerts(size_t count) {
+        nlohmann::json open = alerts();
+        for (int wait = 0; open.size() < count && wait < 20; ++wait) {
+            if (!ok({{"cmd", "advance"}, {"ms", 500}})) break;
+            open = alerts();
+        }
+        ASSERT_GE(open.size(), count) << open.dump();
+        std::vector<std::pair<std::string, std::string>> expected(open.size(), {kSorry, kNetworkError});
+        expectAlerts(expected);
+    }
+    // The outcome of a request the screen reports on its own: the app lives, the frame's alert
+    // when no answer came, no popup, and touches free.
+    void expectQuietFailure(const BackendFault& fault) {
+        ASSERT_TRUE(alive());
+        expectNetworkAlertIf(fault.network);
+        EXPECT_FALSE(showsText(kSorry));
+        EXPECT_FALSE(activityOn());
     }
     // Closes the `sorry` popup the screen shows, which must be open.
     void closeSorryPopup() {
@@ -144,10 +204,22 @@ public:
     }
     void signIn(const std::string& username, const std::string& password) {
         openLogin();
+        signInHere(username, password);
+    }
+    // From the login screen on to the home screen.
+    void signInHere(const std::string& username, const std::string& password) {
         typeCredentials(username, password);
         ASSERT_TRUE(ok({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}}));  // "Sign in"
         ASSERT_TRUE(ok({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 10000}})) << console();
         ASSERT_TRUE(ok({{"cmd", "advance"}, {"ms", 3000}}));
+    }
+
+    // A side-menu item of the home screen ("profile", "password", "logout" ...).
+    void openMenuItem(const std::string& item) {
+        ASSERT_TRUE(tap("menu"));
+        ASSERT_TRUE(advance(1000));
+        ASSERT_TRUE(tap("menu-" + item));
+        ASSERT_TRUE(advance(1000));
     }
 
     // Ends the app as a member closing it would, so that what it stored is on disk.

@@ -253,7 +253,9 @@ void Dashcover::lookUpScanned(const std::string& text) {
         if (!self) return;
         // The preview sets `popupShow` itself when it opens.
         if (auto record = successRecord(answer)) return openPaymentPreview(*record, 1);
-        self->showScanFailure(hasStatus(answer, "fail") ? "qr_code_not_match" : "tryagain1");
+        // The back-end's refusal names a code it does not know; no usable answer is another failure.
+        const bool refused = hasStatus(answer, "fail") && !messageOf(answer).empty();
+        self->showScanFailure(refused ? "qr_code_not_match" : "tryagain1");
     }));
 }
 

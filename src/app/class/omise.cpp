@@ -60,7 +60,7 @@ Request token(const json& card, TokenCallback callback) {
                        {"Accept-Language", "en-US"},
                        {"Authorization", "Basic " + base64Encode(publicKey())}};
     request.body = tokenBody(card);
-    request.timeoutMs = 0;  // the platform's own
+    request.timeoutMs = engine::kPlatformTimeoutMs;  // none of its own
     // The card fields are named, never shown.
     console().print("Call URI = " + request.url +
                     " POST Authorization: *** card[name], card[number], "

@@ -65,8 +65,8 @@ bool handleFacebookAnswer(const nlohmann::json& answer, const std::weak_ptr<Land
         rt().scenes().gotoScene("homepage", {.effect = engine::SceneEffect::SlideDown, .time = 400});
         return true;
     }
-    if (answer.is_object() && answer.contains("Message") && answer["Message"].is_string())
-        rt().natives().showAlert(dict("sorry"), messageOf(answer), {dict("ok")});
+    if (std::string reason = refusalOf(answer); !reason.empty())
+        rt().natives().showAlert(dict("sorry"), reason, {dict("ok")});
     return false;
 }
 

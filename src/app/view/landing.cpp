@@ -124,8 +124,7 @@ void Landing::usernameSignIn() {
             rt().scenes().gotoScene("homepage", slideLeft());
             return;
         }
-        std::string message = messageOf(answer);
-        showSorryPopup(message);
+        showSorryPopup(refusalOf(answer));
         db().removeSignInKeys();
         forgetAvatar();
         myapp.session_token.reset();

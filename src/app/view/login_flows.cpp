@@ -36,7 +36,7 @@ void onSignInAnswer(const std::weak_ptr<LoginEntries>& weak, const std::string& 
     const json* record = successRecord(answer);
     const std::string token = record ? textOf(*record, "member_token") : "";
     if (token.empty()) {
-        popupOverEntries(entries, dict("sorry"), messageOf(answer));
+        popupOverEntries(entries, dict("sorry"), refusalOf(answer));
         return;
     }
     storeCredentials(token, record->value("member_type", json()), username, password);

@@ -30,6 +30,10 @@ std::string messageOf(const nlohmann::json& answer) {
     return answer.is_object() ? textOf(answer, "Message") : "";
 }
 
+std::string refusalOf(const nlohmann::json& answer) {
+    return hasStatus(answer, "success") ? "" : messageOf(answer);
+}
+
 void storeCredentials(const std::string& memberToken, const nlohmann::json& memberType,
                       const std::string& username, const std::string& password) {
     auto& store = db();

@@ -16,6 +16,9 @@ const nlohmann::json* successRecord(const nlohmann::json& answer);
 std::string textOf(const nlohmann::json& record, const char* field);
 // The answer's `Message`, "" when it has none.
 std::string messageOf(const nlohmann::json& answer);
+// Why the server refused: the `Message` of an answer that is not a success; "" for a success
+// whose records could not be read, whose message tells of what did not happen.
+std::string refusalOf(const nlohmann::json& answer);
 
 // After a successful sign-in: when the record's `lang` differs from the app's `lang`, tells the
 // back-end the app's language (`inputLang`, answer not read), so that its texts follow the app.
