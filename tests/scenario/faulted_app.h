@@ -37,6 +37,7 @@ inline const std::vector<BackendFault>& backendFaults() {
 // Thai phrases of a first start.
 inline constexpr const char* kSorry = "ขออภัย";
 inline constexpr const char* kOk = "ตกลง";
+inline constexpr const char* kSessionEnded = "เซสชันของคุณสิ้นสุดแล้ว กรุณาลงชื่อเข้าใช้อีกครั้ง";
 inline constexpr const char* kNetworkError = "เชื่อมต่อไม่ได้ กรุณาตรวจสอบการเชื่อมต่ออินเทอร์เน็ตแล้วลองใหม่อีกครั้ง";
 
 class FaultedApp {

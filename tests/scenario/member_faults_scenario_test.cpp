@@ -43,12 +43,10 @@ TEST(MemberFaultsScenario, PasswordChangeThatCannotBeReadKeepsTheEntriesAndSaysN
             ASSERT_TRUE(app.tap("save"));
             ASSERT_TRUE(app.advance(3000));
             if (fault.served) {
-                // The change went through and closed the session: the retry is refused as the
-                // first answer was, and signing out and in again takes the new password.
-                app.expectAlerts({});
+                // The change went through and closed the session: the retry's token is refused,
+                // the app signs out with one alert, and signing in again takes the new password.
+                app.expectAlerts({{kSorry, kSessionEnded}});
                 EXPECT_FALSE(app.activityOn());
-                EXPECT_EQ(app.scene(), "homepage");
-                app.openMenuItem("logout");
                 app.openLogin();
             } else {
                 app.expectAlerts({{kSuccess, kChangedSignInAgain}});

@@ -6,9 +6,6 @@ using nlohmann::json;
 
 namespace {
 
-// The app's own words, in the language of a first start.
-constexpr const char* kSessionEnded = "เซสชันของคุณสิ้นสุดแล้ว กรุณาลงชื่อเข้าใช้อีกครั้ง";
-
 void revokeDemo(FaultedApp& app) {
     const auto [status, body] = app.operatorExchange("POST", "members/demo/revoke");
     ASSERT_EQ(status, 200) << body;
