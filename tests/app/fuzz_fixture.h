@@ -20,18 +20,19 @@ namespace app {
 
 class FuzzFixture : public HomeFixture {
 protected:
-    // Every request of the endpoint under test (whose form holds `fuzzedForm`, "name" or
-    // "name=value", when set) gets
-    // `fuzzedBody`, the others their answer in `answers` or else the recorded one; downloads get
-    // nothing.
+    // Every request of the endpoint under test (a back-end endpoint's name or a whole address;
+    // when set, only those whose form holds `fuzzedForm`, "name" or "name=value") gets
+    // `fuzzedBody`, the others their answer in `answers` (by address or endpoint) or else the
+    // recorded one; other addresses (downloads) get nothing.
     void answerFromRecordings() {
         http->setHandler([this](const engine::FakeHttpClient::Sent& sent) -> engine::FakeHttpClient::Script {
             const std::string& url = sent.request.url;
+            const std::string& form = sent.request.body;
+            if (isFuzzed(sent)) return {engine::httpAnswer(fuzzedStatus, fuzzedBody)};
+            if (auto given = answers.find(url); given != answers.end())
+                return {engine::httpAnswer(200, given->second.dump())};
             if (!url.starts_with(kApiBase)) return {engine::httpAnswer(404)};
             const std::string endpoint = url.substr(std::string(kApiBase).size());
-            const std::string& form = sent.request.body;
-            if (endpoint == fuzzedEndpoint && holdsFuzzedForm(form))
-                return {engine::httpAnswer(200, fuzzedBody)};
             if (auto given = answers.find(endpoint); given != answers.end())
                 return {engine::httpAnswer(200, given->second.dump())};
             return {engine::httpAnswer(200, recordedFor(endpoint, form).dump())};
@@ -99,9 +100,14 @@ protected:
     }
 
     std::string fuzzedEndpoint, fuzzedForm, fuzzedBody;
+    int fuzzedStatus = 200;
     std::map<std::string, nlohmann::json> answers;
 
 private:
+    bool isFuzzed(const engine::FakeHttpClient::Sent& sent) const {
+        const std::string address = fuzzedEndpoint.starts_with("http") ? fuzzedEndpoint : url(fuzzedEndpoint);
+        return !fuzzedEndpoint.empty() && sent.request.url == address && holdsFuzzedForm(sent.request.body);
+    }
     bool holdsFuzzedForm(const std::string& body) const {
         if (fuzzedForm.empty()) return true;
         const auto form = formOf(body);
@@ -111,8 +117,7 @@ private:
     }
     size_t fedRequests() const {
         size_t fed = 0;
-        for (const auto& sent : http->sent())
-            fed += sent.request.url == url(fuzzedEndpoint) && holdsFuzzedForm(sent.request.body);
+        for (const auto& sent : http->sent()) fed += isFuzzed(sent);
         return fed;
     }
     static std::optional<uint32_t> numberFromEnv(const char* name) {
