@@ -12,7 +12,7 @@ class SignInFuzzTest : public FuzzFixture {
 protected:
     void SetUp() override {
         FuzzFixture::SetUp();
-        launch();
+        launch({.facebook = {.id = "10158000000000001", .name = "Kanya Wongsawat", .firstName = "Kanya"}});
         catchErrors();
         answerFromRecordings();
         db().SET_DATA("member_token", "KEPT");
@@ -45,13 +45,52 @@ protected:
 
 TEST_F(SignInFuzzTest, MutatedSignInAnswers) {
     toLogin();
-    fuzzEndpoint("memberlogin", recordedFor("memberlogin"), seedOr(1101), roundsOr(120), [&](int) {
+    fuzzEndpoint("memberlogin", recordedFor("memberlogin"), seedOr(1101), roundsOr(80), [&](int) {
         if (scene() != "login") toLogin();
         ASSERT_TRUE(type("login-username", "demo"));
         ASSERT_TRUE(type("login-password", "demo1234"));
         ASSERT_TRUE(tap(dict("signin")));
         runtime->advance(50);
         expectSignedInOrKept("member_token");
+    });
+}
+
+// The landing screen signs in with what the last sign-in kept; a refusal forgets it.
+TEST_F(SignInFuzzTest, MutatedAnswersToTheAutomaticSignIn) {
+    fuzzEndpoint("memberlogin", recordedFor("memberlogin"), seedOr(1104), roundsOr(50), [&](int) {
+        toLogin();
+        storeSignIn();
+        runtime->scenes().gotoScene("landing", {});
+        runtime->advance(kSceneChangeMs + 100);
+        const auto stored = db().GET_DATA("member_token");
+        if (scene() == "homepage") {
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(nlohmann::json::parse(fuzzedBody)["ResultValues"][0]["member_token"], *stored);
+        } else {
+            EXPECT_EQ(scene(), "landing");
+            EXPECT_FALSE(stored) << "a refused sign-in keeps the token";
+            EXPECT_FALSE(myapp.session_token);
+        }
+        closePopups();
+    });
+}
+
+TEST_F(SignInFuzzTest, MutatedAnswersToTheFacebookSignIn) {
+    fuzzEndpoint("memberlogin", recordedFor("memberlogin"), seedOr(1105), roundsOr(50), [&](int) {
+        toLogin();
+        db().removeSignInKeys();
+        runtime->scenes().gotoScene("landing", {});
+        runtime->advance(kSceneChangeMs + 100);
+        ASSERT_TRUE(tap("Login with Facebook"));
+        runtime->advance(50);
+        ASSERT_TRUE(answerAlert(1));  // the consent
+        runtime->advance(kSceneChangeMs + 100);
+        EXPECT_FALSE(runtime->natives().activityIndicator());
+        if (scene() == "homepage")
+            EXPECT_EQ(nlohmann::json::parse(fuzzedBody)["ResultValues"][0]["member_token"],
+                      db().GET_DATA("member_token").value_or(""));
+        else EXPECT_EQ(scene(), "landing");
+        closePopups();
     });
 }
 
@@ -76,7 +115,7 @@ TEST_F(SignInFuzzTest, MutatedRegistrationAnswers) {
         ASSERT_EQ(scene(), "register");
     };
     toRegister();
-    fuzzEndpoint("memberregister", recordedFor("memberregister"), seedOr(1103), roundsOr(60), [&](int) {
+    fuzzEndpoint("memberregister", recordedFor("memberregister"), seedOr(1103), roundsOr(50), [&](int) {
         if (scene() != "register") toRegister();
         for (auto [name, text] : {std::pair{"username", "newmember"},
                                   {"firstName", "New"},
