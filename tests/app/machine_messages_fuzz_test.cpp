@@ -43,8 +43,7 @@ protected:
                 polls.pop_front();
                 return {httpAnswer(200, next)};
             }
-            if (url.find("/v3/history/") != std::string::npos)
-                return {httpAnswer(200, R"({"status":200,"error":false,"channels":{}})")};
+            if (url.find("/v3/history/") != std::string::npos) return {httpAnswer(200, stored)};
             if (url.find("/leave") != std::string::npos) return {httpAnswer(200, R"({"status":200})")};
             return {httpAnswer(200, R"([1,"Sent","15000000000000001"])")};
         });
@@ -97,8 +96,16 @@ protected:
         return false;
     }
 
+    size_t historyRequests() const {
+        size_t asked = 0;
+        for (const auto& sent : channelHttp->sent())
+            asked += sent.request.url.find("/v3/history/") != std::string::npos;
+        return asked;
+    }
+
     std::unique_ptr<FakeHttpClient> channelHttp;
     std::deque<std::string> polls;
+    std::string stored = R"({"status":200,"error":false,"channels":{}})";  // the channels' stored messages
 
 private:
     uint64_t m_timetoken = 1000;
@@ -120,6 +127,34 @@ TEST_F(MachineMessagesFuzzTest, MutatedStatesReachTheFacesOfTheDashboard) {
         machineSays(channel, message);
         deliver();
         runtime->advance(1100);  // a tick of a countdown
+        EXPECT_EQ(caughtErrors(), std::vector<std::string>{});
+        EXPECT_EQ(scene(), "homepage");
+    }
+}
+
+// The newest stored message of a channel reaches a face when it subscribes: each round builds
+// the dashboard anew (as a language change does) with a mutated history answer.
+TEST_F(MachineMessagesFuzzTest, MutatedStoredStatesReachTheFacesWhenTheySubscribe) {
+    const std::string channel = *channelName(recordedFor("washlist")["ResultValues"][0]);
+    const uint32_t seed = seedOr(1303);
+    fuzz::AnswerMutator mutator(seed);
+    for (int round = 0; round < roundsOr(150) && !HasFailure(); ++round) {
+        const nlohmann::json history = {
+            {"status", 200},
+            {"error", false},
+            {"error_message", ""},
+            {"channels",
+             {{channel, nlohmann::json::array({{{"message", anyRecordedState(mutator)},
+                                                {"timetoken", "17985756286760004"},
+                                                {"uuid", "machine-a4cf12010005"}}})}}}};
+        stored = mutator.mutateText(history);
+        SCOPED_TRACE("FROTHLY_FUZZ_SEED=" + std::to_string(seed) + " round " + std::to_string(round) +
+                     " history " + stored.substr(0, 600));
+        const size_t asked = historyRequests();
+        runtime->scenes().gotoScene(round == 0 ? "homepage" : "tempScene",
+                                    {.effect = engine::SceneEffect::None});
+        runtime->advance(kSceneChangeMs + 1100);
+        EXPECT_GT(historyRequests(), asked) << "no face asked for the stored state";
         EXPECT_EQ(caughtErrors(), std::vector<std::string>{});
         EXPECT_EQ(scene(), "homepage");
     }
