@@ -1,7 +1,11 @@
-// Mutated answers on the card screen's road: the card gateway's token, attaching the card, the
-// charge, and removing the saved card. Each round pays (or removes) on a screen built afresh and
-// ends with the screen current and the activity indicator off.
+// Mutated answers on the card screen's road: the card gateway's token, attaching the card (to a
+// new gateway customer or to the member's one whose card was removed), the charge, the wallet
+// read after the authorization, and removing the saved card. Each round pays (or removes) on a
+// screen built afresh and ends on the screen (or on the result after a charge) with the activity
+// indicator off.
 #include "fuzz_fixture.h"
+
+#include "engine/web_view.h"
 
 namespace app {
 
@@ -9,25 +13,40 @@ namespace {
 
 constexpr const char* kGateway = "https://vault.example";
 
+// What the member does on the card screen in a round.
+enum class Act {
+    PayWithANewCard,
+    PayWithTheSavedCard,
+    AuthorizeTheCharge,  // pays with the saved card and comes back from the authorization page
+    RemoveTheSavedCard,
+};
+
 struct CardCase {
     const char* what;
-    const char* check;  // the recorded card check: no card yet, or a saved one
+    const char* check;  // the recorded card check: no card yet, a saved one, or a removed one
     std::string endpoint;
     const char* recorded;
     int status;
-    bool removes;  // removes the saved card instead of paying
+    Act act;
 };
 
 const CardCase kCases[] = {
-    {"token", "checkuseromise", std::string(kGateway) + "/tokens", "gateway_token", 200, false},
+    {"token", "checkuseromise", std::string(kGateway) + "/tokens", "gateway_token", 200,
+     Act::PayWithANewCard},
     {"token refused", "checkuseromise", std::string(kGateway) + "/tokens", "gateway_token_refused", 400,
-     false},
-    {"card attached", "checkuseromise", "createcustomeromise", "createcustomeromise", 200, false},
+     Act::PayWithANewCard},
+    {"card attached", "checkuseromise", "createcustomeromise", "createcustomeromise", 200,
+     Act::PayWithANewCard},
+    {"card attached to the member's customer", "checkuseromise_removed", "updatecardomise", "updatecardomise",
+     200, Act::PayWithANewCard},
     {"charge of a new card", "checkuseromise", "requestpaymemtcredit", "requestpaymemtcredit_card", 200,
-     false},
+     Act::PayWithANewCard},
     {"charge of the saved card", "checkuseromise_card", "requestpaymemtcredit", "requestpaymemtcredit_card",
-     200, false},
-    {"saved card removed", "checkuseromise_card", "deletecardomise", "deletecardomise", 200, true},
+     200, Act::PayWithTheSavedCard},
+    {"wallet read after the authorization", "checkuseromise_card", "getmemberinfo", "getmemberinfo", 200,
+     Act::AuthorizeTheCharge},
+    {"saved card removed", "checkuseromise_card", "deletecardomise", "deletecardomise", 200,
+     Act::RemoveTheSavedCard},
 };
 
 class CardAnswersFuzzTest : public FuzzFixture {
@@ -70,6 +89,33 @@ protected:
             ASSERT_TRUE(type(name, text)) << name;
         ASSERT_TRUE(tap("pay"));
     }
+    // The authorization page, as the charge opened it, comes back to the charge's return address.
+    void returnFromTheAuthorization() {
+        runtime->advance(50);
+        const auto views = engine::webViewsIn(*runtime->stage().root());
+        ASSERT_EQ(views.size(), 1u) << "the charge opened no authorization page";
+        const auto& charge = recordedFor("requestpaymemtcredit_card")["ResultValues"];
+        views.front()->finishLoad(charge["linkpostback"].get<std::string>(), true);
+        runtime->advance(1300);  // the popup waits a second after the return, then fades
+    }
+    void act(Act act) {
+        switch (act) {
+            case Act::PayWithANewCard:
+                payWithANewCard();
+                return;
+            case Act::PayWithTheSavedCard:
+                ASSERT_TRUE(tap("pay"));
+                return;
+            case Act::AuthorizeTheCharge:
+                ASSERT_TRUE(tap("pay"));
+                returnFromTheAuthorization();
+                return;
+            case Act::RemoveTheSavedCard:
+                ASSERT_TRUE(tap("Remove card"));
+                ASSERT_TRUE(answerAlert(1));
+                return;
+        }
+    }
 };
 
 }  // namespace
@@ -79,21 +125,18 @@ TEST_F(CardAnswersFuzzTest, MutatedAnswersOnTheWayToACharge) {
     for (const CardCase& c : kCases) {
         SCOPED_TRACE(c.what);
         answers = {{"checkuseromise", recordedFor(c.check)},
-                   {std::string(kGateway) + "/tokens", recordedFor("gateway_token")}};
+                   {std::string(kGateway) + "/tokens", recordedFor("gateway_token")},
+                   {"requestpaymemtcredit", recordedFor("requestpaymemtcredit_card")}};
         fuzzedStatus = c.status;
         fuzzEndpoint(c.endpoint, recordedFor(c.recorded), seed++, roundsOr(60), [&](int) {
             showCardScreen();
             ASSERT_EQ(scene(), "topup_creditcard");
-            if (c.removes) {
-                ASSERT_TRUE(tap("Remove card"));
-                ASSERT_TRUE(answerAlert(1));
-            } else if (c.check == std::string("checkuseromise")) {
-                payWithANewCard();
-            } else {
-                ASSERT_TRUE(tap("pay"));
+            act(c.act);
+            runtime->advance(kSceneChangeMs);
+            const bool ledOn = c.act == Act::AuthorizeTheCharge && scene() == "user_payment_complete";
+            if (!ledOn) {
+                EXPECT_EQ(scene(), "topup_creditcard");
             }
-            runtime->advance(300);
-            EXPECT_EQ(scene(), "topup_creditcard");
             EXPECT_FALSE(runtime->natives().activityIndicator());
         });
         if (HasFailure()) return;
