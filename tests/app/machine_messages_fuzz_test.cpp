@@ -166,21 +166,25 @@ TEST_F(MachineMessagesFuzzTest, MutatedAnswersAndStartAnswersReachThePreview) {
     const nlohmann::json record = recordedFor("washdetail")["ResultValues"][0];
     const std::string channel = *channelName(record);
     const nlohmann::json alive = recordedWith("ans"), ack = recordedWith("processing");
-    // Mutated: the ping's answer, the start's acknowledgement, or the back-end's start answer.
-    enum class Mutated { Alive, Ack, WashStart };
+    // Mutated: the ping's answer, the start's acknowledgement, the back-end's start answer, or
+    // the member read that shows the balance after the start.
+    enum class Mutated { Alive, Ack, WashStart, MemberRead };
     uint32_t seed = seedOr(1302);
-    for (Mutated mutated : {Mutated::Alive, Mutated::Ack, Mutated::WashStart}) {
-        fuzzedEndpoint = mutated == Mutated::WashStart ? "washstart" : "";
+    for (Mutated mutated : {Mutated::Alive, Mutated::Ack, Mutated::WashStart, Mutated::MemberRead}) {
+        fuzzedEndpoint = mutated == Mutated::WashStart    ? "washstart"
+                         : mutated == Mutated::MemberRead ? "getmemberinfo"
+                                                          : "";
         fuzz::AnswerMutator mutator(seed);
         for (int round = 0; round < roundsOr(100) && !HasFailure(); ++round) {
-            fuzzedBody = mutator.mutateText(recordedFor("washstart"));
+            fuzzedBody = mutator.mutateText(
+                recordedFor(mutated == Mutated::MemberRead ? "getmemberinfo" : "washstart"));
             const std::string aliveText =
                 mutated == Mutated::Alive ? mutator.mutateText(alive) : alive.dump();
             const std::string ackText = mutated == Mutated::Ack ? mutator.mutateText(ack) : ack.dump();
             SCOPED_TRACE("FROTHLY_FUZZ_SEED=" + std::to_string(seed) + " part " +
                          std::to_string(static_cast<int>(mutated)) + " round " + std::to_string(round) +
-                         " answer " + aliveText.substr(0, 300) + " ack " + ackText.substr(0, 300) +
-                         " start " + (mutated == Mutated::WashStart ? fuzzedBody.substr(0, 300) : ""));
+                         " answer " + aliveText.substr(0, 300) + " ack " + ackText.substr(0, 300) + " fed " +
+                         (fuzzedEndpoint.empty() ? "" : fuzzedBody.substr(0, 300)));
             runtime->clock().setWallSeconds(kRecordedNow);  // the recorded answers are of this ping
             ASSERT_TRUE(previewAsset().create(record, 1));
             machineSays(channel, aliveText);
