@@ -1,7 +1,7 @@
 // Mutated back-end answers to what a member does: opening the messages, changing the password,
 // scanning a machine's code, tapping a machine of the strip, bookmarking branches by ticks and by
-// code. Each round acts on a screen built afresh and ends with a screen current and the activity
-// indicator off.
+// code; and mutated messages opened on their own screen. Each round acts on a screen built afresh
+// and ends with a screen current and the activity indicator off.
 #include "fuzz_fixture.h"
 
 #include "class/dashboard2.h"
@@ -103,6 +103,32 @@ TEST_F(MemberActionsFuzzTest, MutatedAnswersToWhatTheMemberDoes) {
         });
         if (HasFailure()) return;
     }
+}
+
+// A message of the list, mutated as the back-end may have sent it, opened on its own screen; the
+// read notice it may send gets a mutated answer too.
+TEST_F(MemberActionsFuzzTest, MutatedMessagesOpenOnTheirOwnScreen) {
+    enter("homepage");
+    const auto& messages = recordedFor("messagelist")["ResultValues"];
+    fuzzedEndpoint = "readmessage";
+    const uint32_t seed = seedOr(1607);
+    fuzz::AnswerMutator mutator(seed);
+    for (int round = 0; round < roundsOr(150) && !HasFailure(); ++round) {
+        const nlohmann::json message = mutator.mutateTree(messages[mutator.below(messages.size())]);
+        fuzzedBody = mutator.mutateText(recordedFor("readmessage"));
+        SCOPED_TRACE("FROTHLY_FUZZ_SEED=" + std::to_string(seed) + " round " + std::to_string(round) +
+                     " message " + message.dump().substr(0, 600) + " answer " + fuzzedBody.substr(0, 300));
+        runtime->scenes().gotoScene("message_detail",
+                                    {.effect = engine::SceneEffect::None, .params = message});
+        runtime->advance(kSceneChangeMs + 300);
+        EXPECT_EQ(scene(), "message_detail");
+        EXPECT_TRUE(tap("back"));
+        runtime->advance(kSceneChangeMs + 300);
+        EXPECT_EQ(caughtErrors(), std::vector<std::string>{});
+        EXPECT_EQ(scene(), "homepage");
+        EXPECT_FALSE(runtime->natives().activityIndicator());
+    }
+    EXPECT_GT(sentTo("readmessage").size(), 10u) << "the messages were too rarely unread to send a notice";
 }
 
 }  // namespace app
