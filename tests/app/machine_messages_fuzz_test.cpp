@@ -1,5 +1,6 @@
 // Mutated messages of the machine controllers, as the real-time service delivers them, to the
-// faces of the dashboard and to the payment preview; and mutated start answers to the preview.
+// faces of the dashboard and to the payment preview; mutated subscribe and history answers of
+// the service; and mutated start answers to the preview.
 // The screen stays, the preview closes as it should and leaves the activity indicator off.
 #include "fuzz_fixture.h"
 
@@ -130,6 +131,33 @@ TEST_F(MachineMessagesFuzzTest, MutatedStatesReachTheFacesOfTheDashboard) {
         EXPECT_EQ(caughtErrors(), std::vector<std::string>{});
         EXPECT_EQ(scene(), "homepage");
     }
+}
+
+// Mutated answers of the subscribe poll itself: its cursor, its list of envelopes and their
+// fields. After each, the client asks again (at the latest after its longest back-off), and it
+// still takes a plain message at the end.
+TEST_F(MachineMessagesFuzzTest, MutatedSubscribeAnswersReachTheFaces) {
+    runtime->scenes().gotoScene("homepage", {.effect = engine::SceneEffect::None});
+    runtime->advance(kSceneChangeMs + 600);
+    const std::string channel = *channelName(recordedFor("washlist")["ResultValues"][0]);
+    ASSERT_TRUE(subscribed(channel));
+    const uint32_t seed = seedOr(1304);
+    fuzz::AnswerMutator mutator(seed);
+    for (int round = 0; round < roundsOr(150) && !HasFailure(); ++round) {
+        machineSays(channel, anyRecordedState(mutator).dump());
+        const std::string answer = mutator.mutateText(nlohmann::json::parse(polls.back()));
+        polls.back() = answer;
+        SCOPED_TRACE("FROTHLY_FUZZ_SEED=" + std::to_string(seed) + " round " + std::to_string(round) +
+                     " answer " + answer.substr(0, 600));
+        deliver();
+        runtime->advance(1100);
+        EXPECT_EQ(caughtErrors(), std::vector<std::string>{});
+        EXPECT_EQ(scene(), "homepage");
+    }
+    const size_t polled = channelHttp->sent().size();
+    machineSays(channel, anyRecordedState(mutator).dump());
+    deliver();
+    EXPECT_GT(channelHttp->sent().size(), polled);
 }
 
 // The newest stored message of a channel reaches a face when it subscribes: each round builds
