@@ -2,8 +2,9 @@
 // member read that follows it. Each round confirms a new photo on the profile page and ends on
 // the home screen with the activity indicator off, and with the stored avatar either the old one
 // or a new one that the app also holds.
+#include <QImage>
+
 #include "fuzz_fixture.h"
-#include "ui_fixture.h"
 
 namespace app {
 
@@ -41,13 +42,20 @@ protected:
         ASSERT_TRUE(chooseItem("profile"));
         runtime->advance(kSlideMs);
     }
+    // A camera photo, made here so that the test needs no built resources.
+    std::string photoFile() const {
+        const auto path = (dir / "camera.jpg").string();
+        QImage photo(240, 320, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        EXPECT_TRUE(photo.save(QString::fromStdString(path), "JPEG"));
+        return path;
+    }
     // Picks a photo from the camera, confirms it and waits until the upload's road has ended.
     void confirmANewPhoto() {
         ASSERT_TRUE(tap("avatar"));
         ASSERT_TRUE(answerAlert(1));
         runtime->advance(120);
-        ASSERT_EQ(drive({{"cmd", "photo"}, {"path", builtResources() + "/assets/avatar-sample.jpg"}})["ok"],
-                  true);
+        ASSERT_EQ(drive({{"cmd", "photo"}, {"path", photoFile()}})["ok"], true);
         runtime->advance(kSceneChangeMs);
         ASSERT_EQ(scene(), "confirmPhoto");
         runtime->advance(1200);  // the re-save is named after a new second
