@@ -128,17 +128,22 @@ TEST_F(CardAnswersFuzzTest, MutatedAnswersOnTheWayToACharge) {
                    {std::string(kGateway) + "/tokens", recordedFor("gateway_token")},
                    {"requestpaymemtcredit", recordedFor("requestpaymemtcredit_card")}};
         fuzzedStatus = c.status;
+        int completed = 0;
         fuzzEndpoint(c.endpoint, recordedFor(c.recorded), seed++, roundsOr(60), [&](int) {
             showCardScreen();
             ASSERT_EQ(scene(), "topup_creditcard");
             act(c.act);
             runtime->advance(kSceneChangeMs);
             const bool ledOn = c.act == Act::AuthorizeTheCharge && scene() == "user_payment_complete";
+            completed += ledOn;
             if (!ledOn) {
                 EXPECT_EQ(scene(), "topup_creditcard");
             }
             EXPECT_FALSE(runtime->natives().activityIndicator());
         });
+        if (c.act == Act::AuthorizeTheCharge) {
+            EXPECT_GT(completed, 0) << "no wallet read led on to the result";
+        }
         if (HasFailure()) return;
     }
 }
