@@ -163,6 +163,11 @@ void AnswerMutator::changeOnce(json& root) {
     }
 }
 
+int AnswerMutator::status(int recorded) {
+    const int others[] = {500, 504, 502, 503, 404, 401, 403, 302, 204};
+    return chance(85) ? recorded : others[below(std::size(others))];
+}
+
 json AnswerMutator::mutateTree(const json& value) {
     json changed = value;
     const size_t changes = 1 + below(3);

@@ -26,6 +26,9 @@ public:
     // cut, holds invalid UTF-8 or a repeated key, or is not the expected kind of value at all.
     std::string mutateText(const json& value);
 
+    // Mostly the recorded status of the answer, now and then an error status of a server or
+    // of a proxy in between.
+    int status(int recorded);
     // A value of a random type, extreme ones preferred.
     json anyValue(const json& near);
     size_t below(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(m_rng); }

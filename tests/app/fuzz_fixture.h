@@ -1,8 +1,8 @@
 // The phone of the fuzz tests: the screen tests' phone whose back-end answers every endpoint with
 // the answer recorded from the simulated world, except one endpoint under test, which gets a new
-// mutation of its recorded answer each round. A round that throws inside a handler (the engine
-// catches it and reports it), leaves no scene current or the activity indicator on fails the test
-// with the run's seed, so that the run can be repeated with FROTHLY_FUZZ_SEED (and made longer
+// mutation of its recorded answer (now and then with an error status) each round. A round that throws inside
+// a handler (the engine catches it and reports it), leaves no scene current or the activity indicator on
+// fails the test with the run's seed, so that the run can be repeated with FROTHLY_FUZZ_SEED (and made longer
 // with FROTHLY_FUZZ_ROUNDS).
 #pragma once
 #include <cstdlib>
@@ -22,8 +22,8 @@ class FuzzFixture : public HomeFixture {
 protected:
     // Every request of the endpoint under test (a back-end endpoint's name or a whole address;
     // when set, only those whose form holds `fuzzedForm`, "name" or "name=value") gets
-    // `fuzzedBody`, the others their answer in `answers` (by address or endpoint) or else the
-    // recorded one; other addresses (downloads) get nothing.
+    // `fuzzedBody` with `fuzzedStatus`, the others their answer in `answers` (by address or endpoint) or else
+    // the recorded one; other addresses (downloads) get nothing.
     void answerFromRecordings() {
         http->setHandler([this](const engine::FakeHttpClient::Sent& sent) -> engine::FakeHttpClient::Script {
             const std::string& url = sent.request.url;
@@ -86,17 +86,20 @@ protected:
     void fuzzEndpoint(const std::string& endpoint, const nlohmann::json& recorded, uint32_t seed, int rounds,
                       const std::function<void(int round)>& round) {
         fuzzedEndpoint = endpoint;
+        const int recordedStatus = fuzzedStatus;
         fuzz::AnswerMutator mutator(seed);
         for (int i = 0; i < rounds && !HasFailure(); ++i) {
             fuzzedBody = mutator.mutateText(recorded);
+            fuzzedStatus = mutator.status(recordedStatus);
             SCOPED_TRACE("FROTHLY_FUZZ_SEED=" + std::to_string(seed) + " round " + std::to_string(i) +
-                         " body " + fuzzedBody.substr(0, 600));
+                         " status " + std::to_string(fuzzedStatus) + " body " + fuzzedBody.substr(0, 600));
             const size_t fedBefore = fedRequests();
             round(i);
             EXPECT_GT(fedRequests(), fedBefore) << "the round sent no request that got the mutation";
             EXPECT_EQ(caughtErrors(), std::vector<std::string>{});
             EXPECT_FALSE(scene().empty());
         }
+        fuzzedStatus = recordedStatus;
     }
 
     std::string fuzzedEndpoint, fuzzedForm, fuzzedBody;
