@@ -1,8 +1,10 @@
 // Mutated push notifications, as the push service hands them over: on the home screen, whose
 // dashboard reloads for an update, and on a PromptPay bill, which leads on to the result only
-// for its own payment. The screen stays (or leads on) and the activity indicator ends off.
+// for its own payment; and mutated lists of the world's push sender, as the desktop's push
+// service polls them. The screen stays (or leads on) and the activity indicator ends off.
 #include "fuzz_fixture.h"
 
+#include "engine/http_fake.h"
 #include "services/push.h"
 
 namespace app {
@@ -71,6 +73,43 @@ TEST_F(PushPayloadFuzzTest, MutatedNotificationsOnTheHomeScreenAndOnABill) {
         EXPECT_GE(ledOn, c.ledOnAtLeast);
         ++seed;
     }
+}
+
+// The polling push service hands what it reads on to the app's own push service.
+TEST_F(PushPayloadFuzzTest, MutatedListsOfThePushSender) {
+    runtime->scenes().gotoScene("homepage", {.effect = engine::SceneEffect::None});
+    runtime->advance(kSceneChangeMs + 600);
+    ASSERT_EQ(scene(), "homepage");
+    std::string list;
+    engine::FakeHttpClient senderHttp(*runtime);
+    senderHttp.setHandler([&list](const engine::FakeHttpClient::Sent&) -> engine::FakeHttpClient::Script {
+        return {engine::httpAnswer(200, list)};
+    });
+    services::LocalPushService sender(*runtime, "test-device", &senderHttp, "https://push.example/poll");
+    size_t handedOn = 0;
+    sender.start("", "", [this, &handedOn](const services::PushNotification& notification) {
+        ++handedOn;
+        push->deliver(notification);
+    });
+    nlohmann::json recorded = recordedFor("push_poll");
+    const uint32_t seed = seedOr(1503);
+    fuzz::AnswerMutator mutator(seed);
+    for (int round = 0; round < roundsOr(150) && !HasFailure(); ++round) {
+        recorded[0]["id"] = round + 2;  // newer than every notification before
+        list = mutator.mutateText(recorded);
+        SCOPED_TRACE("FROTHLY_FUZZ_SEED=" + std::to_string(seed) + " round " + std::to_string(round) +
+                     " list " + list.substr(0, 600));
+        runtime->advance(3100);  // the next poll
+        EXPECT_EQ(caughtErrors(), std::vector<std::string>{});
+        EXPECT_EQ(scene(), "homepage");
+        EXPECT_FALSE(runtime->natives().activityIndicator());
+    }
+    // A plain list after all that is still read and handed on.
+    const size_t before = handedOn;
+    recorded[0]["id"] = 1'000'000;
+    list = recorded.dump();
+    runtime->advance(3100);
+    EXPECT_EQ(handedOn, before + 1);
 }
 
 }  // namespace app
