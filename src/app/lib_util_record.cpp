@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -62,6 +63,13 @@ std::optional<double> numberValue(const nlohmann::json& value) {
     }
     if (!std::isfinite(number)) return std::nullopt;
     return number;
+}
+
+std::optional<int> truncatedInt(double number) {
+    constexpr double kBelow = static_cast<double>(std::numeric_limits<int>::min()) - 1;
+    constexpr double kAbove = static_cast<double>(std::numeric_limits<int>::max()) + 1;
+    if (!(number > kBelow && number < kAbove)) return std::nullopt;
+    return static_cast<int>(number);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // Dates in Thai and English, countdown clocks and "how long ago" texts.
 #include "lib_util_time.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -33,10 +34,15 @@ std::optional<long> wholeNumber(std::string_view digits) {
 
 std::string withoutFirstTwo(const std::string& text) { return text.size() > 2 ? text.substr(2) : ""; }
 
-// Whole seconds from `then` to `now`, as the clocks count them.
-int64_t wholeSecondsBetween(double then, double now) {
-    return static_cast<int64_t>(std::floor(now)) - static_cast<int64_t>(std::floor(then));
+// Whole seconds of a finite moment or span, held within 2^53 (what a double counts exactly), so
+// that far-off values from outside make far-off clocks and never overflow a difference.
+int64_t wholeSeconds(double seconds) {
+    constexpr double kLimit = 9007199254740992.0;
+    return static_cast<int64_t>(std::clamp(std::floor(seconds), -kLimit, kLimit));
 }
+
+// Whole seconds from `then` to `now`, as the clocks count them.
+int64_t wholeSecondsBetween(double then, double now) { return wholeSeconds(now) - wholeSeconds(then); }
 
 std::string twoDigits(int64_t value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
@@ -104,7 +110,7 @@ std::string counterToClock(double start, double duration, std::string_view mode)
     if (!std::isfinite(start) || !std::isfinite(duration) || !std::isfinite(now)) return "00:00";
     int64_t elapsed = wholeSecondsBetween(start, now);
     bool countingUp = mode == "counter" || mode == "counter2";
-    int64_t value = countingUp ? elapsed : static_cast<int64_t>(std::floor(duration)) - elapsed;
+    int64_t value = countingUp ? elapsed : wholeSeconds(duration) - elapsed;
     if (value < 0) value = 0;
     int64_t hours = value / 3600, minutes = value / 60 % 60, seconds = value % 60;
     std::string clock = twoDigits(minutes) + ":" + twoDigits(seconds);

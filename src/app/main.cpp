@@ -98,6 +98,7 @@ void startUp(engine::Runtime& runtime, const Settings& settings, StartServices s
     setLocation(&services.location);
     setWallClock([&runtime] { return runtime.clock().wallSeconds(); });
     myapp = MyApp{};
+    clearPaymentOnView();  // a bill of an earlier start in this process is no longer on view
 
     // 2. Dictionary and utilities are plain functions; the store opens "data.db" now.
     setDb(

@@ -1,5 +1,7 @@
 // The utilities that need no display, file or network: tables of cases.
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -127,6 +129,21 @@ TEST_F(UtilTest, TableLengthCountsEntries) {
 }
 
 // ---- Dates and clocks ----
+
+TEST_F(UtilTest, TruncatedIntDropsTheFractionWithinIntsRangeOnly) {
+    const std::pair<double, std::optional<int>> cases[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {2147483647.9, 2147483647},
+        {2147483648.0, std::nullopt},
+        {-2147483648.9, -2147483648},
+        {-2147483649.0, std::nullopt},
+        {1e308, std::nullopt},
+        {-1e308, std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    };
+    for (const auto& [number, expected] : cases) EXPECT_EQ(app::truncatedInt(number), expected) << number;
+}
 
 TEST_F(UtilTest, FormatYear) {
     app::myapp.lang = "th";

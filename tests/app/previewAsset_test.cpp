@@ -294,6 +294,32 @@ TEST_F(PreviewAssetTest, PayingStartsTheMachineAndTheAcknowledgementClosesTheCar
     EXPECT_EQ(dashboard->reloads, std::vector<int>{0});  // the time-out was cancelled
 }
 
+TEST_F(PreviewAssetTest, BalanceAfterPayingCountsOnlyTheNumbersOfAWalletRecord) {
+    const std::pair<json, const char*> cases[] = {
+        {json::array(), "0"},
+        {"560", "0"},
+        {{{"credit", "460"}, {"bonus", 40}}, "40"},
+        {{{"credit", 1e300}, {"bonus", 1e300}}, "2e+300"},
+        {{{"credit", 9.3e18}, {"bonus", 0}}, "9.3e+18"},
+    };
+    for (const auto& [wallet, shown] : cases) {
+        SCOPED_TRACE(wallet.dump());
+        machineSays(alive(), 300);
+        open(machine());
+        answer("washstart", {{"Status", "success"}, {"Message", "ok"}, {"transactionid", 77}});
+        answer("getmemberinfo", {{"Status", "success"},
+                                 {"ResultValues", json::array({{{"mb_mem_id", 7}, {"wallet", wallet}}})}});
+        ASSERT_TRUE(tapName("preview-pay"));
+        runtime->advance(100);
+        EXPECT_TRUE(popupShows("Total Balance " + std::string(shown) + " THB\nTransaction ID : 77"));
+        EXPECT_FALSE(runtime->natives().activityIndicator());
+        ASSERT_TRUE(tap("OK"));
+        runtime->advance(100);
+        ASSERT_TRUE(tapName("preview-overlay-close"));
+        runtime->advance(100);
+    }
+}
+
 TEST_F(PreviewAssetTest, AcknowledgementWithTheIdAsTextWaitsForTheTimeOut) {
     machineSays(alive(), 300);
     paySucceeds(77);

@@ -312,4 +312,14 @@ TEST_F(TopupTest, APushForTheBillOnViewOpensTheResultWhichLeadsOnlyToTheMenu) {
     EXPECT_EQ(scene(), "mainTopup");
 }
 
+// A start of the app (as the driver's relaunch does) forgets the bill of the start before.
+TEST_F(TopupTest, AStartForgetsTheBillOnViewOfTheStartBefore) {
+    openHome(memberRecord(), "en");
+    http->answer(kQrUrl, {engine::httpAnswer(200, pngBytes(200, 200))});
+    openBill(9, qrBill("r1"));
+    ASSERT_EQ(paymentOnView(), "r1");
+    relaunch();
+    EXPECT_TRUE(paymentOnView().empty());
+}
+
 }  // namespace app

@@ -219,6 +219,37 @@ TEST_F(Washface2Test, RunningWhoseEndHasPassedShowsZeroWasherStaysWashingDryerCo
     }
 }
 
+// Numbers beyond every cycle (and beyond whole seconds) from a machine make far-off clocks, not
+// overflows: a start in the far past has ended, an endless period counts down from its limit.
+TEST_F(Washface2Test, RunningWithFarOffNumbersShowsAClockAndItsFreshness) {
+    struct Case {
+        const char* name;
+        json message;
+        const char* time;
+    };
+    const Case cases[] = {
+        {"start in the far past",
+         {{"machinestate", "running"}, {"period", 180}, {"starttime", -9.3e18}},
+         "00:00"},
+        {"counter since the far past",
+         {{"machinestate", "running"}, {"period", 180}, {"counter", 1}, {"timestamp", -1e308}},
+         "00:00"},
+        {"endless period, from now", {{"machinestate", "running"}, {"period", 1e308}}, "2501999792983:36:31"},
+        {"period minus counter beyond a double's range",
+         {{"machinestate", "running"}, {"period", 1e308}, {"counter", -1e308}},
+         "00:00"},
+    };
+    for (const auto& c : cases) {
+        auto group = build(washer());
+        send(c.message);
+        runtime->advance(1000);
+        EXPECT_EQ(textOf(group, "face-time"), c.time) << c.name;
+        runtime->advance(61000);
+        EXPECT_NE(textOf(group, "face-fresh"), "?") << c.name;
+        group->removeSelf();
+    }
+}
+
 TEST_F(Washface2Test, DrumTurnsThreeTimesEvery7500MsAfterHalfASecondAndPausesWhenStopped) {
     auto group = build(washer());
     auto drum = allNamed(group, "drum").at(0);

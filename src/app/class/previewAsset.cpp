@@ -17,6 +17,7 @@
 #include "lib_language.h"
 #include "lib_runtime.h"
 #include "lib_scanner.h"
+#include "lib_util_format.h"
 #include "lib_util_time.h"
 #include "requests.h"
 
@@ -31,14 +32,17 @@ void sorry(const std::string& text) {
     pm.create(6, {}, {dict("sorry"), text, engine::TextAlign::Center, {dict("ok")}});
 }
 
-// credit + bonus, as a plain number.
+// credit + bonus, as a plain number; a wallet that is no record, or a figure that is no number,
+// adds nothing.
 std::string balanceOf(const json& member) {
+    const json wallet = member.is_object() ? member.value("wallet", json()) : json();
     double sum = 0;
-    for (const char* key : {"credit", "bonus"}) {
-        const json& value = member.value("wallet", json::object()).value(key, json(0));
-        if (value.is_number()) sum += value.get<double>();
-    }
-    return sum == std::floor(sum) ? std::to_string(static_cast<long long>(sum)) : json(sum).dump();
+    if (wallet.is_object())
+        for (const char* key : {"credit", "bonus"}) {
+            const json value = wallet.value(key, json(0));
+            if (value.is_number()) sum += value.get<double>();
+        }
+    return numberText(sum);
 }
 
 std::string idText(const json& id) { return id.is_string() ? id.get<std::string>() : id.dump(); }

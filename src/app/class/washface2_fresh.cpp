@@ -27,7 +27,8 @@ std::string withNumber(const std::string& key, int64_t n) {
 
 std::string quietText(double seconds) {
     if (seconds <= kQuietS) return "";
-    const auto s = static_cast<int64_t>(seconds);
+    // A machine's own timestamp may lie ages back: held within what a double counts exactly.
+    const auto s = static_cast<int64_t>(std::min(seconds, 9007199254740992.0));
     return s < kMinutesFromS ? withNumber("face_updated_s", s) : withNumber("face_updated_min", s / 60);
 }
 

@@ -1,6 +1,7 @@
 // A face's message handler: lamps, the phase highlight, the countdown and the drum.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "class/face_cycles.h"
@@ -88,7 +89,9 @@ void washface2::startCountdown(double start, double duration, std::optional<int>
     m_cycleOn = true;
     m_time->setColor(kCountdownCyan);
     highlight(continueAt.value_or(2));
-    const int ticks = std::max(1, static_cast<int>(std::ceil(duration)));
+    // One tick a second; a duration from outside may be far beyond any cycle (even infinite).
+    const int ticks = static_cast<int>(
+        std::clamp(std::ceil(duration), 1.0, static_cast<double>(std::numeric_limits<int>::max())));
     m_countdown = rt().timers().performWithDelay(
         kTickMs,
         [weak = weak_from_this()](const engine::TimerEvent&) {

@@ -11,6 +11,7 @@
 #include "lib_console.h"
 #include "lib_language.h"
 #include "lib_runtime.h"
+#include "lib_util_record.h"
 
 namespace app {
 
@@ -20,7 +21,7 @@ using json = nlohmann::json;
 
 int intOf(const json& record, const char* field) {
     auto n = recordNumber(record, field);
-    return n ? static_cast<int>(*n) : 0;
+    return n ? truncatedInt(*n).value_or(0) : 0;
 }
 
 std::shared_ptr<engine::Group> addTile(double x) {

@@ -42,7 +42,7 @@ std::string figureText(const nlohmann::json& record, const char* field) {
 int accountType(const nlohmann::json& record) {
     auto type = record.find("mb_account_type");
     auto number = type == record.end() ? std::nullopt : numberValue(*type);
-    return number ? static_cast<int>(*number) : 0;
+    return number ? truncatedInt(*number).value_or(0) : 0;
 }
 
 std::shared_ptr<engine::Text> place(engine::Group& group, std::shared_ptr<engine::Text> text, double x,
