@@ -19,6 +19,9 @@ QPaintDevice* textDevice() {
 
 QFont fontFor(const TextStyle& style) {
     QFont font(QString::fromStdString(style.family.empty() ? style.font : style.family));
+    // A face not named or not installed falls back to a sans-serif, never to the font
+    // configuration's first choice, which may be a serif.
+    font.setStyleHint(QFont::SansSerif);
     if (!style.latinFamily.empty())
         font.setFamilies({QString::fromStdString(style.family), QString::fromStdString(style.latinFamily)});
     font.setPointSizeF(std::max(1.0, style.fontSize * style.sizeScale));
