@@ -14,12 +14,24 @@
 namespace sim::backend {
 namespace {
 
+// Every page fits the app's popup (a phone's width, four fifths of its height) without scrolling:
+// no outer margin to overflow it, compact headings, and controls in the page's own sans-serif
+// (a browser gives buttons and inputs a face of their own otherwise).
 QString page(const QString& title, const QString& body) {
     return QStringLiteral(
                "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-               "<title>%1</title><style>body{font-family:sans-serif;margin:24px;color:#222}"
-               "button{font-size:18px;padding:12px 28px;margin:8px;border:0;border-radius:8px}"
+               "<title>%1</title><style>"
+               "*{box-sizing:border-box}"
+               "html,body{margin:0}"
+               "body{font-family:sans-serif;font-size:16px;line-height:1.4;padding:16px;color:#222;"
+               "overflow-wrap:anywhere}"
+               "h1{font-size:22px;line-height:1.25;margin:0 0 12px}p{margin:0 0 12px}"
+               "button,input{font:inherit}"
+               "input{width:100%;margin-top:4px;padding:8px;border:1px solid #BBB;border-radius:6px}"
+               "form{display:flex;flex-wrap:wrap;gap:12px}form p{flex:1 0 100%;margin:0}"
+               "button{flex:1 1 0;min-width:0;font-size:18px;font-weight:bold;padding:12px 8px;border:0;"
+               "border-radius:8px}"
                ".ok{background:#1DC246;color:#fff}.no{background:#AF222D;color:#fff}</style></head>"
                "<body><h1>%1</h1>%2</body></html>")
         .arg(title.toHtmlEscaped(), body);

@@ -76,6 +76,10 @@ public:
     // Keyboard focus: a field, or none (the keyboard closes).
     void setKeyboardFocus(const std::shared_ptr<TextField>& field);
     std::shared_ptr<TextField> keyboardFocus() const { return m_focus.lock(); }
+    // Set by a front end that shows every entry in a real editor of its own (the desktop's):
+    // the canvas then leaves the entries to those editors, so that each text shows once.
+    void setFieldsInEditors(bool on) { m_fieldsInEditors = on; }
+    bool fieldsInEditors() const { return m_fieldsInEditors; }
 
     // One picker at a time: opening another replaces an open one, which then never reports.
     int openPhotoPicker(PhotoSource source, std::string path, std::function<void()> onDone);
@@ -112,6 +116,7 @@ private:
     std::vector<LocalNotification> m_notifications;
     std::vector<std::weak_ptr<TextField>> m_fields;
     std::weak_ptr<TextField> m_focus;
+    bool m_fieldsInEditors = false;
     std::optional<PhotoRequest> m_photo;
     std::function<bool(const std::string&)> m_opener;
     std::vector<std::string> m_opened;

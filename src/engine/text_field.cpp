@@ -50,20 +50,30 @@ std::string TextField::shownText() const {
     return m_text;
 }
 
-void TextField::paint(PaintContext& ctx) const {
-    Rect b = ownBounds();
-    if (m_background) ctx.fillRect(b, {1, 1, 1, 1}, {0.75f, 0.75f, 0.75f, 1}, 1, 3);
+TextStyle TextField::textStyle() const {
     TextStyle style;
     style.fontSize = m_fontSize;
     style.family = m_font.family;
     style.weight = m_font.weight;
     style.latinFamily = m_font.latinFamily;
     style.sizeScale = m_font.sizeScale;
-    style.color = m_text.empty() ? Color{0.6f, 0.6f, 0.6f, 1} : m_color;
+    style.color = m_text.empty() ? kPlaceholderColor : m_color;
     style.align = m_align;
-    style.wrapWidth = std::max(1.0, b.width - 8);
+    style.wrapWidth = std::max(1.0, width() - 2 * kTextInset);
+    return style;
+}
+
+void TextField::paint(PaintContext& ctx) const {
+    // A front end that shows the entry in an editor of its own draws it there, text and all.
+    if (m_natives && m_natives->fieldsInEditors()) return;
+    Rect b = ownBounds();
+    if (m_background) ctx.fillRect(b, {1, 1, 1, 1}, {0.75f, 0.75f, 0.75f, 1}, 1, 3);
+    TextStyle style = textStyle();
     auto lines = layOutText(shownText(), style);
-    ctx.drawText(*lines, style.color, {b.x + 4, b.y + (b.height - sizeOf(*lines).height) / 2});
+    // A box's text starts at its top, as it does in a multi-line editor; a field's line is
+    // centred in it.
+    double top = m_multiline ? b.y + kTextInset : b.y + (b.height - sizeOf(*lines).height) / 2;
+    ctx.drawText(*lines, style.color, {b.x + kTextInset, top});
 }
 
 }  // namespace engine

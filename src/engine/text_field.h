@@ -85,6 +85,14 @@ public:
     void userSubmitted();
     void userEnded();
 
+    // The look of its text: the face, size, alignment and colour it is drawn in (the hint's
+    // grey while it is empty), wrapped inside the 4-unit inset. Both front ends draw from it.
+    TextStyle textStyle() const;
+    // The grey of the hint shown while the entry is empty.
+    static constexpr Color kPlaceholderColor{0.6f, 0.6f, 0.6f, 1};
+    // The inset of the text from each side of the entry, in content units.
+    static constexpr double kTextInset = 4;
+
     int id() const { return m_id; }
     std::string shownText() const override;
     void paint(PaintContext& ctx) const override;

@@ -1,11 +1,13 @@
-// A live runtime (375 x 667 content units, 750 x 1334 device pixels) shown in a desktop window on
-// the offscreen platform, with helpers to find the window's widgets and run frames by hand.
+// A live runtime (375 x 667 content units, 750 x 1334 device pixels, the built resources) shown in
+// a desktop window on the offscreen platform, with helpers to find the window's widgets and run frames by
+// hand.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QWidget>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -31,6 +33,8 @@ protected:
         o.contentHeight = 667;
         o.pixelWidth = 750;
         o.pixelHeight = 1334;
+        // The built pictures and fonts, for the tests that show them.
+        if (const char* resources = std::getenv("FROTHLY_RESOURCES")) o.folders.resource = resources;
         return o;
     }
 

@@ -77,7 +77,7 @@ TEST_F(DesktopNativesTest, FieldGetsAnEditorOverItsBoundsThatFollowsItAndGoesWit
     EXPECT_EQ(edit->geometry(), widgetRect({25, 185, 150, 30}));
     EXPECT_EQ(edit->placeholderText(), "E-mail");
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(edit->font().pixelSize(), qRound(14 * unit()));
+    EXPECT_NEAR(edit->font().pointSizeF() * edit->logicalDpiY() / 72, 14 * unit(), 0.01);  // in pixels
 
     group->setX(40);
     field->setSecure(false);

@@ -4,6 +4,7 @@
 // authority the runtime trusts. Pages load from data addresses and local ports, so nothing
 // leaves the machine; the waits are for Chromium, not app timers.
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,9 +64,22 @@ TEST_F(WebViewDesktopTest, BrowserViewFollowsTheWebViewAndReportsTheLoadedPage) 
     paintFrame();
     auto shownBrowsers = browsers(true);
     ASSERT_EQ(shownBrowsers.size(), 1u);
+    // Over the web view's bounds, and over all the canvas paints for it (its frame's smoothed
+    // edge too), so that none of that shows beside the page.
+    QRect placed = shownBrowsers[0]->geometry();
     QPoint topLeft = toWidget(50, 150), bottomRight = toWidget(250, 250);
-    EXPECT_EQ(shownBrowsers[0]->geometry(),
-              QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())));
+    EXPECT_TRUE(placed.contains(QRect(topLeft, bottomRight - QPoint(1, 1))));
+    EXPECT_LE(placed.width(), (200 + 1) * unit() + 2);  // half a unit beyond each side, rounded out
+    QImage canvas(view().size(), QImage::Format_ARGB32);
+    canvas.fill(Qt::black);
+    view().render(&canvas, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    QRect painted;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (canvas.pixel(x, y) != qRgb(0, 0, 0)) painted |= QRect(x, y, 1, 1);
+    EXPECT_FALSE(painted.isEmpty());
+    EXPECT_TRUE(placed.contains(painted))
+        << painted.x() << "," << painted.y() << " " << painted.width() << "x" << painted.height();
 
     ASSERT_TRUE(waitFor(WebEventType::Loaded));
     EXPECT_EQ(events.front().type, WebEventType::UrlChanged);

@@ -46,6 +46,7 @@ struct DesktopWindow::Impl {
 
 DesktopWindow::DesktopWindow(Runtime& rt) : m_impl(std::make_unique<Impl>(rt)) {
     Impl* impl = m_impl.get();
+    rt.natives().setFieldsInEditors(true);
     rt.setPaintListener([impl] {
         impl->view.refresh();
         impl->overlay.syncFields();
@@ -59,6 +60,7 @@ DesktopWindow::DesktopWindow(Runtime& rt) : m_impl(std::make_unique<Impl>(rt)) {
 
 DesktopWindow::~DesktopWindow() {
     m_impl->rt.setPaintListener({});
+    m_impl->rt.natives().setFieldsInEditors(false);
     m_impl->rt.natives().setChangeListener({});
     m_impl->rt.natives().setUrlOpener({});
     m_impl->rt.natives().photoLibrary().setFolder({});

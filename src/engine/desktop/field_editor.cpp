@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <algorithm>
 
 #include "engine/desktop/desktop_style.h"
+#include "engine/qt/text_layout.h"
 #include "engine/runtime.h"
 #include "engine/text_field.h"
 
@@ -14,6 +14,8 @@ namespace engine {
 namespace {
 
 constexpr const char* kFieldIdProperty = "frothlyFieldId";
+// The pixels a QLineEdit keeps between its contents' edge and its text, on each side.
+constexpr int kLineEditTextMargin = 2;
 
 // True for the editor widget of any field.
 bool isEditor(const QWidget* widget) { return widget && widget->property(kFieldIdProperty).isValid(); }
@@ -25,15 +27,12 @@ QRect widgetRect(const Rect& content, double unit) {
     return QRect(left, top, right - left, bottom - top);
 }
 
-// The same look as the field drawn headless (white with a thin grey frame, text inset by 4
-// units), framed in the theme colour while it has the keyboard.
-QString editorStyle(const char* className, const TextField& field, double unit) {
-    const Color& c = field.textColor();
-    QString color = QString("rgba(%1, %2, %3, %4)")
-                        .arg(qRound(c.r * 255))
-                        .arg(qRound(c.g * 255))
-                        .arg(qRound(c.b * 255))
-                        .arg(qRound(c.a * 255));
+QColor qColor(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
+
+// The same look as the field drawn headless (white with a thin grey frame, or nothing), framed in
+// the theme colour while it has the keyboard. `padding` keeps the text where the headless
+// drawing puts it.
+QString editorStyle(const char* className, const TextField& field, double unit, int padding) {
     QString box = field.hasBackground()
                       ? QString("background: white; border: 1px solid #BFBFBF; border-radius: %1;")
                             .arg(stylePx(3, unit))
@@ -41,8 +40,10 @@ QString editorStyle(const char* className, const TextField& field, double unit) 
     QString focused = field.hasBackground()
                           ? QString("%1:focus { border-color: %2; }").arg(className, kThemeColor.name())
                           : QString();
-    return QString("%1 { %2 color: %3; padding: 0 %4; } %5")
-        .arg(className, box, color, stylePx(4, unit), focused);
+    return QString("%1 { %2 color: %3; padding: 0 %4px; } %5")
+        .arg(className, box, qColor(field.textColor()).name(QColor::HexArgb))
+        .arg(padding)
+        .arg(focused);
 }
 
 Qt::InputMethodHints hintsFor(InputType type) {
@@ -65,6 +66,10 @@ FieldEditor::FieldEditor(Runtime& rt, const std::shared_ptr<TextField>& field, Q
     : QObject(&view), m_rt(rt), m_field(field) {
     if (field->isMultiline()) {
         m_box = new QPlainTextEdit(&view);
+        // A phone's box scrolls under the finger and shows no bar; this one's would stand even
+        // for two lines, as it scrolls its last line up to the top.
+        m_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         connect(m_box, &QPlainTextEdit::textChanged, this, [this] { memberEdited(m_box->toPlainText()); });
     } else {
         m_line = new QLineEdit(&view);
@@ -126,26 +131,26 @@ void FieldEditor::syncFocus() {
 
 void FieldEditor::syncLooks(const TextField& field, double unit) {
     QWidget* editor = widget();
-    QString style = editorStyle(editor->metaObject()->className(), field, unit);
+    const int inset = qRound(TextField::kTextInset * unit);
+    // A line edit adds a margin of its own beside the text; a box insets its text by its
+    // document's margin.
+    const int padding = m_line ? qMax(0, inset - kLineEditTextMargin) : 0;
+    QString style = editorStyle(editor->metaObject()->className(), field, unit, padding);
     if (style != m_style) {
         m_style = style;
         editor->setStyleSheet(style);
+        // After the style sheet, which would reset it.
+        QPalette palette = editor->palette();
+        palette.setColor(QPalette::PlaceholderText, qColor(TextField::kPlaceholderColor));
+        editor->setPalette(palette);
     }
-    const auto& face = field.font();
-    int fontPixels = qMax(1, qRound(field.fontSize() * face.sizeScale * unit));
-    if (fontPixels != m_fontPixels || face.family != m_fontFamily) {
-        m_fontPixels = fontPixels;
-        m_fontFamily = face.family;
-        QFont font = editor->font();
-        if (!face.family.empty()) {
-            QStringList families{QString::fromStdString(face.family)};
-            if (!face.latinFamily.empty()) families << QString::fromStdString(face.latinFamily);
-            font.setFamilies(families);
-            font.setWeight(static_cast<QFont::Weight>(std::clamp(face.weight, 100, 900)));
-        }
-        font.setPixelSize(fontPixels);
-        editor->setFont(font);
-    }
+    // The face the headless drawing lays the text out in, at the window's scale.
+    const TextStyle text = field.textStyle();
+    QFont font = fontFor(text);
+    // Points at the widget's resolution, so that the size keeps its fraction of a pixel.
+    font.setPointSizeF(qMax(1.0, text.fontSize * text.sizeScale * unit) * 72 / editor->logicalDpiY());
+    if (font != editor->font()) editor->setFont(font);
+    if (m_box) m_box->document()->setDocumentMargin(inset);
     if (m_line) {
         switch (field.align()) {
             case TextAlign::Left:

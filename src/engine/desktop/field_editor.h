@@ -46,8 +46,6 @@ private:
     QPointer<QLineEdit> m_line;
     QPointer<QPlainTextEdit> m_box;
     QString m_style;
-    int m_fontPixels = 0;
-    std::string m_fontFamily;
     bool m_syncing = false;
 };
 

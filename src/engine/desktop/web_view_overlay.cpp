@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/desktop/browser.h"
 #include "engine/desktop/browser_module.h"
@@ -15,10 +16,16 @@
 namespace engine {
 
 namespace {
+// Half the line of the frame the canvas draws for a web view, which reaches beyond its bounds.
+constexpr double kFrameOverhang = 0.5;
+
+// The browser covers all the canvas paints for its web view, the frame's smoothed outer edge
+// included: a pixel of it left beside the page would stand there as a thin line.
 QRect widgetRect(const Rect& content, double unit) {
-    int left = qRound(content.x * unit), top = qRound(content.y * unit);
-    int right = qRound((content.x + content.width) * unit);
-    int bottom = qRound((content.y + content.height) * unit);
+    int left = static_cast<int>(std::floor((content.x - kFrameOverhang) * unit));
+    int top = static_cast<int>(std::floor((content.y - kFrameOverhang) * unit));
+    int right = static_cast<int>(std::ceil((content.x + content.width + kFrameOverhang) * unit));
+    int bottom = static_cast<int>(std::ceil((content.y + content.height + kFrameOverhang) * unit));
     return QRect(left, top, right - left, bottom - top);
 }
 }  // namespace

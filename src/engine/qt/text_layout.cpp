@@ -18,7 +18,11 @@ QPaintDevice* textDevice() {
 }
 
 QFont fontFor(const TextStyle& style) {
-    QFont font(QString::fromStdString(style.family.empty() ? style.font : style.family));
+    const std::string& named = style.family.empty() ? style.font : style.family;
+    // A face not named or not installed falls back to the platform's sans-serif, never to what
+    // the font configuration gives an empty name, which may be a serif.
+    QFont font(named.empty() ? QStringLiteral("sans-serif") : QString::fromStdString(named));
+    font.setStyleHint(QFont::SansSerif);
     if (!style.latinFamily.empty())
         font.setFamilies({QString::fromStdString(style.family), QString::fromStdString(style.latinFamily)});
     font.setPointSizeF(std::max(1.0, style.fontSize * style.sizeScale));
