@@ -106,9 +106,8 @@ int main(int argc, char** argv) {
     const auto painted = rt.paintedFrames() - paintedBefore;
     if (argc > 1) frame.save(QString("%1/face_bench.png").arg(argv[1]));
     // The same frames repainting only what changed.
-    QImage scratch;
     rt.setPaintListener(
-        [&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame, scratch); });
+        [&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame); });
     auto damageMs = run();
 
     // The same frames, the scene drawn by QGraphicsScene: the engine still runs the faces, the

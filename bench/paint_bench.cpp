@@ -445,9 +445,8 @@ int main(int argc, char** argv) {
 
     // The runtime's frames, repainting what changed: first with nothing changing, then with
     // every drum turning.
-    QImage scratch;
     rt.setPaintListener(
-        [&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), ours, scratch); });
+        [&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), ours); });
     rt.advance(17);
     auto paintedBefore = rt.paintedFrames();
     Stats idleStats = measure([&] { rt.frame(17); });

@@ -70,20 +70,30 @@ void Stage::damage(const Rect& box) {
     if (!box.empty()) m_damage.push_back(box);
 }
 
-void Stage::measure(DisplayObject& object, const Affine& parent) {
+void Stage::measure(DisplayObject& object, const Affine& parent, const Rect& clip) {
     if (object.m_measuredIn == m_pass) return;  // with everything inside it, this pass
     object.m_measuredIn = m_pass;
     Affine t = parent * object.localTransform();
     damage(object.m_paintedBox);
     object.m_paintedBox = {};
     if (object.isGroup()) {
-        for (const auto& child : static_cast<Group&>(object).children()) measure(*child, t);
+        const auto& group = static_cast<Group&>(object);
+        Rect inside = group.clips() ? clip.intersected(t.mapBounds(group.clipRect())) : clip;
+        for (const auto& child : group.children()) measure(*child, t, inside);
         return;
     }
     Rect own = object.ownBounds();
-    object.m_paintedBox = t.mapBounds(
-        {own.x - kInkMargin, own.y - kInkMargin, own.width + 2 * kInkMargin, own.height + 2 * kInkMargin});
+    object.m_paintedBox = t.mapBounds({own.x - kInkMargin, own.y - kInkMargin, own.width + 2 * kInkMargin,
+                                       own.height + 2 * kInkMargin})
+                              .intersected(clip);
     damage(object.m_paintedBox);
+}
+
+Rect Stage::clipAbove(const DisplayObject& object) const {
+    Rect clip{0, 0, m_width, m_height};
+    for (auto p = object.parent(); p; p = p->parent())
+        if (p->clips()) clip = clip.intersected(p->contentTransform().mapBounds(p->clipRect()));
+    return clip;
 }
 
 std::vector<Rect> Stage::takeDamage() {
@@ -91,7 +101,7 @@ std::vector<Rect> Stage::takeDamage() {
     auto changed = std::move(m_changed);
     m_changed.clear();
     if (m_wholeDamaged) {  // measure everything once, so that later changes know their old boxes
-        measure(*m_root, {});
+        measure(*m_root, {}, {0, 0, m_width, m_height});
         m_wholeDamaged = false;
         m_damage.clear();
         return {Rect{0, 0, m_width, m_height}};
@@ -102,7 +112,7 @@ std::vector<Rect> Stage::takeDamage() {
         object->m_changeQueued = false;
         if (object->stage() != this) continue;  // it left: its boxes were taken then
         auto parent = object->parent();
-        measure(*object, parent ? parent->contentTransform() : Affine{});
+        measure(*object, parent ? parent->contentTransform() : Affine{}, clipAbove(*object));
     }
     auto damaged = std::move(m_damage);
     m_damage.clear();

@@ -49,8 +49,7 @@ protected:
         rt.console().setEcho(false);
         writePictures(folder.path());
         rt.setPaintListener([this] {
-            QRegion repainted =
-                repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame, scratch);
+            QRegion repainted = repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame);
             repaintedPixels = 0;
             for (const QRect& r : repainted) repaintedPixels += r.width() * r.height();
         });
@@ -64,7 +63,7 @@ protected:
                               .pixelWidth = 400,
                               .pixelHeight = 600,
                               .folders = {.resource = folder.path().toStdString()}}};
-    QImage frame{400, 600, QImage::Format_ARGB32_Premultiplied}, scratch;
+    QImage frame{400, 600, QImage::Format_ARGB32_Premultiplied};
     int repaintedPixels = 0;
 };
 

@@ -240,14 +240,6 @@ private:
 constexpr auto kRenderHints =
     QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
 
-// Copies `rect` of one image into another of the same size and format.
-void copyRect(const QImage& from, QImage& to, const QRect& rect) {
-    const int depth = from.depth() / 8;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        std::memcpy(to.scanLine(y) + rect.left() * depth, from.constScanLine(y) + rect.left() * depth,
-                    size_t(rect.width()) * depth);
-}
-
 }  // namespace
 
 void paintStage(const Stage& stage, Assets& assets, double scale, QPainter& painter) {
@@ -258,25 +250,18 @@ void paintStage(const Stage& stage, Assets& assets, double scale, QPainter& pain
 }
 
 QRegion repaintDamage(const Stage& stage, Assets& assets, double scale, const std::vector<Rect>& damage,
-                      QImage& frame, QImage& scratch) {
+                      QImage& frame) {
     QRegion region;
     for (const auto& r : damage)
         region += QRectF(r.x * scale, r.y * scale, r.width * scale, r.height * scale).toAlignedRect() &
                   frame.rect();
     if (region.isEmpty()) return region;
-    if (scratch.size() != frame.size() || scratch.format() != frame.format()) {
-        scratch = QImage(frame.size(), frame.format());
-        scratch.setDotsPerMeterX(kTextDotsPerMeter);
-        scratch.setDotsPerMeterY(kTextDotsPerMeter);
-    }
-    {
-        QPainter p(&scratch);
-        for (const QRect& r : region) p.fillRect(r, Qt::black);
-        p.setRenderHints(kRenderHints);
-        TreePainter tree(assets, scale, QRectF(frame.rect()), &region);
-        tree.paint(*stage.root(), p, QTransform::fromScale(scale, scale), 1.0);
-    }
-    for (const QRect& r : region) copyRect(scratch, frame, r);
+    QPainter p(&frame);
+    p.setClipRegion(region);
+    for (const QRect& r : region) p.fillRect(r, Qt::black);
+    p.setRenderHints(kRenderHints);
+    TreePainter tree(assets, scale, QRectF(frame.rect()), &region);
+    tree.paint(*stage.root(), p, QTransform::fromScale(scale, scale), 1.0);
     return region;
 }
 
