@@ -115,6 +115,12 @@ public:
     bool effectivelyVisible() const;
 
     virtual void paint(PaintContext& ctx) const {}
+    // How far its paint may reach past its box, in its own units: the stroke of a line, marks
+    // above Thai letters. What changed is repainted with this margin around it.
+    virtual double inkMargin() const { return 8; }
+    // Whether painting it costs more than copying its pixels (curved edges, glyphs, a scaled or
+    // turned picture): the renderer then keeps them while it stays the same and in place.
+    virtual bool keepsPaintedPixels() const { return false; }
     // The text this object shows, for the driver; empty for most objects.
     virtual std::string shownText() const { return {}; }
     virtual bool isGroup() const { return false; }

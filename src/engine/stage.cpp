@@ -53,12 +53,6 @@ void Stage::advanceAnimated(int64_t nowMs) {
 
 namespace engine {
 
-namespace {
-// Objects may draw a little outside their box (the stroke of a line, marks above Thai letters);
-// the renderer's culling keeps the same margin.
-constexpr double kInkMargin = 8;
-}  // namespace
-
 void Stage::objectChanged(DisplayObject& object) {
     m_dirty = true;
     if (object.m_changeQueued || m_wholeDamaged) return;
@@ -83,9 +77,9 @@ void Stage::measure(DisplayObject& object, const Affine& parent, const Rect& cli
         return;
     }
     Rect own = object.ownBounds();
-    object.m_paintedBox = t.mapBounds({own.x - kInkMargin, own.y - kInkMargin, own.width + 2 * kInkMargin,
-                                       own.height + 2 * kInkMargin})
-                              .intersected(clip);
+    const double m = object.inkMargin();  // the renderer's culling keeps the same margin
+    object.m_paintedBox =
+        t.mapBounds({own.x - m, own.y - m, own.width + 2 * m, own.height + 2 * m}).intersected(clip);
     damage(object.m_paintedBox);
 }
 

@@ -81,23 +81,23 @@ QImage alphaOf(const QImage& mask) {
     return out;
 }
 
-// Objects may draw a little outside their box (the stroke of a line, marks above Thai letters):
-// culling keeps this margin, in the object's own units.
-constexpr double kCullMargin = 8;
-
 class TreePainter {
 public:
-    // With `damage`, only objects that reach into it are painted.
-    TreePainter(Assets& assets, double scale, const QRectF& visible, const QRegion* damage = nullptr)
-        : m_assets(assets), m_scale(scale), m_visible(visible), m_damage(damage) {}
+    // Only objects that reach into `visible` (device pixels) are painted.
+    TreePainter(Assets& assets, double scale, const QRectF& visible)
+        : m_assets(assets), m_scale(scale), m_visible(visible) {}
 
     void paint(const DisplayObject& object, QPainter& p, const QTransform& parent, double parentAlpha) {
         if (!object.isVisible() || object.alpha() <= 0) return;
         double alpha = parentAlpha * object.alpha();
         QTransform t = toQTransform(object.localTransform()) * parent;
-        if (!object.isGroup() && !inSight(t.mapRect(withMargin(object.ownBounds())))) return;
+        if (!object.isGroup() && !inSight(t.mapRect(inkBox(object)))) return;
         if (!object.maskFile().empty()) {
             paintMasked(object, p, t, alpha);
+            return;
+        }
+        if (object.keepsPaintedPixels()) {
+            paintKept(object, p, t, alpha);
             return;
         }
         paintContent(object, p, t, alpha);
@@ -131,13 +131,13 @@ private:
         }
     }
 
-    bool inSight(const QRectF& box) const {
-        return m_visible.intersects(box) && (!m_damage || m_damage->intersects(box.toAlignedRect()));
-    }
+    bool inSight(const QRectF& box) const { return m_visible.intersects(box); }
 
-    static QRectF withMargin(const Rect& r) {
-        return QRectF(r.x, r.y, r.width, r.height)
-            .adjusted(-kCullMargin, -kCullMargin, kCullMargin, kCullMargin);
+    // Where the object may paint, in its own units: its box and its ink margin.
+    static QRectF inkBox(const DisplayObject& object) {
+        const Rect r = object.ownBounds();
+        const double m = object.inkMargin();
+        return QRectF(r.x, r.y, r.width, r.height).adjusted(-m, -m, m, m);
     }
 
     // A masked object paints into a layer of its own, as large as the mask's picture on the
@@ -155,7 +155,7 @@ private:
         double mh = mask->pixelHeight() / mask->variantScale() * object.maskScale();
         QRectF target(b.x + b.width / 2 - mw / 2, b.y + b.height / 2 - mh / 2, mw, mh);
         // Nothing shows outside the mask's picture; a pixel around it takes the smoothing's edge.
-        QRect device = p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
+        QRect device = deviceRect(p);
         QRect area = t.mapRect(target).toAlignedRect().adjusted(-1, -1, 1, 1) & device;
         if (area.isEmpty()) return;
         auto* layer = dynamic_cast<MaskLayer*>(object.paintCache());
@@ -177,6 +177,59 @@ private:
         p.restore();
     }
 
+    // A leaf that costs more to paint than to copy is painted straight where it first shows; once
+    // it shows again the same and in the same place, its pixels are painted into a layer of their
+    // own (its opacity included: such a layer laid over the frame gives the very pixels painting
+    // does) and copied from there while that lasts. A moving leaf is painted straight each frame.
+    void paintKept(const DisplayObject& object, QPainter& p, const QTransform& t, double alpha) {
+        const QRect device = deviceRect(p);
+        const QRect area = t.mapRect(inkBox(object)).toAlignedRect() & device;
+        if (area.isEmpty()) return;
+        if (qint64(area.width()) * area.height() >
+            qint64(device.width()) * device.height() / kLargestKeptShare) {
+            paintContent(object, p, t, alpha);
+            return;
+        }
+        const KeptPixels::Key key{object.contentVersion(), t, alpha, m_scale, area};
+        auto* kept = dynamic_cast<KeptPixels*>(object.paintCache());
+        if (!kept || !(kept->key == key)) {
+            auto fresh = std::make_unique<KeptPixels>();
+            fresh->key = key;
+            object.setPaintCache(std::move(fresh));
+            paintContent(object, p, t, alpha);
+            return;
+        }
+        if (kept->pixels.isNull()) {
+            QImage layer = areaOnly(device.size(), area);
+            QPainter lp(&layer);
+            lp.setRenderHints(p.renderHints());
+            paintContent(object, lp, t, alpha);
+            lp.end();
+            kept->pixels = layer.copy(area);
+        }
+        p.setTransform(QTransform());
+        p.setOpacity(1.0);
+        p.drawImage(area.topLeft(), kept->pixels);
+    }
+
+    // A kept layer covers at most this share of the device (a whole-screen picture is painted).
+    static constexpr int kLargestKeptShare = 4;
+
+    struct KeptPixels final : PaintCache {
+        struct Key {
+            uint64_t version = 0;
+            QTransform transform;
+            double alpha = 0, scale = 0;
+            QRect area;  // device pixels
+            bool operator==(const Key&) const = default;
+        } key;
+        QImage pixels;  // null until it shows a second time the same
+    };
+
+    static QRect deviceRect(const QPainter& p) {
+        return p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
+    }
+
     struct MaskLayer final : PaintCache {
         uint64_t version = 0;
         QTransform transform;
@@ -194,14 +247,11 @@ private:
                        const QSize& device) {
         QImage layer = areaOnly(device, area);
         QRectF outerVisible = m_visible;
-        const QRegion* outerDamage = m_damage;
-        m_visible = QRectF(area);
-        m_damage = nullptr;  // the layer is kept whole
+        m_visible = QRectF(area);  // the layer is kept whole
         QPainter lp(&layer);
         lp.setRenderHints(hints);
         paintContent(object, lp, t, 1.0);
         m_visible = outerVisible;
-        m_damage = outerDamage;
         // The mask as a layer of its own: transparent everywhere but under the mask picture,
         // so that what lies outside it is cleared exactly, with no seam at its edge.
         QImage maskLayer = areaOnly(device, area);
@@ -234,7 +284,6 @@ private:
     Assets& m_assets;
     double m_scale;
     QRectF m_visible;  // what can still show, in device pixels: children outside it are skipped
-    const QRegion* m_damage;
 };
 
 constexpr auto kRenderHints =
@@ -249,20 +298,48 @@ void paintStage(const Stage& stage, Assets& assets, double scale, QPainter& pain
     tree.paint(*stage.root(), painter, QTransform::fromScale(scale, scale), 1.0);
 }
 
+namespace {
+
+// The damaged boxes on the device, those that overlap merged into their common bounds: each is
+// then painted once under a plain rectangular clip, which keeps Qt on its fast paths (a region's
+// bands would cut a turning picture into pieces, each drawn on its own).
+std::vector<QRect> deviceBoxes(const std::vector<Rect>& damage, double scale, const QRect& bounds) {
+    std::vector<QRect> boxes;
+    for (const auto& r : damage) {
+        QRect box =
+            QRectF(r.x * scale, r.y * scale, r.width * scale, r.height * scale).toAlignedRect() & bounds;
+        if (box.isEmpty()) continue;
+        for (auto it = boxes.begin(); it != boxes.end();) {
+            if (it->intersects(box)) {
+                box |= *it;
+                boxes.erase(it);
+                it = boxes.begin();  // the grown box may reach others now
+            } else {
+                ++it;
+            }
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+}  // namespace
+
 QRegion repaintDamage(const Stage& stage, Assets& assets, double scale, const std::vector<Rect>& damage,
                       QImage& frame) {
-    QRegion region;
-    for (const auto& r : damage)
-        region += QRectF(r.x * scale, r.y * scale, r.width * scale, r.height * scale).toAlignedRect() &
-                  frame.rect();
-    if (region.isEmpty()) return region;
+    QRegion repainted;
     QPainter p(&frame);
-    p.setClipRegion(region);
-    for (const QRect& r : region) p.fillRect(r, Qt::black);
     p.setRenderHints(kRenderHints);
-    TreePainter tree(assets, scale, QRectF(frame.rect()), &region);
-    tree.paint(*stage.root(), p, QTransform::fromScale(scale, scale), 1.0);
-    return region;
+    for (const QRect& box : deviceBoxes(damage, scale, frame.rect())) {
+        p.resetTransform();
+        p.setOpacity(1.0);
+        p.setClipRect(box);
+        p.fillRect(box, Qt::black);
+        TreePainter tree(assets, scale, QRectF(box));
+        tree.paint(*stage.root(), p, QTransform::fromScale(scale, scale), 1.0);
+        repainted += box;
+    }
+    return repainted;
 }
 
 QImage renderStage(const Stage& stage, Assets& assets, double scale) {
