@@ -362,12 +362,15 @@ bool runCase(const char* name, engine::Runtime& rt, const Options& options, cons
     SceneView view(mirror.scene());
     QImage ours = targetImage(), oursWhole = targetImage(), theirs = targetImage(),
            theirsWhole = targetImage();
-    std::vector<double> part, whole, viewPart, viewWhole;
+    std::vector<double> part, whole, viewPart, viewWhole, share;
     QRegion region;
     rt.setPaintListener([&] {
         auto start = std::chrono::steady_clock::now();
         region = engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), ours);
         part.push_back(msSince(start));
+        int64_t pixels = 0;
+        for (const QRect& r : region) pixels += int64_t(r.width()) * r.height();
+        share.push_back(double(pixels) / (int64_t(ours.width()) * ours.height()));
     });
     {  // both start from a whole frame
         QPainter p(&ours);
@@ -379,7 +382,10 @@ bool runCase(const char* name, engine::Runtime& rt, const Options& options, cons
     for (int i = 0; i < options.frames; ++i) {
         region = {};
         rt.frame(17);
-        if (region.isEmpty()) part.push_back(0);
+        if (region.isEmpty()) {
+            part.push_back(0);
+            share.push_back(0);
+        }
         auto start = std::chrono::steady_clock::now();
         oursWhole.fill(Qt::black);
         {
@@ -409,8 +415,11 @@ bool runCase(const char* name, engine::Runtime& rt, const Options& options, cons
     std::printf(
         "  whole frame    ours %7.3f ms   QGraphicsView %7.3f ms   ours / view %.2f (goal: at most 0.80)\n",
         w, vw, w / vw);
-    std::printf("  what changed   ours %7.3f ms   QGraphicsView %7.3f ms   ours / our whole frame %.2f\n", p,
-                vp, p / w);
+    std::printf(
+        "  what changed   ours %7.3f ms   QGraphicsView %7.3f ms   ours / our whole frame %.2f (goal: at "
+        "most "
+        "0.35), %.0f%% of the frame's pixels\n",
+        p, vp, p / w, 100 * median(share));
     std::printf(
         "  pixels: ours against the view %d differ (largest channel difference %d); what changed "
         "against the whole frame: ours %d, the view's %d\n",
