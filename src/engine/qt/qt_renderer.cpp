@@ -1,6 +1,8 @@
 // The display tree walk over QPainter: transforms, opacity, clipping containers, masks.
 #include "engine/qt/qt_renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/assets.h"
@@ -42,8 +44,16 @@ public:
         m_p.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
     }
     void drawImage(const ImageData& image, const Rect& target, const Rect& source) override {
-        m_p.drawImage(QRectF(target.x, target.y, target.width, target.height), image.pixels().image,
-                      QRectF(source.x, source.y, source.width, source.height));
+        const QRectF to(target.x, target.y, target.width, target.height);
+        const QRectF from(source.x, source.y, source.width, source.height);
+        const QImage& pixels = image.pixels().image;
+        // Smoothing the edges of a picture whose border is transparent only blends transparent
+        // pixels, and costs half the time of a turned picture: it is left out then.
+        const bool plainEdges = m_p.testRenderHint(QPainter::Antialiasing) &&
+                                clearBorder(pixels, from.toAlignedRect(), borderReached(to, from));
+        if (plainEdges) m_p.setRenderHint(QPainter::Antialiasing, false);
+        m_p.drawImage(to, pixels, from);
+        if (plainEdges) m_p.setRenderHint(QPainter::Antialiasing, true);
     }
     void drawText(const TextLines& lines, const Color& color, Point topLeft) override {
         m_p.setPen(toQColor(color));
@@ -51,6 +61,31 @@ public:
     }
 
 private:
+    // How many source pixels in from each edge the smoothing of an edge pixel reads: one device
+    // pixel's worth of the picture, and one more for the filter.
+    int borderReached(const QRectF& target, const QRectF& source) const {
+        const QTransform& t = m_p.worldTransform();
+        const double wide = target.width() * std::hypot(t.m11(), t.m12());
+        const double high = target.height() * std::hypot(t.m21(), t.m22());
+        if (wide <= 0 || high <= 0) return 0;
+        return 1 + int(std::ceil(std::max(source.width() / wide, source.height() / high)));
+    }
+    // Whether every pixel within `border` of the edge of `area` is fully transparent.
+    static bool clearBorder(const QImage& image, const QRect& area, int border) {
+        const QRect inside = area & image.rect();
+        if (border <= 0 || inside != area || image.format() != QImage::Format_ARGB32_Premultiplied ||
+            2 * border >= std::min(area.width(), area.height()))
+            return false;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            const bool edgeRow = y < area.top() + border || y > area.bottom() - border;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (!edgeRow && x == area.left() + border) x = area.right() - border + 1;
+                if (qAlpha(row[x]) != 0) return false;
+            }
+        }
+        return true;
+    }
     void setPenBrush(const Color& fill, const Color& stroke, double strokeWidth) {
         m_p.setBrush(fill.a > 0 ? QBrush(toQColor(fill)) : Qt::NoBrush);
         if (strokeWidth > 0 && stroke.a > 0) m_p.setPen(QPen(toQColor(stroke), strokeWidth));
@@ -171,9 +206,7 @@ private:
             object.setPaintCache(std::move(fresh));
         }
         p.save();
-        p.resetTransform();
-        p.setOpacity(alpha);
-        p.drawImage(area.topLeft(), layer->pixels);
+        copyLayer(p, area.topLeft(), layer->pixels, alpha);
         p.restore();
     }
 
@@ -207,9 +240,18 @@ private:
             lp.end();
             kept->pixels = layer.copy(area);
         }
-        p.setTransform(QTransform());
-        p.setOpacity(1.0);
-        p.drawImage(area.topLeft(), kept->pixels);
+        copyLayer(p, area.topLeft(), kept->pixels, 1.0);
+    }
+
+    // Lays a layer of device pixels over the frame at a whole pixel, unscaled: smoothing has
+    // nothing to do there, and Qt copies several times quicker with its hints off.
+    static void copyLayer(QPainter& p, QPoint at, const QImage& pixels, double opacity) {
+        const QPainter::RenderHints hints = p.renderHints();
+        p.resetTransform();
+        p.setOpacity(opacity);
+        p.setRenderHints(hints, false);
+        p.drawImage(at, pixels);
+        p.setRenderHints(hints, true);
     }
 
     // A kept layer covers at most this share of the device (a whole-screen picture is painted).
