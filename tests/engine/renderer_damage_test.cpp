@@ -41,6 +41,15 @@ void writePictures(const QString& dir) {
     p.drawEllipse(QRectF(0, 0, 64, 64));
     p.end();
     mask.save(dir + "/round.png");
+    QImage ring(64, 64, QImage::Format_ARGB32);  // a picture with a transparent border
+    ring.fill(Qt::transparent);
+    QPainter r(&ring);
+    r.setRenderHint(QPainter::Antialiasing);
+    r.setBrush(QColor(40, 120, 220, 230));
+    r.setPen(QPen(Qt::white, 4));
+    r.drawEllipse(QRectF(6, 6, 52, 52));
+    r.end();
+    ring.save(dir + "/ring.png");
 }
 
 class DamageTest : public ::testing::Test {
@@ -180,6 +189,29 @@ TEST_F(DamageTest, KeptPixelsMatchPaintingThemStraight) {
     const QImage painted = renderStage(rt.stage(), rt.assets(), kScale);
     EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), painted), 0) << "kept and copied";
     EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), painted), 0) << "copied";
+}
+
+// A turned picture whose border is transparent is drawn without edge smoothing, which would
+// only blend transparent pixels: the pixels are those smoothing gives, at several turns.
+TEST_F(DamageTest, TurnedPictureWithAClearBorderPaintsWhatEdgeSmoothingGives) {
+    auto ring = Image::create(rt.assets(), "ring.png", Folder::Resource, 45.5, 45.5);
+    rt.stage().scenes()->insert(ring);
+    const QImage picture =
+        QImage(folder.path() + "/ring.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (double turn : {0.0, 7.5, 33.0, 90.0, 201.3}) {
+        ring->setPosition(60.3, 70.7);
+        ring->setRotation(turn);
+        QImage smoothed(400, 600, QImage::Format_ARGB32_Premultiplied);
+        smoothed.fill(Qt::black);
+        QPainter p(&smoothed);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const Affine t = ring->contentTransform();
+        p.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty) * QTransform::fromScale(kScale, kScale));
+        p.drawImage(QRectF(0, 0, 45.5, 45.5), picture, QRectF(picture.rect()));
+        p.end();
+        EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), smoothed), 0)
+            << "turned " << turn;
+    }
 }
 
 }  // namespace
