@@ -128,6 +128,9 @@ public:
     // Counts the changes to what this object paints in its own coordinates: its content and
     // everything inside it, but not its own place, opacity or visibility.
     uint64_t contentVersion() const { return m_contentVersion; }
+    // Where a leaf paints in content units, cut to its clipping containers, as the stage measured
+    // it when it last took the damage (current while a frame paints); empty for groups.
+    const Rect& paintedBox() const { return m_paintedBox; }
     PaintCache* paintCache() const { return m_paintCache.get(); }
     void setPaintCache(std::unique_ptr<PaintCache> cache) const { m_paintCache = std::move(cache); }
 

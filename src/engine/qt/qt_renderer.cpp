@@ -118,12 +118,15 @@ QImage alphaOf(const QImage& mask) {
 
 class TreePainter {
 public:
-    // Only objects that reach into `visible` (device pixels) are painted.
-    TreePainter(Assets& assets, double scale, const QRectF& visible)
-        : m_assets(assets), m_scale(scale), m_visible(visible) {}
+    // Only objects that reach into `visible` (device pixels) are painted. With `boxesMeasured`,
+    // the leaves' painted boxes are those of the stage's last damage and skip leaves before
+    // their transforms are worked out.
+    TreePainter(Assets& assets, double scale, const QRectF& visible, bool boxesMeasured = false)
+        : m_assets(assets), m_scale(scale), m_visible(visible), m_boxesMeasured(boxesMeasured) {}
 
     void paint(const DisplayObject& object, QPainter& p, const QTransform& parent, double parentAlpha) {
         if (!object.isVisible() || object.alpha() <= 0) return;
+        if (m_boxesMeasured && !object.isGroup() && !measuredInSight(object.paintedBox())) return;
         double alpha = parentAlpha * object.alpha();
         QTransform t = toQTransform(object.localTransform()) * parent;
         if (!object.isGroup() && !inSight(t.mapRect(inkBox(object)))) return;
@@ -167,6 +170,9 @@ private:
     }
 
     bool inSight(const QRectF& box) const { return m_visible.intersects(box); }
+    bool measuredInSight(const Rect& box) const {
+        return inSight(QRectF(box.x * m_scale, box.y * m_scale, box.width * m_scale, box.height * m_scale));
+    }
 
     // Where the object may paint, in its own units: its box and its ink margin.
     static QRectF inkBox(const DisplayObject& object) {
@@ -326,6 +332,7 @@ private:
     Assets& m_assets;
     double m_scale;
     QRectF m_visible;  // what can still show, in device pixels: children outside it are skipped
+    bool m_boxesMeasured;
 };
 
 constexpr auto kRenderHints =
@@ -377,7 +384,7 @@ QRegion repaintDamage(const Stage& stage, Assets& assets, double scale, const st
         p.setOpacity(1.0);
         p.setClipRect(box);
         p.fillRect(box, Qt::black);
-        TreePainter tree(assets, scale, QRectF(box));
+        TreePainter tree(assets, scale, QRectF(box), true);
         tree.paint(*stage.root(), p, QTransform::fromScale(scale, scale), 1.0);
         repainted += box;
     }
