@@ -12,10 +12,6 @@
 #include <vector>
 
 #include "bench_runtime.h"
-#include "class/connector.h"
-#include "class/myapp.h"
-#include "class/washface2.h"
-#include "codecolor.h"
 #include "engine/group.h"
 #include "engine/qt/qt_renderer.h"
 #include "engine/qt/text_layout.h"
@@ -24,18 +20,12 @@
 #include "lib_console.h"
 #include "lib_runtime.h"
 #include "lib_util_time.h"
+#include "machine_faces.h"
 
 namespace {
 
 constexpr double kWidth = 320, kHeight = 568, kScale = 2;
 constexpr int kFrames = 600;
-
-nlohmann::json record(int type, const char* name, const char* mac) {
-    return {{"asset_name", name},      {"asset_type", type},        {"price", 40},
-            {"as_asset_promotion", 0}, {"user_pict", ""},           {"user_fullname", "Ploy Demo"},
-            {"as_asset_userid", 5},    {"device_brand", "frothly"}, {"device_queencode", "bkk01"},
-            {"device_macaddress", mac}};
-}
 
 }  // namespace
 
@@ -45,41 +35,9 @@ int main(int argc, char** argv) {
     auto runtime = benchRuntime(kWidth, kHeight, kScale);
     engine::Runtime& rt = *runtime;
     app::setWallClock([&rt] { return 1'700'000'000 + rt.clock().nowMs() / 1000.0; });
-    auto& state = app::myapp;
-    state.lang = argc > 2 ? argv[2] : "en";
-    state.reso = 2;
-    state.b2 = app::codecolor("#26F1E8");
-    state.numFont2 = "Roboto-Bold";
-    state.numberFont = "Antonio-Regular";
-    state.mainFontBold = "SukhumvitSet-SemiBold";
-    state.MemberInfo = {{"mb_mem_id", 5}};
+    auto faces = runningMachineFaces(rt, kWidth, argc > 2 ? argv[2] : "en");
 
-    // Three faces where the swipe panel puts them: the current one on screen, the others beside it.
-    std::vector<std::shared_ptr<app::washface2>> faces;
-    const nlohmann::json records[] = {record(1, "ARI005", "a4cf12010005"),
-                                      record(2, "ARI003", "a4cf12010003"),
-                                      record(1, "ARI001", "a4cf12010001")};
-    for (int i = 0; i < 3; ++i) {
-        auto face = std::make_shared<app::washface2>();
-        auto made = face->create(0, 0, records[i]);
-        made.group->setX(i == 0 ? 0 : 2 * kWidth);
-        rt.stage().scenes()->insert(made.group);
-        const double now = app::wallNow();
-        // 901 s left on the first washer: its highlight moves to "Rinse" during the run.
-        made.handler(nlohmann::json{{"doorstate", "close"},
-                                    {"doorlock", "lock"},
-                                    {"power", "on"},
-                                    {"broadcast", 1},
-                                    {"machinestate", "running"},
-                                    {"period", 2400},
-                                    {"counter", 1499},
-                                    {"timestamp", now},
-                                    {"pauseStatus", 0}});
-        faces.push_back(face);
-    }
-
-    // Built before the drums turn, so that every box is an unrotated one.
-    GraphicsSceneMirror mirror(*rt.stage().scenes(), FROTHLY_RESOURCES);
+    GraphicsSceneMirror mirror(*rt.stage().scenes());
 
     QImage frame(int(kWidth * kScale), int(kHeight * kScale), QImage::Format_ARGB32_Premultiplied);
     frame.setDotsPerMeterX(engine::kTextDotsPerMeter);
@@ -106,9 +64,8 @@ int main(int argc, char** argv) {
     const auto painted = rt.paintedFrames() - paintedBefore;
     if (argc > 1) frame.save(QString("%1/face_bench.png").arg(argv[1]));
     // The same frames repainting only what changed.
-    QImage scratch;
     rt.setPaintListener(
-        [&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame, scratch); });
+        [&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame); });
     auto damageMs = run();
 
     // The same frames, the scene drawn by QGraphicsScene: the engine still runs the faces, the
@@ -138,9 +95,9 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(painted));
     std::printf("engine painter, what changed: median %.3f ms, p90 %.3f ms, max %.3f ms\n",
                 damageMs[damageMs.size() / 2], damageMs[damageMs.size() * 9 / 10], damageMs.back());
-    std::printf("QGraphicsScene (%zu items, no masks): median %.3f ms, p90 %.3f ms, max %.3f ms\n",
-                mirror.items(), sceneMs[sceneMs.size() / 2], sceneMs[sceneMs.size() * 9 / 10],
-                sceneMs.back());
+    std::printf(
+        "QGraphicsScene (%zu items, round clips for masks): median %.3f ms, p90 %.3f ms, max %.3f ms\n",
+        mirror.items(), sceneMs[sceneMs.size() / 2], sceneMs[sceneMs.size() * 9 / 10], sceneMs.back());
     faces.clear();
     app::setWallClock(nullptr);
     app::setConsole(nullptr);

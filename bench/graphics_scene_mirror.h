@@ -1,45 +1,46 @@
-// The same display tree as a QGraphicsScene, for comparing frame costs: one item per
-// picture, text and shape, placed where the engine draws it. Each frame the mirror takes over
-// what changes (visibility, text, place, rotation) before the scene is rendered. Masks are left
-// out: the user's picture shows square.
+// The same display tree as a QGraphicsScene, for comparing frame costs: one standard item per
+// picture, text and shape, under one item per group (a clipping one per container), so that the
+// scene's index culls as a view does. Each frame the mirror takes over what changed (places,
+// turns, opacity, visibility, texts) before the scene is painted. A masked object is clipped to
+// the ellipse inside its mask's box instead (the app's masks are round).
 #pragma once
-#include <QFile>
+#include <QFont>
+#include <QGraphicsEllipseItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <QPen>
-#include <QString>
+#include <QScreen>
+#include <QTextDocument>
 #include <memory>
 #include <vector>
 
 #include "engine/group.h"
 #include "engine/image.h"
+#include "engine/qt/image_pixels.h"
 #include "engine/qt/text_layout.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
 
 class GraphicsSceneMirror {
 public:
-    // Mirrors every leaf under `root`, shown or hidden; build it while nothing is rotated, so
-    // that each leaf's box is its unrotated place.
-    GraphicsSceneMirror(const engine::DisplayObject& root, const QString& resources)
-        : m_resources(resources) {
-        add(root);
-    }
+    explicit GraphicsSceneMirror(const engine::DisplayObject& root) { add(root, nullptr); }
     QGraphicsScene& scene() { return m_scene; }
-    size_t items() const { return m_pairs.size(); }
+    // Items made for leaves, and leaves of a kind the mirror does not draw.
+    size_t items() const { return m_leaves; }
+    size_t skipped() const { return m_skipped; }
 
     void sync() {
         for (auto& pair : m_pairs) {
-            pair.item->setVisible(pair.source->effectivelyVisible());
-            pair.item->setRotation(pair.source->rotation());
-            if (pair.source->rotation() == 0) {  // a sliding bar moves; a turning drum stays put
-                const engine::Rect box = pair.source->contentBounds();
-                pair.item->setPos(box.x, box.y);
-            }
+            const engine::DisplayObject& source = *pair.source;
+            pair.item->setVisible(source.isVisible());
+            pair.item->setOpacity(source.alpha());
+            pair.item->setTransform(pair.inner * qtransform(source.localTransform()));
             if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(pair.item)) {
-                const QString shown = QString::fromStdString(pair.source->shownText());
+                const QString shown = QString::fromStdString(source.shownText());
                 if (text->text() != shown) text->setText(shown);
             }
         }
@@ -49,56 +50,118 @@ private:
     struct Pair {
         const engine::DisplayObject* source;
         QGraphicsItem* item;
+        QTransform inner;  // from the item's own coordinates to the object's
     };
 
     static QColor qcolor(const engine::Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
-
-    QPixmap pixmap(const std::string& file) const {
-        const QString plain = m_resources + "/" + QString::fromStdString(file);
-        QString doubled = plain;
-        doubled.insert(doubled.lastIndexOf('.'), "@2x");
-        QPixmap picture(QFile::exists(doubled) ? doubled : plain);
-        picture.setDevicePixelRatio(1);  // the item's transform sizes it, whatever its file's name says
-        return picture;
+    static QTransform qtransform(const engine::Affine& t) {
+        return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
+    }
+    static void styleShape(QAbstractGraphicsShapeItem& item, const engine::Shape& shape) {
+        item.setBrush(shape.fillColor().a > 0 ? QBrush(qcolor(shape.fillColor())) : Qt::NoBrush);
+        if (shape.strokeWidth() > 0 && shape.strokeColor().a > 0)
+            item.setPen(QPen(qcolor(shape.strokeColor()), shape.strokeWidth()));
+        else item.setPen(Qt::NoPen);
     }
 
-    void add(const engine::DisplayObject& object) {
-        if (auto* group = dynamic_cast<const engine::Group*>(&object)) {
-            for (const auto& child : group->children()) add(*child);
-            return;
-        }
-        const engine::Rect box = object.contentBounds();
-        QGraphicsItem* item = nullptr;
+    // Our font sizes are points on a 72-dpi device; a scene item lays text out for the screen.
+    static QFont sceneFont(const engine::TextStyle& style) {
+        QFont font = engine::fontFor(style);
+        font.setPointSizeF(font.pointSizeF() * 72.0 /
+                           QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+        return font;
+    }
+
+    QGraphicsItem* leafItem(const engine::DisplayObject& object, QTransform& inner) {
+        const engine::Rect box = object.ownBounds();
         if (auto* image = dynamic_cast<const engine::Image*>(&object)) {
-            auto* p = m_scene.addPixmap(pixmap(image->file()));
-            p->setTransformationMode(Qt::SmoothTransformation);
-            const QSizeF size = p->pixmap().size();
-            if (size.isEmpty()) return;
-            p->setTransform(QTransform::fromScale(box.width / size.width(), box.height / size.height()));
-            p->setTransformOriginPoint(size.width() / 2, size.height() / 2);
-            item = p;
-        } else if (auto* text = dynamic_cast<const engine::Text*>(&object)) {
-            auto* t = m_scene.addSimpleText(QString::fromStdString(text->shownText()),
-                                            engine::fontFor(text->style()));
-            t->setBrush(qcolor(text->style().color));
-            // Fonts measure differently here: the item is scaled to the engine's line height.
-            if (t->boundingRect().height() > 0) t->setScale(box.height / t->boundingRect().height());
-            item = t;
-        } else if (auto* shape = dynamic_cast<const engine::Shape*>(&object)) {
-            QPainterPath path;
-            const double radius =
-                dynamic_cast<const engine::RoundedRect*>(&object) ? std::min(box.height / 2, 10.0) : 0;
-            path.addRoundedRect(0, 0, box.width, box.height, radius, radius);
-            auto* s = m_scene.addPath(path, Qt::NoPen, qcolor(shape->fillColor()));
-            item = s;
+            if (!image->data()) return nullptr;
+            const QImage& pixels = image->data()->pixels().image;
+            QPixmap pixmap = QPixmap::fromImage(pixels);
+            pixmap.setDevicePixelRatio(1);  // sized by the item's transform, as ours are
+            auto* item = new QGraphicsPixmapItem(pixmap);
+            item->setTransformationMode(Qt::SmoothTransformation);
+            inner = QTransform::fromScale(box.width / pixels.width(), box.height / pixels.height());
+            return item;
         }
-        if (!item) return;
-        item->setPos(box.x, box.y);
-        item->setOpacity(object.alpha());
-        m_pairs.push_back({&object, item});
+        if (auto* text = dynamic_cast<const engine::Text*>(&object)) {
+            const QString shown = QString::fromStdString(text->shownText());
+            if (text->style().wrapWidth > 0) {
+                auto* item = new QGraphicsTextItem(shown);
+                item->document()->setDocumentMargin(0);
+                item->setFont(sceneFont(text->style()));
+                item->setTextWidth(text->style().wrapWidth);
+                item->setDefaultTextColor(qcolor(text->style().color));
+                return item;
+            }
+            auto* item = new QGraphicsSimpleTextItem(shown);
+            item->setFont(sceneFont(text->style()));
+            item->setBrush(qcolor(text->style().color));
+            return item;
+        }
+        if (auto* rounded = dynamic_cast<const engine::RoundedRect*>(&object)) {
+            QPainterPath path;
+            path.addRoundedRect(0, 0, box.width, box.height, rounded->cornerRadius(),
+                                rounded->cornerRadius());
+            auto* item = new QGraphicsPathItem(path);
+            styleShape(*item, *rounded);
+            return item;
+        }
+        if (auto* rect = dynamic_cast<const engine::RectShape*>(&object)) {
+            auto* item = new QGraphicsRectItem(0, 0, box.width, box.height);
+            styleShape(*item, *rect);
+            return item;
+        }
+        if (auto* circle = dynamic_cast<const engine::Circle*>(&object)) {
+            auto* item = new QGraphicsEllipseItem(0, 0, box.width, box.height);
+            styleShape(*item, *circle);
+            return item;
+        }
+        return nullptr;
     }
 
-    QString m_resources;
+    void add(const engine::DisplayObject& object, QGraphicsItem* parent) {
+        QTransform inner;
+        QGraphicsItem* item = nullptr;
+        if (auto* group = dynamic_cast<const engine::Group*>(&object)) {
+            const engine::Rect clip = group->clipRect();
+            auto* holder = new QGraphicsRectItem(clip.x, clip.y, clip.width, clip.height);
+            holder->setPen(Qt::NoPen);
+            if (group->clips()) holder->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
+            else holder->setFlag(QGraphicsItem::ItemHasNoContents);
+            item = holder;
+        } else {
+            item = leafItem(object, inner);
+            if (!item) {
+                m_skipped += 1;
+                return;
+            }
+            m_leaves += 1;
+        }
+        if (!object.maskFile().empty()) {
+            const engine::Rect box = object.ownBounds();
+            auto* round = new QGraphicsEllipseItem(box.x, box.y, box.width, box.height);
+            round->setPen(Qt::NoPen);
+            round->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
+            round->setFlag(QGraphicsItem::ItemHasNoContents);
+            place(round, parent);
+            m_pairs.push_back({&object, round, {}});
+            item->setParentItem(round);
+            item->setTransform(inner);
+        } else {
+            place(item, parent);
+            m_pairs.push_back({&object, item, inner});
+        }
+        if (auto* group = dynamic_cast<const engine::Group*>(&object))
+            for (const auto& child : group->children()) add(*child, item);
+    }
+
+    void place(QGraphicsItem* item, QGraphicsItem* parent) {
+        if (parent) item->setParentItem(parent);
+        else m_scene.addItem(item);
+    }
+
     QGraphicsScene m_scene;
     std::vector<Pair> m_pairs;
+    size_t m_leaves = 0, m_skipped = 0;
 };

@@ -1,36 +1,36 @@
-// Frame cost of a dashboard-like screen (about 300 objects: pictures, turned pictures, Thai and
-// English texts, rounded rectangles, a clipping container) painted at 2x into an image: our
-// renderer against the same scene in QGraphicsScene, and the runtime's frames when nothing or
-// only the machine faces change. `paint_bench DIR` also writes both frames to DIR as PNGs, to
-// compare them by eye.
+// Frame costs at 2x in software, ours against a QGraphicsView painting the same scene (a paint
+// event of its viewport, culled through the scene's index), frame by frame in turn, in three
+// cases: a dashboard-like screen with its scrolling strip of machine cards (about 300 objects)
+// while the cards' drums turn, the dashboard's three machine faces running, and the side menu
+// sliding in with a masked avatar. Each case paints every frame whole and then only what changed,
+// both ways, and compares the pixels. `paint_bench [--frames N] [--case strip|faces|menu]
+// [--save DIR]`; DIR receives the last frames of each case as PNGs.
 #include <QApplication>
-#include <QGraphicsEllipseItem>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsRectItem>
-#include <QGraphicsScene>
-#include <QGraphicsSimpleTextItem>
-#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "bench_runtime.h"
 #include "engine/image.h"
 #include "engine/qt/qt_renderer.h"
 #include "engine/qt/text_layout.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
 #include "engine/text.h"
+#include "graphics_scene_mirror.h"
+#include "lib_util_time.h"
+#include "machine_faces.h"
 
 namespace {
 
 constexpr double kWidth = 320, kHeight = 568, kScale = 2;
-constexpr int kFrames = 600;
 constexpr double kClipTop = 150, kClipHeight = 340;  // the scrolling list of machines
 
 // One thing on the dashboard, described once and built for both renderers.
@@ -166,8 +166,6 @@ constexpr double kMenuWidth = 260, kAvatar = 80, kAvatarY = 90;
 constexpr int64_t kSlideMs = 600;
 const char* const kMenuLines[] = {"Ploy Demo", "ยอดคงเหลือ 560 บาท", "ประวัติการใช้งาน", "ตั้งค่า", "ออกจากระบบ"};
 
-double menuX(int64_t ms) { return -kMenuWidth + kMenuWidth * double(ms % kSlideMs) / kSlideMs; }
-
 std::shared_ptr<engine::Group> buildEngineMenu(engine::Assets& assets) {
     using namespace engine;
     auto menu = Group::create();
@@ -185,31 +183,6 @@ std::shared_ptr<engine::Group> buildEngineMenu(engine::Assets& assets) {
         text->setAnchor(0, 0);
         text->setPosition(24, y);
         menu->insert(text);
-        y += 36;
-    }
-    return menu;
-}
-
-QGraphicsItem* buildSceneMenu(QGraphicsScene& scene, const QString& dir) {
-    auto* menu = scene.addRect(0, 0, kMenuWidth, kHeight, Qt::NoPen, Qt::white);
-    menu->setZValue(1e6);
-    auto* round = new QGraphicsEllipseItem(-kAvatar / 2, -kAvatar / 2, kAvatar, kAvatar, menu);
-    round->setPen(Qt::NoPen);
-    round->setPos(kMenuWidth / 2, kAvatarY);
-    round->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
-    QPixmap pixmap(dir + "/avatar@2x.png");
-    auto* avatar = new QGraphicsPixmapItem(pixmap, round);
-    avatar->setTransformationMode(Qt::SmoothTransformation);
-    avatar->setOffset(-pixmap.width() / 2.0, -pixmap.height() / 2.0);
-    avatar->setScale(kAvatar / pixmap.width());
-    QFont font("Noto Sans Thai");
-    font.setPixelSize(15);
-    double y = 150;
-    for (const char* line : kMenuLines) {
-        auto* text = new QGraphicsSimpleTextItem(QString::fromUtf8(line), menu);
-        text->setFont(font);
-        text->setBrush(QColor(40, 40, 40));
-        text->setPos(24, y);
         y += 36;
     }
     return menu;
@@ -314,184 +287,216 @@ std::vector<std::shared_ptr<engine::DisplayObject>> buildEngine(engine::Group& r
     return drums;
 }
 
-void buildGraphicsScene(QGraphicsScene& scene, const QString& dir, const std::vector<Item>& items) {
-    auto* clip = scene.addRect(0, 0, kWidth, kClipHeight, Qt::NoPen, Qt::NoBrush);
-    clip->setPos(0, kClipTop);
-    clip->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
-    qreal z = 0;
-    for (const auto& item : items) {
-        QGraphicsItem* g = nullptr;
-        // Shapes and pictures are centred on their position so that they turn about their centre.
-        QPointF centre(item.x + item.w / 2, item.y + item.h / 2);
-        switch (item.kind) {
-            case Item::Rect: {
-                auto* r = new QGraphicsRectItem(-item.w / 2, -item.h / 2, item.w, item.h);
-                r->setBrush(item.color);
-                r->setPen(Qt::NoPen);
-                g = r;
-                break;
-            }
-            case Item::Rounded: {
-                QPainterPath path;
-                path.addRoundedRect(-item.w / 2, -item.h / 2, item.w, item.h, item.radius, item.radius);
-                auto* p = new QGraphicsPathItem(path);
-                p->setBrush(item.color);
-                p->setPen(Qt::NoPen);
-                g = p;
-                break;
-            }
-            case Item::Picture: {
-                QPixmap pixmap(dir + "/" + QString(item.text).replace(".png", "@2x.png"));
-                pixmap.setDevicePixelRatio(1);  // scaled by the item, as our pictures are
-                auto* p = new QGraphicsPixmapItem(pixmap);
-                p->setTransformationMode(Qt::SmoothTransformation);
-                p->setOffset(-pixmap.width() / 2.0, -pixmap.height() / 2.0);
-                p->setScale(item.w / pixmap.width());  // the pictures are square
-                g = p;
-                break;
-            }
-            case Item::Label: {
-                QFont font(item.family);
-                font.setPixelSize(item.size);  // one pixel per content unit, as our 72-dpi points
-                if (item.wrap > 0) {
-                    auto* t = new QGraphicsTextItem(item.text);
-                    t->document()->setDocumentMargin(0);
-                    t->setFont(font);
-                    t->setTextWidth(item.wrap);
-                    t->setDefaultTextColor(item.color);
-                    g = t;
-                } else {
-                    auto* t = new QGraphicsSimpleTextItem(item.text);
-                    t->setFont(font);
-                    t->setBrush(item.color);
-                    g = t;
-                }
-                centre = QPointF(item.x, item.y);  // labels are not turned: placed by their corner
-                break;
-            }
-        }
-        g->setPos(centre);
-        g->setRotation(item.rotation);
-        g->setZValue(z++);
-        if (item.clipped) g->setParentItem(clip);
-        else scene.addItem(g);
-    }
-    clip->setZValue(5.5);  // above the header items, below the tab bar, as in our tree
-}
-
 QImage targetImage() {
     QImage img(int(kWidth * kScale), int(kHeight * kScale), QImage::Format_ARGB32_Premultiplied);
     img.setDotsPerMeterX(engine::kTextDotsPerMeter);
     img.setDotsPerMeterY(engine::kTextDotsPerMeter);
+    img.fill(Qt::black);
     return img;
 }
 
-struct Stats {
-    double median, p90;
+// The mirror's scene in a view as the app's window shows the stage: 2x, no frame, no scroll bars.
+class SceneView {
+public:
+    explicit SceneView(QGraphicsScene& scene) : m_view(&scene) {
+        m_view.setFrameShape(QFrame::NoFrame);
+        m_view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                              QPainter::SmoothPixmapTransform);
+        m_view.setBackgroundBrush(Qt::black);
+        m_view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_view.setSceneRect(0, 0, kWidth, kHeight);
+        m_view.setTransform(QTransform::fromScale(kScale, kScale));
+        m_view.setFixedSize(int(kWidth * kScale), int(kHeight * kScale));
+    }
+    // A paint event of the viewport over `region` (the whole of it when empty), into `image`.
+    void paint(QImage& image, const QRegion& region = {}) {
+        // The region's corner lands at the offset given.
+        m_view.viewport()->render(&image, region.boundingRect().topLeft(), region, {});
+    }
+
+private:
+    QGraphicsView m_view;
 };
 
-// Runs `frame` kFrames times after two warm-up frames (cold glyph and picture caches).
-Stats measure(const std::function<void()>& frame) {
-    frame();
-    frame();
-    std::vector<double> ms;
-    for (int i = 0; i < kFrames; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        frame();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+struct Difference {
+    int pixels = 0, maxChannel = 0;
+};
+Difference compare(const QImage& a, const QImage& b) {
+    Difference d;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (pa[x] == pb[x]) continue;
+            d.pixels += 1;
+            for (int shift : {0, 8, 16})
+                d.maxChannel = std::max(
+                    d.maxChannel, std::abs(int((pa[x] >> shift) & 0xff) - int((pb[x] >> shift) & 0xff)));
+        }
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 9 / 10]};
+    return d;
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Options {
+    int frames = 600;
+    std::string only;  // one case, for a profiler run
+    QString saveDir;
+};
+
+// Runs `frames` frames of what moves on `rt`'s stage. In each frame, in turn: our changed parts
+// (through the runtime's paint), our whole repaint, the view's whole repaint (with the scene's own
+// updates of the frame), the view's repaint of the region we repainted. Prints the medians, the ratios and
+// how far the pixels differ.
+bool runCase(const char* name, engine::Runtime& rt, const Options& options, const char* file) {
+    GraphicsSceneMirror mirror(*rt.stage().root());
+    SceneView view(mirror.scene());
+    QImage ours = targetImage(), oursWhole = targetImage(), theirs = targetImage(),
+           theirsWhole = targetImage();
+    std::vector<double> part, whole, viewPart, viewWhole, share;
+    QRegion region;
+    rt.setPaintListener([&] {
+        auto start = std::chrono::steady_clock::now();
+        region = engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), ours);
+        part.push_back(msSince(start));
+        int64_t pixels = 0;
+        for (const QRect& r : region) pixels += int64_t(r.width()) * r.height();
+        share.push_back(double(pixels) / (int64_t(ours.width()) * ours.height()));
+    });
+    {  // both start from a whole frame
+        QPainter p(&ours);
+        engine::paintStage(rt.stage(), rt.assets(), kScale, p);
+    }
+    mirror.sync();
+    QCoreApplication::processEvents();
+    view.paint(theirs);
+    for (int i = 0; i < options.frames; ++i) {
+        region = {};
+        rt.frame(17);
+        if (region.isEmpty()) {
+            part.push_back(0);
+            share.push_back(0);
+        }
+        auto start = std::chrono::steady_clock::now();
+        oursWhole.fill(Qt::black);
+        {
+            QPainter p(&oursWhole);
+            engine::paintStage(rt.stage(), rt.assets(), kScale, p);
+        }
+        whole.push_back(msSince(start));
+        mirror.sync();
+        start = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents();  // the scene's index and its changed items
+        view.paint(theirsWhole);
+        viewWhole.push_back(msSince(start));
+        start = std::chrono::steady_clock::now();
+        if (!region.isEmpty()) view.paint(theirs, region);
+        viewPart.push_back(msSince(start));
+    }
+    rt.setPaintListener(nullptr);
+    const Difference parts = compare(ours, oursWhole), views = compare(oursWhole, theirsWhole),
+                     viewParts = compare(theirs, theirsWhole);
+    if (!options.saveDir.isEmpty()) {
+        oursWhole.save(QString("%1/paint_bench_%2_ours.png").arg(options.saveDir, file));
+        theirsWhole.save(QString("%1/paint_bench_%2_qgraphicsview.png").arg(options.saveDir, file));
+    }
+    const double w = median(whole), p = median(part), vw = median(viewWhole), vp = median(viewPart);
+    std::printf("%s: %zu items in the view (%zu not mirrored), %d frames\n", name, mirror.items(),
+                mirror.skipped(), options.frames);
+    std::printf(
+        "  whole frame    ours %7.3f ms   QGraphicsView %7.3f ms   ours / view %.2f (goal: at most 0.80)\n",
+        w, vw, w / vw);
+    std::printf(
+        "  what changed   ours %7.3f ms   QGraphicsView %7.3f ms   ours / our whole frame %.2f (goal: at "
+        "most "
+        "0.35), %.0f%% of the frame's pixels\n",
+        p, vp, p / w, 100 * median(share));
+    std::printf(
+        "  pixels: ours against the view %d differ (largest channel difference %d); what changed "
+        "against the whole frame: ours %d, the view's %d\n",
+        views.pixels, views.maxChannel, parts.pixels, viewParts.pixels);
+    return parts.pixels == 0;
+}
+
+engine::RuntimeOptions runtimeOptions(const std::string& resources) {
+    return {.contentWidth = kWidth,
+            .contentHeight = kHeight,
+            .pixelWidth = int(kWidth * kScale),
+            .pixelHeight = int(kHeight * kScale),
+            .folders = {.resource = resources}};
+}
+
+// The strip's drums turning, and then, with them standing still, the menu sliding in.
+bool dashboardCases(const Options& options, const QString& pictures) {
+    engine::Runtime rt(runtimeOptions(pictures.toStdString()));
+    rt.console().setEcho(false);
+    auto drums = buildEngine(*rt.stage().scenes(), rt.assets(), dashboard());
+    rt.advance(17);
+    const auto paintedBefore = rt.paintedFrames();
+    rt.advance(17 * 30);
+    const bool idle = rt.paintedFrames() == paintedBefore;
+    std::printf("dashboard standing still: %s\n",
+                idle ? "no frame painted" : "frames painted (they must not)");
+    bool ok = idle;
+    if (options.only.empty() || options.only == "strip") {
+        for (auto& drum : drums)
+            rt.transitions().to(drum, {.rotation = drum->rotation() + 360, .time = 2000, .iterations = 0});
+        ok &= runCase("dashboard with the strip, its drums turning", rt, options, "strip");
+        rt.transitions().cancelAll();
+    }
+    if (options.only.empty() || options.only == "menu") {
+        auto menu = buildEngineMenu(rt.assets());
+        menu->setX(-kMenuWidth);
+        rt.stage().scenes()->insert(menu);
+        rt.transitions().to(menu, {.x = 0.0, .time = kSlideMs, .iterations = 0});
+        ok &= runCase("menu sliding in with a masked avatar", rt, options, "menu");
+    }
+    return ok;
+}
+
+bool facesCase(const Options& options) {
+    auto runtime = benchRuntime(kWidth, kHeight, kScale);
+    engine::Runtime& rt = *runtime;
+    app::setWallClock([&rt] { return 1'700'000'000 + rt.clock().nowMs() / 1000.0; });
+    auto faces = runningMachineFaces(rt, kWidth, "en");
+    rt.advance(600);  // the drums have begun turning
+    bool ok = runCase("three machine faces running", rt, options, "faces");
+    faces.clear();
+    app::setWallClock(nullptr);
+    app::setConsole(nullptr);
+    app::setRuntime(nullptr);
+    return ok;
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--frames")) o.frames = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--case")) o.only = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--save")) o.saveDir = argv[i + 1];
+    }
+    return o;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    writePictures(dir.path());
-    auto items = dashboard();
-
-    engine::RuntimeOptions options{.contentWidth = kWidth,
-                                   .contentHeight = kHeight,
-                                   .pixelWidth = int(kWidth * kScale),
-                                   .pixelHeight = int(kHeight * kScale),
-                                   .folders = {.resource = dir.path().toStdString()}};
-    engine::Runtime rt(options);
-    auto drums = buildEngine(*rt.stage().scenes(), rt.assets(), items);
-
-    QGraphicsScene scene(0, 0, kWidth, kHeight);
-    buildGraphicsScene(scene, dir.path(), items);
-
-    QImage ours = targetImage(), theirs = targetImage();
-    const auto hints = QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
-    Stats engineStats = measure([&] {
-        ours.fill(Qt::black);
-        QPainter p(&ours);
-        engine::paintStage(rt.stage(), rt.assets(), kScale, p);
-    });
-    Stats sceneStats = measure([&] {
-        theirs.fill(Qt::black);
-        QPainter p(&theirs);
-        p.setRenderHints(hints);
-        scene.render(&p, QRectF(theirs.rect()), QRectF(0, 0, kWidth, kHeight));
-    });
-    if (argc > 1) {
-        ours.save(QString("%1/paint_bench_ours.png").arg(argv[1]));
-        theirs.save(QString("%1/paint_bench_qgraphicsscene.png").arg(argv[1]));
-    }
-
-    // The runtime's frames, repainting what changed: first with nothing changing, then with
-    // every drum turning.
-    QImage scratch;
-    rt.setPaintListener(
-        [&] { engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), ours, scratch); });
-    rt.advance(17);
-    auto paintedBefore = rt.paintedFrames();
-    Stats idleStats = measure([&] { rt.frame(17); });
-    auto idlePainted = rt.paintedFrames() - paintedBefore;
-    for (auto& drum : drums)
-        rt.transitions().to(drum, {.rotation = drum->rotation() + 360, .time = 2000, .iterations = 0});
-    paintedBefore = rt.paintedFrames();
-    Stats turningStats = measure([&] { rt.frame(17); });
-    auto turningPainted = rt.paintedFrames() - paintedBefore;
-
-    // The menu sliding in over the dashboard, frame by frame, with the drums standing still.
-    rt.transitions().cancelAll();
-    auto menu = buildEngineMenu(rt.assets());
-    menu->setX(menuX(0));
-    rt.stage().scenes()->insert(menu);
-    rt.transitions().to(menu, {.x = 0.0, .time = kSlideMs, .iterations = 0});
-    Stats slideStats = measure([&] { rt.frame(17); });
-    auto* sceneMenu = buildSceneMenu(scene, dir.path());
-    int64_t slideMs = 0;
-    Stats sceneSlideStats = measure([&] {
-        slideMs += 17;
-        sceneMenu->setX(menuX(slideMs));
-        theirs.fill(Qt::black);
-        QPainter p(&theirs);
-        p.setRenderHints(hints);
-        scene.render(&p, QRectF(theirs.rect()), QRectF(0, 0, kWidth, kHeight));
-    });
-
-    size_t objects = items.size() + 1;
-    std::printf("dashboard: %zu objects, %dx%d pixels, %d frames each\n", objects, ours.width(),
-                ours.height(), kFrames);
-    std::printf("%-34s median %7.3f ms   p90 %7.3f ms\n", "ours, full paint", engineStats.median,
-                engineStats.p90);
-    std::printf("%-34s median %7.3f ms   p90 %7.3f ms\n", "QGraphicsScene, full paint", sceneStats.median,
-                sceneStats.p90);
-    std::printf("ratio ours / QGraphicsScene: %.2f (goal: at most 0.80, and ours under 4 ms)\n",
-                engineStats.median / sceneStats.median);
-    std::printf("%-34s median %7.3f us   painted %llu of %d\n", "runtime frame, nothing changed",
-                idleStats.median * 1000, static_cast<unsigned long long>(idlePainted), kFrames + 2);
-    std::printf("%-34s median %7.3f ms   painted %llu of %d\n", "runtime frame, drums turning",
-                turningStats.median, static_cast<unsigned long long>(turningPainted), kFrames + 2);
-    std::printf("%-34s median %7.3f ms   p90 %7.3f ms\n", "menu slide, masked avatar: ours",
-                slideStats.median, slideStats.p90);
-    std::printf("%-34s median %7.3f ms   p90 %7.3f ms   ratio %.2f\n", "menu slide: QGraphicsScene",
-                sceneSlideStats.median, sceneSlideStats.p90, slideStats.median / sceneSlideStats.median);
-    return idlePainted == 0 ? 0 : 1;
+    QApplication application(argc, argv);
+    const Options options = parse(argc, argv);
+    QTemporaryDir pictures;
+    writePictures(pictures.path());
+    bool ok = true;
+    if (options.only != "faces") ok &= dashboardCases(options, pictures.path());
+    if (options.only.empty() || options.only == "faces") ok &= facesCase(options);
+    return ok ? 0 : 1;
 }

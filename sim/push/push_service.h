@@ -1,5 +1,7 @@
 // The world's push sender: notifications queued per push user id and fetched by the app's push
-// stand-in from a loopback address ("GET /push/<id>?after=N" answers the newer ones).
+// stand-in from a loopback address ("GET /push/<id>?after=N" answers the newer ones). With none
+// newer the request is held until one is sent for that id or the client leaves, so a waiting
+// app costs no wake-ups; one request is held per id (a newer one answers the older empty).
 #pragma once
 #include <QString>
 #include <cstdint>
@@ -8,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "sim/http/responder.h"
 
 namespace sim::http {
 class Server;
@@ -25,11 +29,21 @@ public:
     quint16 port() const;
     // "http://127.0.0.1:PORT/push", the address the app polls.
     std::string address() const;
-    // Queues a notification for one device; an empty id sends nothing.
+    // Queues a notification for one device and answers its held request; an empty id sends
+    // nothing.
     void send(const std::string& pushId, const std::string& message, const nlohmann::json& data);
+    // Whether a request of this id waits for news.
+    bool holds(const std::string& pushId) const;
 
 private:
     nlohmann::json newerThan(const std::string& pushId, int64_t after) const;
+    void serve(const std::string& pushId, int64_t after, http::Responder responder);
+
+    struct Held {
+        int64_t after = 0;
+        http::Responder responder;
+    };
+    std::map<std::string, Held> m_held;
 
     struct Notification {
         int64_t id;

@@ -115,6 +115,12 @@ public:
     bool effectivelyVisible() const;
 
     virtual void paint(PaintContext& ctx) const {}
+    // How far its paint may reach past its box, in its own units: the stroke of a line, marks
+    // above Thai letters. What changed is repainted with this margin around it.
+    virtual double inkMargin() const { return 8; }
+    // Whether painting it costs more than copying its pixels (curved edges, glyphs, a scaled or
+    // turned picture): the renderer then keeps them while it stays the same and in place.
+    virtual bool keepsPaintedPixels() const { return false; }
     // The text this object shows, for the driver; empty for most objects.
     virtual std::string shownText() const { return {}; }
     virtual bool isGroup() const { return false; }
@@ -122,6 +128,9 @@ public:
     // Counts the changes to what this object paints in its own coordinates: its content and
     // everything inside it, but not its own place, opacity or visibility.
     uint64_t contentVersion() const { return m_contentVersion; }
+    // Where a leaf paints in content units, cut to its clipping containers, as the stage measured
+    // it when it last took the damage (current while a frame paints); empty for groups.
+    const Rect& paintedBox() const { return m_paintedBox; }
     PaintCache* paintCache() const { return m_paintCache.get(); }
     void setPaintCache(std::unique_ptr<PaintCache> cache) const { m_paintCache = std::move(cache); }
 

@@ -21,6 +21,10 @@ using nlohmann::json;
 namespace {
 json failure(const std::string& message) { return {{"ok", false}, {"error", message}}; }
 
+// The longest wait for events while a command is awaited: a safety net only, since the reading
+// thread wakes the wait (a shorter one would wake an idle app for nothing).
+constexpr int kLineWaitMs = 60000;
+
 // Reads the input on a thread of its own, one line when asked for, so that the event thread
 // keeps serving events while a command is awaited. The thread reads only while asked, so it
 // never touches the stream after the driver has stopped asking.
@@ -52,7 +56,7 @@ public:
                     return std::move(m_line);
                 }
             }
-            rt.awaitIo(1000);
+            rt.awaitIo(kLineWaitMs);  // the reading thread wakes the wait when a line is in
         }
     }
 

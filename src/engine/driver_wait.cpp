@@ -41,6 +41,13 @@ void addWaitCommands(Driver& driver, Runtime& rt) {
         return json::object();
     });
 
+    // From now on the clock follows real time, as without a driver: frames run when something
+    // falls due, also while the driver waits for a command (an idle app can then be measured).
+    driver.addCommand("live", [&rt](const json&) {
+        rt.followRealTime();
+        return json::object();
+    });
+
     driver.addCommand("waitFor", [&rt](const json& c) {
         bool byText = c.contains("text"), byScene = c.contains("scene");
         if (byText == byScene) throw CommandError("waitFor needs either \"text\" or \"scene\"");

@@ -20,6 +20,13 @@ struct Rect {
         double r = std::max(x + width, o.x + o.width), b = std::max(y + height, o.y + o.height);
         return {l, t, r - l, b - t};
     }
+    // The part inside both; an empty box when they do not overlap.
+    Rect intersected(const Rect& o) const {
+        double l = std::max(x, o.x), t = std::max(y, o.y);
+        double r = std::min(x + width, o.x + o.width), b = std::min(y + height, o.y + o.height);
+        if (r <= l || b <= t) return {};
+        return {l, t, r - l, b - t};
+    }
 };
 
 // A 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.

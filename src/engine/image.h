@@ -22,6 +22,8 @@ public:
     const std::shared_ptr<ImageData>& data() const { return m_data; }
     void paint(PaintContext& ctx) const override;
     bool opaque() const override;
+    bool keepsPaintedPixels() const override { return true; }
+    double inkMargin() const override { return 0; }
 
 protected:
     Image() = default;

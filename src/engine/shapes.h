@@ -27,6 +27,12 @@ public:
         changed();
     }
 
+    // A closed shape paints inside its box: its stroke is drawn inside the edge.
+    double inkMargin() const override { return 0; }
+    // Only an unstroked one is kept: a stroke laid over the fill in a layer of their own rounds
+    // where they meet otherwise than laid over the frame one after the other.
+    bool keepsPaintedPixels() const override { return m_strokeWidth <= 0 || m_stroke.a <= 0; }
+
 protected:
     Shape() = default;
 
@@ -41,6 +47,8 @@ public:
     static std::shared_ptr<RectShape> create(double x, double y, double width, double height);
     void paint(PaintContext& ctx) const override;
     bool opaque() const override { return fillColor().a >= 1; }
+    // A plain rectangle costs no more to paint than to copy.
+    bool keepsPaintedPixels() const override { return false; }
 };
 
 class RoundedRect : public Shape {

@@ -55,6 +55,7 @@ public:
     // Moves the animation to nowMs; the stage calls it every frame while the sprite plays.
     void advanceTo(int64_t nowMs);
     void paint(PaintContext& ctx) const override;
+    double inkMargin() const override { return 0; }
     void attachStage(Stage* stage) override;  // a sprite that plays before it is shown starts then
 
 private:

@@ -53,12 +53,6 @@ void Stage::advanceAnimated(int64_t nowMs) {
 
 namespace engine {
 
-namespace {
-// Objects may draw a little outside their box (the stroke of a line, marks above Thai letters);
-// the renderer's culling keeps the same margin.
-constexpr double kInkMargin = 8;
-}  // namespace
-
 void Stage::objectChanged(DisplayObject& object) {
     m_dirty = true;
     if (object.m_changeQueued || m_wholeDamaged) return;
@@ -70,20 +64,30 @@ void Stage::damage(const Rect& box) {
     if (!box.empty()) m_damage.push_back(box);
 }
 
-void Stage::measure(DisplayObject& object, const Affine& parent) {
+void Stage::measure(DisplayObject& object, const Affine& parent, const Rect& clip) {
     if (object.m_measuredIn == m_pass) return;  // with everything inside it, this pass
     object.m_measuredIn = m_pass;
     Affine t = parent * object.localTransform();
     damage(object.m_paintedBox);
     object.m_paintedBox = {};
     if (object.isGroup()) {
-        for (const auto& child : static_cast<Group&>(object).children()) measure(*child, t);
+        const auto& group = static_cast<Group&>(object);
+        Rect inside = group.clips() ? clip.intersected(t.mapBounds(group.clipRect())) : clip;
+        for (const auto& child : group.children()) measure(*child, t, inside);
         return;
     }
     Rect own = object.ownBounds();
-    object.m_paintedBox = t.mapBounds(
-        {own.x - kInkMargin, own.y - kInkMargin, own.width + 2 * kInkMargin, own.height + 2 * kInkMargin});
+    const double m = object.inkMargin();  // the renderer's culling keeps the same margin
+    object.m_paintedBox =
+        t.mapBounds({own.x - m, own.y - m, own.width + 2 * m, own.height + 2 * m}).intersected(clip);
     damage(object.m_paintedBox);
+}
+
+Rect Stage::clipAbove(const DisplayObject& object) const {
+    Rect clip{0, 0, m_width, m_height};
+    for (auto p = object.parent(); p; p = p->parent())
+        if (p->clips()) clip = clip.intersected(p->contentTransform().mapBounds(p->clipRect()));
+    return clip;
 }
 
 std::vector<Rect> Stage::takeDamage() {
@@ -91,7 +95,7 @@ std::vector<Rect> Stage::takeDamage() {
     auto changed = std::move(m_changed);
     m_changed.clear();
     if (m_wholeDamaged) {  // measure everything once, so that later changes know their old boxes
-        measure(*m_root, {});
+        measure(*m_root, {}, {0, 0, m_width, m_height});
         m_wholeDamaged = false;
         m_damage.clear();
         return {Rect{0, 0, m_width, m_height}};
@@ -102,7 +106,7 @@ std::vector<Rect> Stage::takeDamage() {
         object->m_changeQueued = false;
         if (object->stage() != this) continue;  // it left: its boxes were taken then
         auto parent = object->parent();
-        measure(*object, parent ? parent->contentTransform() : Affine{});
+        measure(*object, parent ? parent->contentTransform() : Affine{}, clipAbove(*object));
     }
     auto damaged = std::move(m_damage);
     m_damage.clear();

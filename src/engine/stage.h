@@ -53,7 +53,11 @@ private:
     std::vector<std::shared_ptr<DisplayObject>> m_detached;
     bool m_closing = false;
     std::vector<std::weak_ptr<Sprite>> m_animated;
-    void measure(DisplayObject& object, const Affine& parent);
+    // Records where `object` and everything inside it paint: their boxes under `parent`, cut to
+    // `clip` (content units), the part of the stage their clipping containers let show.
+    void measure(DisplayObject& object, const Affine& parent, const Rect& clip);
+    // What the containers holding `object` let show of the stage.
+    Rect clipAbove(const DisplayObject& object) const;
     void damage(const Rect& box);
     std::vector<std::weak_ptr<DisplayObject>> m_changed;
     std::vector<Rect> m_damage;

@@ -46,6 +46,7 @@ public:
     void setAlign(TextAlign a);
     void paint(PaintContext& ctx) const override;
     std::string shownText() const override { return m_text; }
+    bool keepsPaintedPixels() const override { return true; }
     void setWidth(double) override {}  // the text decides its size
     void setHeight(double) override {}
 

@@ -7,6 +7,7 @@
 
 #include "engine_clock.h"
 #include "sim/faults/fault_switch.h"
+#include "sim/push/push_service.h"
 #include "sim/realtime/realtime_server.h"
 #include "sim/world/world.h"
 
@@ -32,9 +33,10 @@ void stopEmbeddedWorld() {
 
 bool embeddedWorldRunning() { return embedded().world != nullptr; }
 
-size_t embeddedWorldHeldPolls(const std::string& uuid) {
+size_t embeddedWorldHeldPolls(const std::string& uuid, const std::string& pushId) {
     auto& e = embedded();
-    return e.world ? e.world->realtime().heldPollsOf(uuid) : 0;
+    if (!e.world) return 0;
+    return e.world->realtime().heldPollsOf(uuid) + (e.world->pushService().holds(pushId) ? 1 : 0);
 }
 
 size_t embeddedWorldHungRequests() {

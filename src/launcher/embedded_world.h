@@ -19,8 +19,9 @@ extern const char* const kOperatorKeySetting;
 // Stops it (before the runtime whose clock it uses goes); it can be started again.
 void stopEmbeddedWorld();
 bool embeddedWorldRunning();
-// The subscribe long-polls it holds for one subscriber; 0 when it is not running.
-size_t embeddedWorldHeldPolls(const std::string& uuid);
+// The long-polls it holds for one device: the subscribe polls of its real-time subscriber `uuid`
+// and the push poll of `pushId`; 0 when it is not running.
+size_t embeddedWorldHeldPolls(const std::string& uuid, const std::string& pushId);
 // The requests it holds unanswered by an operator's `hang` fault; 0 when it is not running.
 size_t embeddedWorldHungRequests();
 

@@ -101,19 +101,19 @@ int runProgram(int argc, char** argv) {
         !runtime.trustedAuthorities().addFile(settings->gatewayCaFile, error))
         return fail("setting gateway.ca_file: " + error, 1);
     engine::QtHttpClient httpClient(runtime);
-    if (!worldSettings.empty()) {
-        // The embedded world has nothing left to do for the app when every exchange still out is
-        // a subscribe poll it holds or a request an operator's fault holds unanswered.
-        runtime.setSettledCheck([&httpClient, uuid = options.device.deviceId] {
-            size_t polls = httpClient.longPollCount();
-            return httpClient.pendingCount() == polls + embeddedWorldHungRequests() &&
-                   polls <= embeddedWorldHeldPolls(uuid);
-        });
-    }
-    auto secure = services::makeKeychainStore(dataDir, runtime.console());
     auto pushUrl = settings->all.find("push.url");
     services::LocalPushService push(runtime, options.device.deviceId, &httpClient,
                                     pushUrl == settings->all.end() ? "" : pushUrl->second);
+    if (!worldSettings.empty()) {
+        // The embedded world has nothing left to do for the app when every exchange still out is
+        // a subscribe or push poll it holds or a request an operator's fault holds unanswered.
+        runtime.setSettledCheck([&httpClient, uuid = options.device.deviceId, pushId = push.userId()] {
+            size_t polls = httpClient.longPollCount();
+            return httpClient.pendingCount() == polls + embeddedWorldHungRequests() &&
+                   polls <= embeddedWorldHeldPolls(uuid, pushId);
+        });
+    }
+    auto secure = services::makeKeychainStore(dataDir, runtime.console());
     services::LocalFacebookLogin facebook(runtime, services::facebookIdentityFromSettings(settings->all));
     services::FixedLocationService location(runtime, configuredPosition(*settings));
     // Headless, the driver answers the scanner; on the desktop a dialog does.

@@ -6,8 +6,11 @@
 namespace services {
 
 namespace {
-constexpr int64_t kPollEveryMs = 3000;
-}
+// A poll is held by the world until it has news; the app gives up on one after this long and
+// asks again, and after a failed one it waits this long before asking again.
+constexpr int kHoldMs = 60000;
+constexpr int64_t kRetryMs = 3000;
+}  // namespace
 
 LocalPushService::LocalPushService(engine::Runtime& rt, std::string deviceId, engine::HttpClient* http,
                                    std::string pollUrl)
@@ -23,10 +26,15 @@ void LocalPushService::poll() {
     engine::HttpRequest request;
     request.method = "GET";
     request.url = m_pollUrl + "/" + m_userId + "?after=" + std::to_string(m_lastSeen);
-    request.timeoutMs = 10000;
+    request.timeoutMs = kHoldMs;
+    request.longPoll = true;
     m_pollRequest = m_http->request(
         std::move(request), [this, alive = m_lifetime.token()](const engine::HttpResponse& r) {
-            if (!alive || r.outcome != engine::HttpOutcome::Answered || r.status != 200) return;
+            if (!alive) return;
+            const bool answered = r.outcome == engine::HttpOutcome::Answered && r.status == 200;
+            const bool heldTooLong = r.outcome == engine::HttpOutcome::Timeout;
+            pollAgainIn(answered || heldTooLong ? 0 : kRetryMs);
+            if (!answered) return;
             auto list = nlohmann::json::parse(r.body, nullptr, false);
             if (!list.is_array()) return;
             for (const auto& n : list) {
@@ -45,15 +53,18 @@ void LocalPushService::poll() {
 void LocalPushService::start(const std::string&, const std::string&, NotificationHandler onNotification) {
     m_onNotification = std::move(onNotification);
     m_started = true;
-    if (m_http && !m_pollUrl.empty())
-        m_pollTimer = m_rt.timers().performWithDelay(
-            kPollEveryMs, [this](const engine::TimerEvent&) { poll(); }, 0);
+    poll();
     // A real push service reports the id some time after starting, never during start.
     m_rt.defer([this, alive = m_lifetime.token()] {
         if (!alive || !m_onId) return;
         auto onId = m_onId;
         onId(m_userId, "");
     });
+}
+
+void LocalPushService::pollAgainIn(int64_t ms) {
+    m_pollTimer.cancel();
+    m_pollTimer = m_rt.timers().performWithDelay(ms, [this](const engine::TimerEvent&) { poll(); });
 }
 
 void LocalPushService::setIdHandler(IdHandler onId) { m_onId = std::move(onId); }

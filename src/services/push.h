@@ -32,8 +32,8 @@ public:
 
 // The desktop stand-in: reports a push user id made from the device identifier once started,
 // and delivers the notifications handed to `deliver` (the driver's push command) and those the
-// simulated world's push sender queued for this device, fetched every few seconds from
-// `pollUrl` + "/" + the user id (none when the address is empty).
+// simulated world's push sender queued for this device, asked for at `pollUrl` + "/" + the user
+// id (none when the address is empty) by a request the world holds until it has news.
 class LocalPushService final : public PushService {
 public:
     LocalPushService(engine::Runtime& rt, std::string deviceId, engine::HttpClient* http = nullptr,
@@ -52,6 +52,7 @@ private:
     NotificationHandler m_onNotification;
     IdHandler m_onId;
     void poll();
+    void pollAgainIn(int64_t ms);
     engine::HttpClient* m_http;
     std::string m_pollUrl;
     int64_t m_lastSeen = 0;

@@ -52,6 +52,16 @@ const json* findNode(const json& node, const std::string& key, const std::string
     return nullptr;
 }
 
+TEST_F(DriverTest, LiveHandsTheClockToRealTimeWhereAnIdleAppSchedulesNoFrame) {
+    rt.frame(0);  // the first paint
+    EXPECT_EQ(rt.nextFrameInMs(), -1) << "driven: only commands move the clock";
+    EXPECT_EQ(exec({{"cmd", "live"}}), (json{{"ok", true}}));
+    for (int i = 0; i < 3; ++i) rt.deliverIo();
+    EXPECT_EQ(rt.nextFrameInMs(), -1) << "idle: nothing wakes the loop";
+    rt.guard([&] { rt.timers().performWithDelay(300, [](const TimerEvent&) {}); });
+    EXPECT_GT(rt.nextFrameInMs(), 200) << "a frame when the timer falls due";
+}
+
 TEST_F(DriverTest, TapByTextHitsTheTopmostObjectShowingIt) {
     int bottomTaps = 0, topTaps = 0;
     addButton("Pay", 0, 0, bottomTaps);

@@ -41,6 +41,15 @@ void writePictures(const QString& dir) {
     p.drawEllipse(QRectF(0, 0, 64, 64));
     p.end();
     mask.save(dir + "/round.png");
+    QImage ring(64, 64, QImage::Format_ARGB32);  // a picture with a transparent border
+    ring.fill(Qt::transparent);
+    QPainter r(&ring);
+    r.setRenderHint(QPainter::Antialiasing);
+    r.setBrush(QColor(40, 120, 220, 230));
+    r.setPen(QPen(Qt::white, 4));
+    r.drawEllipse(QRectF(6, 6, 52, 52));
+    r.end();
+    ring.save(dir + "/ring.png");
 }
 
 class DamageTest : public ::testing::Test {
@@ -49,8 +58,7 @@ protected:
         rt.console().setEcho(false);
         writePictures(folder.path());
         rt.setPaintListener([this] {
-            QRegion repainted =
-                repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame, scratch);
+            QRegion repainted = repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), frame);
             repaintedPixels = 0;
             for (const QRect& r : repainted) repaintedPixels += r.width() * r.height();
         });
@@ -64,7 +72,7 @@ protected:
                               .pixelWidth = 400,
                               .pixelHeight = 600,
                               .folders = {.resource = folder.path().toStdString()}}};
-    QImage frame{400, 600, QImage::Format_ARGB32_Premultiplied}, scratch;
+    QImage frame{400, 600, QImage::Format_ARGB32_Premultiplied};
     int repaintedPixels = 0;
 };
 
@@ -140,6 +148,70 @@ TEST_F(DamageTest, PartsRepaintedFrameByFrameMatchAWholeRepaint) {
     }
     EXPECT_TRUE(popup->removed());
     EXPECT_LT(seconds, 600);
+}
+
+// Pictures, texts and curved shapes that stay as they are are copied from pixels kept after they
+// showed; the copy must hold the very pixels that painting them gives, at any opacity and over
+// anything (a stroked card is painted each time): the first render paints them, the second keeps
+// and copies, the third copies.
+TEST_F(DamageTest, KeptPixelsMatchPaintingThemStraight) {
+    auto& scenes = *rt.stage().scenes();
+    auto stripes = Group::create();
+    for (int i = 0; i < 6; ++i) {
+        auto stripe = RectShape::create(17 + 33 * i, 150, 16.5, 300);
+        stripe->setFillColor({0.2f * (i % 3), 0.5f, 1 - 0.15f * i, i % 2 ? 1.0f : 0.6f});
+        stripes->insert(stripe);
+    }
+    scenes.insert(stripes);
+    auto faded = Group::create();
+    faded->setAlpha(0.7);
+    auto picture = Image::create(rt.assets(), "drum.png", Folder::Resource, 45.5, 33.3);
+    picture->setPosition(60.25, 50.4);
+    picture->setRotation(12);
+    faded->insert(picture);
+    auto label = Text::create(rt.assets(), "ผู้ใช้ 12:34",
+                              {.font = "Noto Sans Thai", .fontSize = 17, .color = {0.1f, 0.1f, 0.3f, 0.9f}});
+    label->setPosition(130.3, 90.7);
+    faded->insert(label);
+    auto card = RoundedRect::create(100.4, 180.6, 120.3, 60.1, 11);
+    card->setFillColor({1, 1, 1, 0.8f});
+    card->setStrokeColor({0.9f, 0.3f, 0.1f, 1});
+    card->setStrokeWidth(2.5);
+    faded->insert(card);
+    auto chip = RoundedRect::create(150.2, 250.3, 60.5, 22.2, 11);
+    chip->setFillColor({0.96f, 0.73f, 0.11f, 0.9f});
+    faded->insert(chip);
+    auto dot = Circle::create(50.5, 250.5, 20.3);
+    dot->setFillColor({0.9f, 0.8f, 0.1f, 0.5f});
+    faded->insert(dot);
+    scenes.insert(faded);
+
+    const QImage painted = renderStage(rt.stage(), rt.assets(), kScale);
+    EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), painted), 0) << "kept and copied";
+    EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), painted), 0) << "copied";
+}
+
+// A turned picture whose border is transparent is drawn without edge smoothing, which would
+// only blend transparent pixels: the pixels are those smoothing gives, at several turns.
+TEST_F(DamageTest, TurnedPictureWithAClearBorderPaintsWhatEdgeSmoothingGives) {
+    auto ring = Image::create(rt.assets(), "ring.png", Folder::Resource, 45.5, 45.5);
+    rt.stage().scenes()->insert(ring);
+    const QImage picture =
+        QImage(folder.path() + "/ring.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (double turn : {0.0, 7.5, 33.0, 90.0, 201.3}) {
+        ring->setPosition(60.3, 70.7);
+        ring->setRotation(turn);
+        QImage smoothed(400, 600, QImage::Format_ARGB32_Premultiplied);
+        smoothed.fill(Qt::black);
+        QPainter p(&smoothed);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const Affine t = ring->contentTransform();
+        p.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty) * QTransform::fromScale(kScale, kScale));
+        p.drawImage(QRectF(0, 0, 45.5, 45.5), picture, QRectF(picture.rect()));
+        p.end();
+        EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), smoothed), 0)
+            << "turned " << turn;
+    }
 }
 
 }  // namespace

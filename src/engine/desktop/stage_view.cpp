@@ -40,7 +40,7 @@ void StageView::refresh() {
         return;
     }
     QRegion repainted =
-        repaintDamage(m_rt.stage(), m_rt.assets(), m_unit * ratio, m_rt.paintDamage(), m_frame, m_scratch);
+        repaintDamage(m_rt.stage(), m_rt.assets(), m_unit * ratio, m_rt.paintDamage(), m_frame);
     QRegion widgetPixels;
     for (const QRect& r : repainted)
         widgetPixels +=

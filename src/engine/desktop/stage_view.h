@@ -39,7 +39,6 @@ private:
     Runtime& m_rt;
     double m_unit;
     QImage m_frame;
-    QImage m_scratch;  // where changed parts are painted before they are copied into the frame
     bool m_suspended = false;
 };
 

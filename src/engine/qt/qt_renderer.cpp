@@ -2,6 +2,7 @@
 #include "engine/qt/qt_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/assets.h"
@@ -50,8 +51,14 @@ public:
         const QImage& pixels = image.pixels(image.levelFor(shrink)).image;
         const double sx = double(pixels.width()) / image.pixelWidth(),
                      sy = double(pixels.height()) / image.pixelHeight();
-        m_p.drawImage(to, pixels,
-                      QRectF(source.x * sx, source.y * sy, source.width * sx, source.height * sy));
+        const QRectF from(source.x * sx, source.y * sy, source.width * sx, source.height * sy);
+        // Smoothing the edges of a picture whose border is transparent only blends transparent
+        // pixels, and costs half the time of a turned picture: it is left out then.
+        const bool plainEdges = m_p.testRenderHint(QPainter::Antialiasing) &&
+                                clearBorder(pixels, from.toAlignedRect(), borderReached(to, from));
+        if (plainEdges) m_p.setRenderHint(QPainter::Antialiasing, false);
+        m_p.drawImage(to, pixels, from);
+        if (plainEdges) m_p.setRenderHint(QPainter::Antialiasing, true);
     }
     void drawText(const TextLines& lines, const Color& color, Point topLeft) override {
         m_p.setPen(toQColor(color));
@@ -59,6 +66,31 @@ public:
     }
 
 private:
+    // How many source pixels in from each edge the smoothing of an edge pixel reads: one device
+    // pixel's worth of the picture, and one more for the filter.
+    int borderReached(const QRectF& target, const QRectF& source) const {
+        const QTransform& t = m_p.worldTransform();
+        const double wide = target.width() * std::hypot(t.m11(), t.m12());
+        const double high = target.height() * std::hypot(t.m21(), t.m22());
+        if (wide <= 0 || high <= 0) return 0;
+        return 1 + int(std::ceil(std::max(source.width() / wide, source.height() / high)));
+    }
+    // Whether every pixel within `border` of the edge of `area` is fully transparent.
+    static bool clearBorder(const QImage& image, const QRect& area, int border) {
+        const QRect inside = area & image.rect();
+        if (border <= 0 || inside != area || image.format() != QImage::Format_ARGB32_Premultiplied ||
+            2 * border >= std::min(area.width(), area.height()))
+            return false;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            const bool edgeRow = y < area.top() + border || y > area.bottom() - border;
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (!edgeRow && x == area.left() + border) x = area.right() - border + 1;
+                if (qAlpha(row[x]) != 0) return false;
+            }
+        }
+        return true;
+    }
     void setPenBrush(const Color& fill, const Color& stroke, double strokeWidth) {
         m_p.setBrush(fill.a > 0 ? QBrush(toQColor(fill)) : Qt::NoBrush);
         if (strokeWidth > 0 && stroke.a > 0) m_p.setPen(QPen(toQColor(stroke), strokeWidth));
@@ -89,23 +121,26 @@ QImage alphaOf(const QImage& mask) {
     return out;
 }
 
-// Objects may draw a little outside their box (the stroke of a line, marks above Thai letters):
-// culling keeps this margin, in the object's own units.
-constexpr double kCullMargin = 8;
-
 class TreePainter {
 public:
-    // With `damage`, only objects that reach into it are painted.
-    TreePainter(Assets& assets, double scale, const QRectF& visible, const QRegion* damage = nullptr)
-        : m_assets(assets), m_scale(scale), m_visible(visible), m_damage(damage) {}
+    // Only objects that reach into `visible` (device pixels) are painted. With `boxesMeasured`,
+    // the leaves' painted boxes are those of the stage's last damage and skip leaves before
+    // their transforms are worked out.
+    TreePainter(Assets& assets, double scale, const QRectF& visible, bool boxesMeasured = false)
+        : m_assets(assets), m_scale(scale), m_visible(visible), m_boxesMeasured(boxesMeasured) {}
 
     void paint(const DisplayObject& object, QPainter& p, const QTransform& parent, double parentAlpha) {
         if (!object.isVisible() || object.alpha() <= 0) return;
+        if (m_boxesMeasured && !object.isGroup() && !measuredInSight(object.paintedBox())) return;
         double alpha = parentAlpha * object.alpha();
         QTransform t = toQTransform(object.localTransform()) * parent;
-        if (!object.isGroup() && !inSight(t.mapRect(withMargin(object.ownBounds())))) return;
+        if (!object.isGroup() && !inSight(t.mapRect(inkBox(object)))) return;
         if (!object.maskFile().empty()) {
             paintMasked(object, p, t, alpha);
+            return;
+        }
+        if (object.keepsPaintedPixels()) {
+            paintKept(object, p, t, alpha);
             return;
         }
         paintContent(object, p, t, alpha);
@@ -139,13 +174,16 @@ private:
         }
     }
 
-    bool inSight(const QRectF& box) const {
-        return m_visible.intersects(box) && (!m_damage || m_damage->intersects(box.toAlignedRect()));
+    bool inSight(const QRectF& box) const { return m_visible.intersects(box); }
+    bool measuredInSight(const Rect& box) const {
+        return inSight(QRectF(box.x * m_scale, box.y * m_scale, box.width * m_scale, box.height * m_scale));
     }
 
-    static QRectF withMargin(const Rect& r) {
-        return QRectF(r.x, r.y, r.width, r.height)
-            .adjusted(-kCullMargin, -kCullMargin, kCullMargin, kCullMargin);
+    // Where the object may paint, in its own units: its box and its ink margin.
+    static QRectF inkBox(const DisplayObject& object) {
+        const Rect r = object.ownBounds();
+        const double m = object.inkMargin();
+        return QRectF(r.x, r.y, r.width, r.height).adjusted(-m, -m, m, m);
     }
 
     // A masked object paints into a layer of its own, as large as the mask's picture on the
@@ -163,7 +201,7 @@ private:
         double mh = mask->pixelHeight() / mask->variantScale() * object.maskScale();
         QRectF target(b.x + b.width / 2 - mw / 2, b.y + b.height / 2 - mh / 2, mw, mh);
         // Nothing shows outside the mask's picture; a pixel around it takes the smoothing's edge.
-        QRect device = p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
+        QRect device = deviceRect(p);
         QRect area = t.mapRect(target).toAlignedRect().adjusted(-1, -1, 1, 1) & device;
         if (area.isEmpty()) return;
         auto* layer = dynamic_cast<MaskLayer*>(object.paintCache());
@@ -179,10 +217,70 @@ private:
             object.setPaintCache(std::move(fresh));
         }
         p.save();
-        p.resetTransform();
-        p.setOpacity(alpha);
-        p.drawImage(area.topLeft(), layer->pixels);
+        copyLayer(p, area.topLeft(), layer->pixels, alpha);
         p.restore();
+    }
+
+    // A leaf that costs more to paint than to copy is painted straight where it first shows; once
+    // it shows again the same and in the same place, its pixels are painted into a layer of their
+    // own (its opacity included: such a layer laid over the frame gives the very pixels painting
+    // does) and copied from there while that lasts. A moving leaf is painted straight each frame.
+    void paintKept(const DisplayObject& object, QPainter& p, const QTransform& t, double alpha) {
+        const QRect device = deviceRect(p);
+        const QRect area = t.mapRect(inkBox(object)).toAlignedRect() & device;
+        if (area.isEmpty()) return;
+        if (qint64(area.width()) * area.height() >
+            qint64(device.width()) * device.height() / kLargestKeptShare) {
+            paintContent(object, p, t, alpha);
+            return;
+        }
+        const KeptPixels::Key key{object.contentVersion(), t, alpha, m_scale, area};
+        auto* kept = dynamic_cast<KeptPixels*>(object.paintCache());
+        if (!kept || !(kept->key == key)) {
+            auto fresh = std::make_unique<KeptPixels>();
+            fresh->key = key;
+            object.setPaintCache(std::move(fresh));
+            paintContent(object, p, t, alpha);
+            return;
+        }
+        if (kept->pixels.isNull()) {
+            QImage layer = areaOnly(device.size(), area);
+            QPainter lp(&layer);
+            lp.setRenderHints(p.renderHints());
+            paintContent(object, lp, t, alpha);
+            lp.end();
+            kept->pixels = layer.copy(area);
+        }
+        copyLayer(p, area.topLeft(), kept->pixels, 1.0);
+    }
+
+    // Lays a layer of device pixels over the frame at a whole pixel, unscaled: smoothing has
+    // nothing to do there, and Qt copies several times quicker with its hints off.
+    static void copyLayer(QPainter& p, QPoint at, const QImage& pixels, double opacity) {
+        const QPainter::RenderHints hints = p.renderHints();
+        p.resetTransform();
+        p.setOpacity(opacity);
+        p.setRenderHints(hints, false);
+        p.drawImage(at, pixels);
+        p.setRenderHints(hints, true);
+    }
+
+    // A kept layer covers at most this share of the device (a whole-screen picture is painted).
+    static constexpr int kLargestKeptShare = 4;
+
+    struct KeptPixels final : PaintCache {
+        struct Key {
+            uint64_t version = 0;
+            QTransform transform;
+            double alpha = 0, scale = 0;
+            QRect area;  // device pixels
+            bool operator==(const Key&) const = default;
+        } key;
+        QImage pixels;  // null until it shows a second time the same
+    };
+
+    static QRect deviceRect(const QPainter& p) {
+        return p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
     }
 
     struct MaskLayer final : PaintCache {
@@ -202,14 +300,11 @@ private:
                        const QSize& device) {
         QImage layer = areaOnly(device, area);
         QRectF outerVisible = m_visible;
-        const QRegion* outerDamage = m_damage;
-        m_visible = QRectF(area);
-        m_damage = nullptr;  // the layer is kept whole
+        m_visible = QRectF(area);  // the layer is kept whole
         QPainter lp(&layer);
         lp.setRenderHints(hints);
         paintContent(object, lp, t, 1.0);
         m_visible = outerVisible;
-        m_damage = outerDamage;
         // The mask as a layer of its own: transparent everywhere but under the mask picture,
         // so that what lies outside it is cleared exactly, with no seam at its edge.
         QImage maskLayer = areaOnly(device, area);
@@ -242,19 +337,11 @@ private:
     Assets& m_assets;
     double m_scale;
     QRectF m_visible;  // what can still show, in device pixels: children outside it are skipped
-    const QRegion* m_damage;
+    bool m_boxesMeasured;
 };
 
 constexpr auto kRenderHints =
     QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
-
-// Copies `rect` of one image into another of the same size and format.
-void copyRect(const QImage& from, QImage& to, const QRect& rect) {
-    const int depth = from.depth() / 8;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        std::memcpy(to.scanLine(y) + rect.left() * depth, from.constScanLine(y) + rect.left() * depth,
-                    size_t(rect.width()) * depth);
-}
 
 }  // namespace
 
@@ -265,27 +352,48 @@ void paintStage(const Stage& stage, Assets& assets, double scale, QPainter& pain
     tree.paint(*stage.root(), painter, QTransform::fromScale(scale, scale), 1.0);
 }
 
+namespace {
+
+// The damaged boxes on the device, those that overlap merged into their common bounds: each is
+// then painted once under a plain rectangular clip, which keeps Qt on its fast paths (a region's
+// bands would cut a turning picture into pieces, each drawn on its own).
+std::vector<QRect> deviceBoxes(const std::vector<Rect>& damage, double scale, const QRect& bounds) {
+    std::vector<QRect> boxes;
+    for (const auto& r : damage) {
+        QRect box =
+            QRectF(r.x * scale, r.y * scale, r.width * scale, r.height * scale).toAlignedRect() & bounds;
+        if (box.isEmpty()) continue;
+        for (auto it = boxes.begin(); it != boxes.end();) {
+            if (it->intersects(box)) {
+                box |= *it;
+                boxes.erase(it);
+                it = boxes.begin();  // the grown box may reach others now
+            } else {
+                ++it;
+            }
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+}  // namespace
+
 QRegion repaintDamage(const Stage& stage, Assets& assets, double scale, const std::vector<Rect>& damage,
-                      QImage& frame, QImage& scratch) {
-    QRegion region;
-    for (const auto& r : damage)
-        region += QRectF(r.x * scale, r.y * scale, r.width * scale, r.height * scale).toAlignedRect() &
-                  frame.rect();
-    if (region.isEmpty()) return region;
-    if (scratch.size() != frame.size() || scratch.format() != frame.format()) {
-        scratch = QImage(frame.size(), frame.format());
-        scratch.setDotsPerMeterX(kTextDotsPerMeter);
-        scratch.setDotsPerMeterY(kTextDotsPerMeter);
-    }
-    {
-        QPainter p(&scratch);
-        for (const QRect& r : region) p.fillRect(r, Qt::black);
-        p.setRenderHints(kRenderHints);
-        TreePainter tree(assets, scale, QRectF(frame.rect()), &region);
+                      QImage& frame) {
+    QRegion repainted;
+    QPainter p(&frame);
+    p.setRenderHints(kRenderHints);
+    for (const QRect& box : deviceBoxes(damage, scale, frame.rect())) {
+        p.resetTransform();
+        p.setOpacity(1.0);
+        p.setClipRect(box);
+        p.fillRect(box, Qt::black);
+        TreePainter tree(assets, scale, QRectF(box), true);
         tree.paint(*stage.root(), p, QTransform::fromScale(scale, scale), 1.0);
+        repainted += box;
     }
-    for (const QRect& r : region) copyRect(scratch, frame, r);
-    return region;
+    return repainted;
 }
 
 QImage renderStage(const Stage& stage, Assets& assets, double scale) {

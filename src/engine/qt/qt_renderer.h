@@ -17,10 +17,10 @@ void paintStage(const Stage& stage, Assets& assets, double scale, QPainter& pain
 QImage renderStage(const Stage& stage, Assets& assets, double scale);
 // Brings `frame` (the stage painted at `scale` before) up to date where `damage` (content units)
 // says the stage changed, so that it holds what a whole repaint would paint; objects outside the
-// damage are not painted. The damaged parts are painted unclipped into `scratch` (the caller's,
-// kept between frames; a clip would round smoothed edges differently) and copied over. Returns
-// the device pixels repainted.
+// damage are not painted, and painting is clipped to it, so that only its pixels are touched.
+// Called in the frame that took the damage (it culls by the boxes measured then). Returns the
+// device pixels repainted.
 QRegion repaintDamage(const Stage& stage, Assets& assets, double scale, const std::vector<Rect>& damage,
-                      QImage& frame, QImage& scratch);
+                      QImage& frame);
 
 }  // namespace engine

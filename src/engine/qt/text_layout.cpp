@@ -52,6 +52,8 @@ TextSize layoutText(const std::string& text, const TextStyle& style, QTextLayout
             break;
     }
     layout.setTextOption(option);
+    // Keeps the shaped glyphs after the layout: painting would shape the text again otherwise.
+    layout.setCacheEnabled(true);
     auto runLayout = [&](double lineWidth) {
         layout.beginLayout();
         double y = 0, widest = 0;
