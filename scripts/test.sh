@@ -16,11 +16,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   build=build-sanitize
   options=(-DFROTHLY_SANITIZE=ON -DFROTHLY_BUILD_BENCH=OFF)
   targets=(engine_tests services_tests app_tests sim_tests)
-  # The suites left unbuilt, and the two desktop web view tests that load real pages: Qt
+  # The suites left unbuilt, and the desktop web view tests, which load real pages: Qt
   # WebEngine's Chromium frees one of its own objects as a smaller type whenever a page goes (a
   # bare QWebEnginePage that loads a page and is deleted shows it), which AddressSanitizer reports
   # from inside the library. The normal pass runs them.
-  skip='_NOT_BUILT$|^WebViewDesktopTest[.](BrowserViewFollowsTheWebView|UnreachablePageAndBadAddress)'
+  skip='_NOT_BUILT$|^WebViewDesktopTest[.]'
   # Reports end the program with a failure. Leak checks are off: libraries under Qt leave
   # allocations of their own behind at exit (the PulseAudio client of Qt Multimedia, GLib, now and
   # then Qt's network stack), which would fail tests that leak nothing of ours.
