@@ -16,9 +16,14 @@ if [ "${1:-}" = "--sanitize" ]; then
   build=build-sanitize
   options=(-DFROTHLY_SANITIZE=ON -DFROTHLY_BUILD_BENCH=OFF)
   targets=(engine_tests services_tests app_tests sim_tests)
-  skip='_NOT_BUILT$|^resources_complete$'   # the suites left unbuilt; the build check ran before
-  # Reports end the program with a failure. Leak checks are off: Qt's network stack leaves
-  # allocations of its own behind at exit now and then, which would fail tests at random.
+  # The suites left unbuilt, and the desktop web view tests, which load real pages: Qt
+  # WebEngine's Chromium frees one of its own objects as a smaller type whenever a page goes (a
+  # bare QWebEnginePage that loads a page and is deleted shows it), which AddressSanitizer reports
+  # from inside the library. The normal pass runs them.
+  skip='_NOT_BUILT$|^WebViewDesktopTest[.]'
+  # Reports end the program with a failure. Leak checks are off: libraries under Qt leave
+  # allocations of their own behind at exit (the PulseAudio client of Qt Multimedia, GLib, now and
+  # then Qt's network stack), which would fail tests that leak nothing of ours.
   export ASAN_OPTIONS="halt_on_error=1:detect_leaks=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 fi

@@ -67,8 +67,10 @@ int Runtime::nextFrameInMs() const {
 }
 
 Runtime::~Runtime() {
+    // Nothing calls back into a runtime that is going, nor into what its callers made and
+    // already destroyed.
     m_timers.cancelAll();
-    m_transitions.cancelAll();
+    m_transitions.discardAll();
 }
 
 double Runtime::pixelsPerUnit() const {

@@ -179,6 +179,11 @@ void Transitions::cancelAll() {
     m_running.clear();
 }
 
+void Transitions::discardAll() {
+    for (auto& r : m_running) r->done = true;
+    m_running.clear();
+}
+
 bool Transitions::anyRunning() const {
     return std::any_of(m_running.begin(), m_running.end(),
                        [](const auto& r) { return !r->done && !r->paused; });

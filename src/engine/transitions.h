@@ -49,6 +49,9 @@ public:
     void pauseFor(const DisplayObject& object);
     void resumeFor(const DisplayObject& object);
     void cancelAll();
+    // Ends every transition without calling back, for the runtime's end: what asked for them
+    // may already be gone.
+    void discardAll();
     // Moves every running transition to nowMs; finished ones complete.
     void step(int64_t nowMs);
     bool anyRunning() const;

@@ -162,6 +162,21 @@ TEST_F(RuntimeTest, ExceptionFromAGuardedCallbackIsReportedAndTheRuntimeGoesOn) 
     EXPECT_EQ(fired, 1);
 }
 
+// What asked for a transition (a screen, a test's record) may be gone before the runtime is.
+TEST(RuntimeEndTest, EndingTheRuntimeCallsNoRunningTransitionBack) {
+    int calls = 0;
+    {
+        Runtime ending(RuntimeOptions{});
+        ending.console().setEcho(false);
+        auto box = RectShape::create(0, 0, 10, 10);
+        ending.stage().scenes()->insert(box);
+        ending.transitions().to(
+            box, {.x = 100.0, .time = 300, .onComplete = [&] { ++calls; }, .onCancel = [&] { ++calls; }});
+        ending.advance(100);
+    }
+    EXPECT_EQ(calls, 0);
+}
+
 }  // namespace
 }  // namespace engine
 

@@ -97,10 +97,10 @@ TEST_F(MessagesTest, VideosPlayInQtMultimediaFromTheMediaFolder) {
         const std::string url = v["banner_url"];
         if (url.empty()) continue;
         ++playable;
+        QImage first;  // outlives the sink, which hands over an empty frame as it goes
         QMediaPlayer player;
         QVideoSink sink;
         player.setVideoSink(&sink);
-        QImage first;
         QObject::connect(&sink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame& frame) {
             if (first.isNull()) first = frame.toImage();
         });
