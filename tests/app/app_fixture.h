@@ -41,11 +41,18 @@ protected:
         runtime.reset();
         std::filesystem::remove_all(dir);
     }
-    // Runs frames until the condition holds, at most 5 s of real time.
+    // Runs frames until the condition holds, at most 5 s of real time. The clock keeps pace with
+    // real time, so that a request's time-out means what it would live while a loopback server
+    // takes its real time to answer.
     bool pumpUntil(const std::function<bool()>& done) {
         QElapsedTimer real;
         real.start();
-        while (!done() && real.elapsed() < 5000) runtime->advance(16);
+        const int64_t start = runtime->clock().nowMs();
+        while (!done() && real.elapsed() < 5000) {
+            runtime->awaitIo(16);
+            const int64_t behind = start + real.elapsed() - runtime->clock().nowMs();
+            if (behind > 0) runtime->advance(behind);
+        }
         return done();
     }
     std::vector<std::string> console() { return runtime->console().drain(); }
