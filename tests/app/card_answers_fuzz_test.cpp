@@ -57,15 +57,11 @@ protected:
         settings.gatewayPublicKeyLive = "pkey_live_1";
         settings.gatewayPublicKeyTest = "pkey_test_1";
         settings.gatewayWebsite = "https://vault.example/";
-        launch();
-        catchErrors();
-        answerFromRecordings();
+        launchOnRecordings();
         db().SET_DATA("lang", "en");
         myapp.lang = "en";
-        const auto& signedIn = recordedFor("memberlogin")["ResultValues"][0];
-        myapp.userInfo = signedIn;
+        signInFromRecordings();
         myapp.MemberInfo = recordedFor("getmemberinfo")["ResultValues"][0];
-        myapp.session_token = signedIn["member_token"].get<std::string>();
         myapp.topupValue = 100;
     }
     // The card screen built anew: shown from elsewhere, or redrawn as a language change does.

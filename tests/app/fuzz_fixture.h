@@ -55,6 +55,20 @@ protected:
         return loaded.emplace(name, std::move(answer)).first->second;
     }
 
+    // The phone started with its back-end answering from the recordings and the handlers'
+    // errors caught.
+    void launchOnRecordings(const PhoneSetup& phone = {}) {
+        launch(phone);
+        catchErrors();
+        answerFromRecordings();
+    }
+    // The recorded member signed in: its sign-in record and token.
+    void signInFromRecordings() {
+        const auto& signedIn = recordedFor("memberlogin")["ResultValues"][0];
+        myapp.userInfo = signedIn;
+        myapp.session_token = signedIn["member_token"].get<std::string>();
+    }
+
     // Errors that handlers threw and the engine caught, since the last call.
     std::vector<std::string> caughtErrors() { return std::exchange(m_caught, {}); }
     void catchErrors() {

@@ -23,15 +23,11 @@ class MachineMessagesFuzzTest : public FuzzFixture {
 protected:
     void SetUp() override {
         FuzzFixture::SetUp();
-        launch();
-        catchErrors();
-        answerFromRecordings();
+        launchOnRecordings();
         db().SET_DATA("newopen", "6");
         runtime->clock().setWallSeconds(kRecordedNow);
-        const auto& signedIn = recordedFor("memberlogin")["ResultValues"][0];
-        myapp.userInfo = signedIn;
+        signInFromRecordings();
         myapp.MemberInfo = recordedFor("getmemberinfo")["ResultValues"][0];
-        myapp.session_token = signedIn["member_token"].get<std::string>();
         channelHttp = std::make_unique<FakeHttpClient>(*runtime);
         channelHttp->setHandler([this](const FakeHttpClient::Sent& sent) -> FakeHttpClient::Script {
             const std::string& url = sent.request.url;

@@ -15,9 +15,7 @@ class MemberActionsFuzzTest : public FuzzFixture {
 protected:
     void SetUp() override {
         FuzzFixture::SetUp();
-        launch();
-        catchErrors();
-        answerFromRecordings();
+        launchOnRecordings();
         db().SET_DATA("newopen", "6");
         db().SET_DATA("lang", "en");
         myapp.lang = "en";
@@ -28,9 +26,7 @@ protected:
         closePopups();
         tap("preview-close");
         runtime->advance(kSceneChangeMs);
-        const auto& signedIn = recordedFor("memberlogin")["ResultValues"][0];
-        myapp.userInfo = signedIn;
-        myapp.session_token = signedIn["member_token"].get<std::string>();
+        signInFromRecordings();
         myapp.popupShow = false;
         const bool rebuild = scene() == target;
         runtime->scenes().gotoScene(rebuild ? "tempScene" : target, {.effect = engine::SceneEffect::None});

@@ -14,18 +14,14 @@ class ProfilePhotoFuzzTest : public FuzzFixture {
 protected:
     void SetUp() override {
         FuzzFixture::SetUp();
-        launch();
-        catchErrors();
-        answerFromRecordings();
+        launchOnRecordings();
         db().SET_DATA("newopen", "6");
         db().SET_DATA("lang", "en");
         myapp.lang = "en";
         runtime->clock().setWallSeconds(1'800'000'000);
         myapp.avatar = "avatar-1799999999.jpg";
         db().SET_DATA("avatar", myapp.avatar);
-        const auto& signedIn = recordedFor("memberlogin")["ResultValues"][0];
-        myapp.userInfo = signedIn;
-        myapp.session_token = signedIn["member_token"].get<std::string>();
+        signInFromRecordings();
     }
     // On the profile page of a home screen built anew; its own member read, which it needs to
     // draw anything, gets the recorded answer.

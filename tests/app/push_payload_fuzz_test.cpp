@@ -15,13 +15,9 @@ class PushPayloadFuzzTest : public FuzzFixture {
 protected:
     void SetUp() override {
         FuzzFixture::SetUp();
-        launch();
-        catchErrors();
-        answerFromRecordings();
+        launchOnRecordings();
         db().SET_DATA("newopen", "6");
-        const auto& signedIn = recordedFor("memberlogin")["ResultValues"][0];
-        myapp.userInfo = signedIn;
-        myapp.session_token = signedIn["member_token"].get<std::string>();
+        signInFromRecordings();
         myapp.topupValue = 100;
     }
     // The recorded notification with its data mutated; now and then the message too.

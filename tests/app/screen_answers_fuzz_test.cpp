@@ -51,15 +51,11 @@ class ScreenAnswersFuzzTest : public FuzzFixture {
 protected:
     void SetUp() override {
         FuzzFixture::SetUp();
-        launch();
-        catchErrors();
-        answerFromRecordings();
+        launchOnRecordings();
         db().SET_DATA("newopen", "6");  // past the cover's first uses
         db().SET_DATA("lang", "en");
         myapp.lang = "en";
-        const auto& signedIn = recordedFor("memberlogin")["ResultValues"][0];
-        myapp.userInfo = signedIn;
-        myapp.session_token = signedIn["member_token"].get<std::string>();
+        signInFromRecordings();
         myapp.topupValue = 100;
     }
     void show(const ScreenCase& c) {

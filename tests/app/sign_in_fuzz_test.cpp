@@ -12,9 +12,8 @@ class SignInFuzzTest : public FuzzFixture {
 protected:
     void SetUp() override {
         FuzzFixture::SetUp();
-        launch({.facebook = {.id = "10158000000000001", .name = "Kanya Wongsawat", .firstName = "Kanya"}});
-        catchErrors();
-        answerFromRecordings();
+        launchOnRecordings(
+            {.facebook = {.id = "10158000000000001", .name = "Kanya Wongsawat", .firstName = "Kanya"}});
         db().SET_DATA("member_token", "KEPT");
     }
     void toLogin() {
