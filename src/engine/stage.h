@@ -55,8 +55,8 @@ private:
     Transitions* m_transitions = nullptr;
     std::vector<std::shared_ptr<DisplayObject>> m_detached;
     bool m_closing = false;
-    // About one and a half screens of a phone at 2x: room for every still thing of a screen.
-    static constexpr size_t kKeptPixelBytes = size_t(4) << 20;
+    // About three screens of a phone at 2x: the dashboard's still things keep 4.3 MB.
+    static constexpr size_t kKeptPixelBytes = size_t(8) << 20;
     mutable PaintCacheBudget m_paintCaches{kKeptPixelBytes};
     std::vector<std::weak_ptr<Sprite>> m_animated;
     // Records where `object` and everything inside it paint: their boxes under `parent`, cut to

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
-
-#include <sys/mman.h>
 
 #include "engine/assets.h"
 #include "engine/group.h"
@@ -264,10 +263,6 @@ private:
         if (kept->pixels.isNull()) {
             const QImage layer = paintedLayer(device.size(), area, p.renderHints(),
                                               [&](QPainter& lp) { paintContent(object, lp, t, alpha); });
-            if (layer.isNull()) {
-                paintContent(object, p, t, alpha);
-                return;
-            }
             kept->pixels = layer.copy(area);
         }
         copyLayer(p, area.topLeft(), kept->pixels, 1.0);
@@ -330,14 +325,13 @@ private:
         return p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
     }
 
-    // `paint` painting through the layer's painter into the device's own coordinates, unclipped,
-    // and what it painted in `area` (a shifted origin or a clip would round smoothed edges
-    // otherwise). What is inside is not kept on its own.
+    // An image of the device's size, transparent in `area`, which `paint` paints in the device's
+    // own coordinates, unclipped (a shifted origin or a clip would round smoothed edges
+    // otherwise); only `area` of it is read. What is inside is not kept on its own.
     using LayerPaint = std::function<void(QPainter&)>;
     QImage paintedLayer(const QSize& device, const QRect& area, QPainter::RenderHints hints,
                         const LayerPaint& paint) {
-        QImage layer = freshImage(device);
-        if (layer.isNull()) return layer;
+        QImage layer = areaOnly(device, area);
         const QRectF outerVisible = m_visible;
         PaintCacheBudget* const outerKept = m_kept;
         m_visible = QRectF(area);  // the layer is kept whole
@@ -365,7 +359,6 @@ private:
             if (pixels.maskAlpha.isNull()) pixels.maskAlpha = alphaOf(pixels.image);
             mp.drawImage(target, pixels.maskAlpha);
         });
-        if (layer.isNull() || maskLayer.isNull()) return QImage();
         QPainter lp(&layer);
         lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         lp.drawImage(area, maskLayer, area);
@@ -373,31 +366,15 @@ private:
         return layer.copy(area);
     }
 
-    // A transparent image of the device's size on fresh pages of its own, which read as zero and go
-    // back to the system with it: only those its painting touches take memory, for a moment.
-    static QImage freshImage(const QSize& device) {
-        const qsizetype stride = qsizetype(device.width()) * 4;
-        auto* pages = new MappedPages{size_t(stride) * size_t(device.height())};
-        pages->at = mmap(nullptr, pages->bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pages->at == MAP_FAILED) {
-            delete pages;
-            return QImage();
-        }
-        QImage image(static_cast<uchar*>(pages->at), device.width(), device.height(), stride,
-                     QImage::Format_ARGB32_Premultiplied, &MappedPages::release, pages);
+    // An image of the device's size, transparent inside `area` and untouched elsewhere.
+    static QImage areaOnly(const QSize& device, const QRect& area) {
+        QImage image(device, QImage::Format_ARGB32_Premultiplied);
         image.setDotsPerMeterX(kTextDotsPerMeter);
         image.setDotsPerMeterY(kTextDotsPerMeter);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memset(image.scanLine(y) + area.left() * 4, 0, size_t(area.width()) * 4);
         return image;
     }
-    struct MappedPages {
-        size_t bytes;
-        void* at = nullptr;
-        static void release(void* info) {
-            auto* pages = static_cast<MappedPages*>(info);
-            munmap(pages->at, pages->bytes);
-            delete pages;
-        }
-    };
 
     Assets& m_assets;
     double m_scale;
