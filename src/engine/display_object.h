@@ -9,14 +9,9 @@
 
 #include "engine/forward.h"
 #include "engine/geometry.h"
+#include "engine/paint_cache.h"
 
 namespace engine {
-
-// What a renderer keeps of one object between frames (a masked object's layer); it goes away
-// with the object.
-struct PaintCache {
-    virtual ~PaintCache() = default;
-};
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 public:

@@ -29,6 +29,7 @@ void Stage::objectDetached(DisplayObject& object) {
     if (m_closing) return;
     damage(object.m_paintedBox);  // each object inside it comes here too
     object.m_paintedBox = {};
+    object.setPaintCache(nullptr);  // pixels of what left the screen are not kept
     if (m_transitions) m_transitions->cancelFor(object);
     if (auto keep = object.weak_from_this().lock()) m_detached.push_back(std::move(keep));
 }

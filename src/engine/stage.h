@@ -45,6 +45,9 @@ public:
     void advanceAnimated(int64_t nowMs);
     bool anyAnimated() const { return !m_animated.empty(); }
 
+    // What the renderer may keep of objects' pixels between frames.
+    PaintCacheBudget& paintCaches() const { return m_paintCaches; }
+
 private:
     double m_width, m_height;
     std::shared_ptr<Group> m_root, m_scenes, m_overlay;
@@ -52,6 +55,9 @@ private:
     Transitions* m_transitions = nullptr;
     std::vector<std::shared_ptr<DisplayObject>> m_detached;
     bool m_closing = false;
+    // About three screens of a phone at 2x: the dashboard's still things keep 4.3 MB.
+    static constexpr size_t kKeptPixelBytes = size_t(8) << 20;
+    mutable PaintCacheBudget m_paintCaches{kKeptPixelBytes};
     std::vector<std::weak_ptr<Sprite>> m_animated;
     // Records where `object` and everything inside it paint: their boxes under `parent`, cut to
     // `clip` (content units), the part of the stage their clipping containers let show.

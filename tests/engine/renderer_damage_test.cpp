@@ -191,6 +191,46 @@ TEST_F(DamageTest, KeptPixelsMatchPaintingThemStraight) {
     EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), painted), 0) << "copied";
 }
 
+// More still shapes than their kept pixels' budget holds: the budget holds, each frame paints
+// the same pixels, and shapes whose pixels were freed (not shown for a while as only a drum
+// turned, or removed and put back) paint the same pixels again.
+TEST_F(DamageTest, KeptPixelsStayWithinTheirBudgetAndFreedOnesPaintTheSameAgain) {
+    auto& scenes = *rt.stage().scenes();
+    std::vector<std::shared_ptr<Circle>> dots;
+    for (int i = 0; i < 40; ++i) {  // each about a fifth of the screen on the device
+        auto dot = Circle::create(60.3 + 2 * i, 80.7 + 3 * i, 50.2);
+        dot->setFillColor({0.2f + 0.02f * i, 0.5f, 0.9f - 0.02f * i, 0.4f});
+        scenes.insert(dot);
+        dots.push_back(dot);
+    }
+    auto drum = Image::create(rt.assets(), "drum.png", Folder::Resource, 30, 30);
+    drum->setPosition(30, 275);  // clear of the shapes, turned or not
+    scenes.insert(drum);
+    const PaintCacheBudget& kept = rt.stage().paintCaches();
+
+    const QImage painted = renderStage(rt.stage(), rt.assets(), kScale);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), painted), 0) << frame;
+        EXPECT_GT(kept.used(), kept.limit() / 2);
+        EXPECT_LE(kept.used(), kept.limit());
+    }
+
+    rt.advance(17);
+    rt.transitions().to(drum, {.rotation = 360.0, .time = 1000, .iterations = 0});
+    rt.advance(17 * (PaintCacheBudget::kFramesUnshown + 2));
+    EXPECT_EQ(kept.used(), 0u) << "only the turning drum showed, and its pixels are not kept";
+    rt.transitions().cancelFor(*drum);
+    drum->setRotation(0);
+    EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), painted), 0);
+
+    const size_t withAll = (renderStage(rt.stage(), rt.assets(), kScale), kept.used());
+    scenes.remove(dots.back());  // among the most recently shown
+    EXPECT_LT(kept.used(), withAll) << "what left the screen keeps no pixels";
+    scenes.insert(dots.size() - 1, dots.back());
+    EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), painted), 0);
+    EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), painted), 0);
+}
+
 // A turned picture whose border is transparent is drawn without edge smoothing, which would
 // only blend transparent pixels: the pixels are those smoothing gives, at several turns.
 TEST_F(DamageTest, TurnedPictureWithAClearBorderPaintsWhatEdgeSmoothingGives) {

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/assets.h"
 #include "engine/group.h"
+#include "engine/image.h"
+#include "engine/image_data.h"
 #include "engine/paint_context.h"
 #include "engine/qt/image_pixels.h"
 #include "engine/qt/text_layout.h"
@@ -20,6 +23,13 @@ namespace {
 QColor toQColor(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
 
 QTransform toQTransform(const Affine& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
+
+// The picture's pixels decoded at about the size `source` of it lands on the device as `shown`
+// (never smaller).
+const QImage& decodedFor(const ImageData& image, const QRectF& source, const QRectF& shown) {
+    const double shrink = std::min(source.width() / shown.width(), source.height() / shown.height());
+    return image.pixels(image.levelFor(shrink)).image;
+}
 
 class QtPaintContext final : public PaintContext {
 public:
@@ -46,9 +56,8 @@ public:
     // From the picture decoded at about the size it lands on the device (never smaller).
     void drawImage(const ImageData& image, const Rect& target, const Rect& source) override {
         const QRectF to(target.x, target.y, target.width, target.height);
-        const QRectF shown = m_p.transform().mapRect(to);
-        const double shrink = std::min(source.width / shown.width(), source.height / shown.height());
-        const QImage& pixels = image.pixels(image.levelFor(shrink)).image;
+        const QImage& pixels = decodedFor(image, QRectF(source.x, source.y, source.width, source.height),
+                                          m_p.transform().mapRect(to));
         const double sx = double(pixels.width()) / image.pixelWidth(),
                      sy = double(pixels.height()) / image.pixelHeight();
         const QRectF from(source.x * sx, source.y * sy, source.width * sx, source.height * sy);
@@ -126,8 +135,14 @@ public:
     // Only objects that reach into `visible` (device pixels) are painted. With `boxesMeasured`,
     // the leaves' painted boxes are those of the stage's last damage and skip leaves before
     // their transforms are worked out.
-    TreePainter(Assets& assets, double scale, const QRectF& visible, bool boxesMeasured = false)
-        : m_assets(assets), m_scale(scale), m_visible(visible), m_boxesMeasured(boxesMeasured) {}
+    // Pixels are kept between frames within `kept`; without it, nothing is.
+    TreePainter(Assets& assets, double scale, const QRectF& visible, PaintCacheBudget* kept,
+                bool boxesMeasured = false)
+        : m_assets(assets),
+          m_scale(scale),
+          m_visible(visible),
+          m_kept(kept),
+          m_boxesMeasured(boxesMeasured) {}
 
     void paint(const DisplayObject& object, QPainter& p, const QTransform& parent, double parentAlpha) {
         if (!object.isVisible() || object.alpha() <= 0) return;
@@ -201,24 +216,25 @@ private:
         double mh = mask->pixelHeight() / mask->variantScale() * object.maskScale();
         QRectF target(b.x + b.width / 2 - mw / 2, b.y + b.height / 2 - mh / 2, mw, mh);
         // Nothing shows outside the mask's picture; a pixel around it takes the smoothing's edge.
-        QRect device = deviceRect(p);
-        QRect area = t.mapRect(target).toAlignedRect().adjusted(-1, -1, 1, 1) & device;
+        QRect area = t.mapRect(target).toAlignedRect().adjusted(-1, -1, 1, 1) & deviceRect(p);
         if (area.isEmpty()) return;
+        const MaskLayer::Key key{object.contentVersion(), t, area, m_scale};
         auto* layer = dynamic_cast<MaskLayer*>(object.paintCache());
-        if (!layer || layer->version != object.contentVersion() || layer->transform != t ||
-            layer->area != area || layer->scale != m_scale) {
+        if (!layer || !(layer->key == key) || layer->pixels.isNull()) {
+            QImage pixels =
+                maskedLayer(object, *mask, target, p.renderHints(), t, area, deviceRect(p).size());
+            if (!m_kept) {
+                copyLayer(p, area.topLeft(), pixels, alpha);
+                return;
+            }
             auto fresh = std::make_unique<MaskLayer>();
-            fresh->version = object.contentVersion();
-            fresh->transform = t;
-            fresh->area = area;
-            fresh->scale = m_scale;
-            fresh->pixels = maskedLayer(object, *mask, target, p.renderHints(), t, area, device.size());
+            fresh->key = key;
+            fresh->pixels = std::move(pixels);
             layer = fresh.get();
             object.setPaintCache(std::move(fresh));
         }
-        p.save();
         copyLayer(p, area.topLeft(), layer->pixels, alpha);
-        p.restore();
+        if (m_kept) m_kept->use(*layer);
     }
 
     // A leaf that costs more to paint than to copy is painted straight where it first shows; once
@@ -229,8 +245,9 @@ private:
         const QRect device = deviceRect(p);
         const QRect area = t.mapRect(inkBox(object)).toAlignedRect() & device;
         if (area.isEmpty()) return;
-        if (qint64(area.width()) * area.height() >
-            qint64(device.width()) * device.height() / kLargestKeptShare) {
+        if (!m_kept || copiedAsDecoded(object, t) ||
+            qint64(area.width()) * area.height() >
+                qint64(device.width()) * device.height() / kLargestKeptShare) {
             paintContent(object, p, t, alpha);
             return;
         }
@@ -244,14 +261,24 @@ private:
             return;
         }
         if (kept->pixels.isNull()) {
-            QImage layer = areaOnly(device.size(), area);
-            QPainter lp(&layer);
-            lp.setRenderHints(p.renderHints());
-            paintContent(object, lp, t, alpha);
-            lp.end();
+            const QImage layer = paintedLayer(device.size(), area, p.renderHints(),
+                                              [&](QPainter& lp) { paintContent(object, lp, t, alpha); });
             kept->pixels = layer.copy(area);
         }
         copyLayer(p, area.topLeft(), kept->pixels, 1.0);
+        m_kept->use(*kept);
+    }
+
+    // A picture laid on the device unturned, at the very size of the pixels decoded for it: Qt
+    // copies it as fast as it would copy kept pixels of it, so those would only cost memory.
+    static bool copiedAsDecoded(const DisplayObject& object, const QTransform& t) {
+        const auto* image = dynamic_cast<const Image*>(&object);
+        if (!image || !image->data() || t.type() > QTransform::TxScale) return false;
+        const ImageData& data = *image->data();
+        const QRectF shown = t.mapRect(inkBox(object));
+        const QImage& pixels = decodedFor(data, QRectF(0, 0, data.pixelWidth(), data.pixelHeight()), shown);
+        return std::abs(pixels.width() - shown.width()) < 0.5 &&
+               std::abs(pixels.height() - shown.height()) < 0.5;
     }
 
     // Lays a layer of device pixels over the frame at a whole pixel, unscaled: smoothing has
@@ -277,47 +304,62 @@ private:
             bool operator==(const Key&) const = default;
         } key;
         QImage pixels;  // null until it shows a second time the same
+        size_t bytes() const override { return size_t(pixels.sizeInBytes()); }
+        void releasePixels() override { pixels = QImage(); }
+    };
+
+    struct MaskLayer final : PaintCache {
+        struct Key {
+            uint64_t version = 0;
+            QTransform transform;
+            QRect area;  // device pixels
+            double scale = 0;
+            bool operator==(const Key&) const = default;
+        } key;
+        QImage pixels;
+        size_t bytes() const override { return size_t(pixels.sizeInBytes()); }
+        void releasePixels() override { pixels = QImage(); }
     };
 
     static QRect deviceRect(const QPainter& p) {
         return p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
     }
 
-    struct MaskLayer final : PaintCache {
-        uint64_t version = 0;
-        QTransform transform;
-        QRect area;  // device pixels
-        double scale = 0;
-        QImage pixels;
-    };
+    // An image of the device's size, transparent in `area`, which `paint` paints in the device's
+    // own coordinates, unclipped (a shifted origin or a clip would round smoothed edges
+    // otherwise); only `area` of it is read. What is inside is not kept on its own.
+    using LayerPaint = std::function<void(QPainter&)>;
+    QImage paintedLayer(const QSize& device, const QRect& area, QPainter::RenderHints hints,
+                        const LayerPaint& paint) {
+        QImage layer = areaOnly(device, area);
+        const QRectF outerVisible = m_visible;
+        PaintCacheBudget* const outerKept = m_kept;
+        m_visible = QRectF(area);  // the layer is kept whole
+        m_kept = nullptr;
+        QPainter lp(&layer);
+        lp.setRenderHints(hints);
+        paint(lp);
+        lp.end();
+        m_visible = outerVisible;
+        m_kept = outerKept;
+        return layer;
+    }
 
     // The object painted at full opacity into `area` of the device, cleared outside the mask.
-    // It is drawn in the device's own coordinates, unclipped, on images as large as the device
-    // of which only `area` is cleared and read (the memory elsewhere stays untouched unless the
-    // content reaches there): a shifted origin or a clip would round smoothed edges otherwise.
     QImage maskedLayer(const DisplayObject& object, const ImageData& mask, const QRectF& target,
                        QPainter::RenderHints hints, const QTransform& t, const QRect& area,
                        const QSize& device) {
-        QImage layer = areaOnly(device, area);
-        QRectF outerVisible = m_visible;
-        m_visible = QRectF(area);  // the layer is kept whole
-        QPainter lp(&layer);
-        lp.setRenderHints(hints);
-        paintContent(object, lp, t, 1.0);
-        m_visible = outerVisible;
+        QImage layer =
+            paintedLayer(device, area, hints, [&](QPainter& lp) { paintContent(object, lp, t, 1.0); });
         // The mask as a layer of its own: transparent everywhere but under the mask picture,
         // so that what lies outside it is cleared exactly, with no seam at its edge.
-        QImage maskLayer = areaOnly(device, area);
-        {
-            QPainter mp(&maskLayer);
-            mp.setRenderHints(hints);
+        QImage maskLayer = paintedLayer(device, area, hints, [&](QPainter& mp) {
             mp.setTransform(t);
             const auto& pixels = mask.pixels();
             if (pixels.maskAlpha.isNull()) pixels.maskAlpha = alphaOf(pixels.image);
             mp.drawImage(target, pixels.maskAlpha);
-        }
-        lp.resetTransform();
-        lp.setOpacity(1.0);
+        });
+        QPainter lp(&layer);
         lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         lp.drawImage(area, maskLayer, area);
         lp.end();
@@ -337,6 +379,7 @@ private:
     Assets& m_assets;
     double m_scale;
     QRectF m_visible;  // what can still show, in device pixels: children outside it are skipped
+    PaintCacheBudget* m_kept;
     bool m_boxesMeasured;
 };
 
@@ -348,8 +391,10 @@ constexpr auto kRenderHints =
 void paintStage(const Stage& stage, Assets& assets, double scale, QPainter& painter) {
     painter.setRenderHints(kRenderHints);
     QPaintDevice* device = painter.device();
-    TreePainter tree(assets, scale, QRectF(0, 0, device->width(), device->height()));
+    stage.paintCaches().beginFrame();
+    TreePainter tree(assets, scale, QRectF(0, 0, device->width(), device->height()), &stage.paintCaches());
     tree.paint(*stage.root(), painter, QTransform::fromScale(scale, scale), 1.0);
+    stage.paintCaches().endFrame();
 }
 
 namespace {
@@ -384,15 +429,17 @@ QRegion repaintDamage(const Stage& stage, Assets& assets, double scale, const st
     QRegion repainted;
     QPainter p(&frame);
     p.setRenderHints(kRenderHints);
+    stage.paintCaches().beginFrame();
     for (const QRect& box : deviceBoxes(damage, scale, frame.rect())) {
         p.resetTransform();
         p.setOpacity(1.0);
         p.setClipRect(box);
         p.fillRect(box, Qt::black);
-        TreePainter tree(assets, scale, QRectF(box), true);
+        TreePainter tree(assets, scale, QRectF(box), &stage.paintCaches(), true);
         tree.paint(*stage.root(), p, QTransform::fromScale(scale, scale), 1.0);
         repainted += box;
     }
+    stage.paintCaches().endFrame();
     return repainted;
 }
 
@@ -424,7 +471,7 @@ bool saveAsJpeg(const DisplayObject& object, Assets& assets, double scale, const
     {
         QPainter painter(&image);
         painter.setRenderHints(kRenderHints);
-        TreePainter tree(assets, scale, QRectF(QPointF(0, 0), QSizeF(size)));
+        TreePainter tree(assets, scale, QRectF(QPointF(0, 0), QSizeF(size)), nullptr);
         auto parent = object.parent();
         QTransform above = parent ? toQTransform(parent->contentTransform()) : QTransform();
         QTransform toImage =
