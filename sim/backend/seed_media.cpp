@@ -1,7 +1,6 @@
 // Pictures of the seeded media folder, drawn here so that the world ships no files,
 // each when it is first asked for.
 #include "sim/backend/seed_media.h"
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -9,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
+#include "sim/util/png.h"
 
 namespace sim::backend {
 namespace {
@@ -109,20 +109,12 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-QByteArray png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // The bytes of the seed file at `path`; nothing when no seed file has that path.
 std::optional<QByteArray> drawSeedFile(const QString& path) {
     for (const Poster& p : kPosters)
-        if (path == QLatin1String(p.path)) return png(drawPoster(p));
+        if (path == QLatin1String(p.path)) return pngBytes(drawPoster(p));
     for (const Avatar& a : kAvatars)
-        if (path == QLatin1String(a.path)) return png(drawAvatar(a));
+        if (path == QLatin1String(a.path)) return pngBytes(drawAvatar(a));
     if (auto page = refundPage(path)) return page;
     return sampleVideo(path);
 }

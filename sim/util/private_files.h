@@ -2,6 +2,7 @@
 // holds a key or a token.
 #pragma once
 #include <QString>
+#include <string>
 
 namespace sim {
 
@@ -9,5 +10,7 @@ namespace sim {
 bool makePrivateFolder(const QString& path);
 // Leaves an existing file readable and writable by its owner only (0600).
 bool makePrivateFile(const QString& path);
+// Writes the file whole or not at all, readable and writable by its owner only (0600).
+bool writePrivateFile(const QString& path, const std::string& text);
 
 }  // namespace sim

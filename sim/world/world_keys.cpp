@@ -3,7 +3,6 @@
 #include "sim/world/world_keys.h"
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <nlohmann/json.hpp>
 #include "sim/util/private_files.h"
 #include "sim/util/secrets.h"
@@ -53,10 +52,7 @@ bool writeKeys(const QString& dataDir, const WorldKeys& keys) {
                                  {"subscribe_key", keys.subscribeKey},
                                  {"realtime_auth_key", keys.realtimeAuthKey},
                                  {"operator_key", keys.operatorKey}};
-    QSaveFile file(dataDir + "/" + kKeysFile);
-    return QDir().mkpath(dataDir) && file.open(QIODevice::WriteOnly) &&
-           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-           file.write(QByteArray::fromStdString(data.dump(2))) >= 0 && file.commit();
+    return QDir().mkpath(dataDir) && writePrivateFile(dataDir + "/" + kKeysFile, data.dump(2));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "sim/world/world_tls.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "sim/util/private_files.h"
 #include "sim/util/secrets.h"
 
 namespace sim {
@@ -16,13 +16,6 @@ constexpr const char* kAuthorityName = "Frothly simulated world authority";
 std::string readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
-
-bool writePrivateFile(const QString& path, const std::string& text) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-           file.write(text.data(), static_cast<qint64>(text.size())) >= 0 && file.commit();
 }
 
 }  // namespace

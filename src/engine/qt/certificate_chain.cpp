@@ -2,6 +2,8 @@
 // nothing else.
 #include "engine/qt/certificate_chain.h"
 
+#include "engine/qt/openssl_owned.h"
+
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
@@ -11,18 +13,12 @@
 namespace engine {
 namespace {
 
-template <auto free>
-struct Free {
-    template <class T>
-    void operator()(T* object) const {
-        free(object);
-    }
-};
-using Cert = std::unique_ptr<X509, Free<X509_free>>;
-using Store = std::unique_ptr<X509_STORE, Free<X509_STORE_free>>;
-using StoreContext = std::unique_ptr<X509_STORE_CTX, Free<X509_STORE_CTX_free>>;
+using engine::openssl::Owned;
+using Cert = Owned<X509, X509_free>;
+using Store = Owned<X509_STORE, X509_STORE_free>;
+using StoreContext = Owned<X509_STORE_CTX, X509_STORE_CTX_free>;
 void freeCerts(STACK_OF(X509) * list) { sk_X509_pop_free(list, X509_free); }
-using Certs = std::unique_ptr<STACK_OF(X509), Free<freeCerts>>;
+using Certs = Owned<STACK_OF(X509), freeCerts>;
 
 Cert fromQt(const QSslCertificate& certificate) {
     const QByteArray der = certificate.toDer();
