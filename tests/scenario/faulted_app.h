@@ -139,9 +139,13 @@ public:
     // opened, and presses the first button of each, the topmost first.
     void expectAlerts(const std::vector<std::pair<std::string, std::string>>& expected) {
         nlohmann::json open = alerts();
-        // A world slowed by a busy machine may answer a few frames later: give it some virtual time.
-        for (int wait = 0; open.size() < expected.size() && wait < 20; ++wait) {
-            if (!ok({{"cmd", "advance"}, {"ms", 500}})) break;
+        // A world slowed by a busy machine may answer a few frames later, and the app's own
+        // network stack may take a while to see a connection the world dropped: give them up to
+        // 10 s of virtual time, a frame at a time, so that the real time they get grows with the
+        // steps a loaded machine is slow to take.
+        constexpr int kFrameMs = 20, kMostMs = 10000;
+        for (int waited = 0; open.size() < expected.size() && waited < kMostMs; waited += kFrameMs) {
+            if (!ok({{"cmd", "advance"}, {"ms", kFrameMs}})) break;
             open = alerts();
         }
         ASSERT_EQ(open.size(), expected.size()) << open.dump() << console();
