@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QImageReader>
 #include <nlohmann/json.hpp>
 
 #include "engine/console.h"
 #include "engine/image_data.h"
+#include "engine/qt/picture_reader.h"
 
 namespace engine {
 
@@ -77,10 +77,10 @@ std::shared_ptr<ImageData> Assets::image(const std::string& file, Folder folder)
         QString path = QString::fromStdString(pathOf(withSuffix(file, scale), folder));
         if (!QFileInfo::exists(path)) continue;
         // Only the header now: the pixels are decoded when painted, at the size painted.
-        QImageReader reader(path);
-        QSize size = reader.canRead() ? reader.size() : QSize();
+        PictureReader reader(path);
+        QSize size = reader->canRead() ? reader->size() : QSize();
         if (size.isEmpty()) continue;
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
+        if (reader->transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
         auto data = std::make_shared<ImageData>(path.toStdString(), size.width(), size.height(), scale);
         if (folder == Folder::Resource && std::max(size.width(), size.height()) <= kKeptSide * scale)
             m_keptImages[key] = data;

@@ -5,6 +5,7 @@
 #include <QSslConfiguration>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "engine/qt/http_download_file.h"
 #include "engine/qt/http_multipart_qt.h"
@@ -70,12 +71,14 @@ struct QtHttpClient::Impl {
     // Reports transfer progress of `signal` to onProgress through the runtime.
     void reportProgress(QtCall& call, void (QNetworkReply::*signal)(qint64, qint64), HttpProgress onProgress);
     QNetworkRequest networkRequest(const std::string& url, const HttpHeaders& headers);
+    const QSslConfiguration& tlsConfiguration();
 
     Runtime& runtime;
     QNetworkAccessManager manager;
-    // Peers verified against the system's authorities and the runtime's trusted ones; made again
-    // when the runtime trusts more.
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    // Peers verified against the system's authorities and the runtime's trusted ones; made at the
+    // first HTTPS request (reading the system's authorities and loading the TLS back-end is costly
+    // at start, and plain HTTP needs neither) and again when the runtime trusts more.
+    std::optional<QSslConfiguration> tls;
     size_t tlsTrusted = 0;
     std::map<const QtCall*, std::shared_ptr<QtCall>> calls;
 };
@@ -121,18 +124,22 @@ void QtHttpClient::Impl::reportProgress(QtCall& call, void (QNetworkReply::*sign
                      });
 }
 
-QNetworkRequest QtHttpClient::Impl::networkRequest(const std::string& url, const HttpHeaders& headers) {
+const QSslConfiguration& QtHttpClient::Impl::tlsConfiguration() {
     const auto& trusted = runtime.trustedAuthorities().pem();
-    if (trusted.size() != tlsTrusted) {
+    if (!tls || trusted.size() != tlsTrusted) {
         QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
         for (const auto& pem : trusted)
             authorities += QSslCertificate::fromData(QByteArray::fromStdString(pem), QSsl::Pem);
         tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(authorities);
+        tls->setCaCertificates(authorities);
         tlsTrusted = trusted.size();
     }
+    return *tls;
+}
+
+QNetworkRequest QtHttpClient::Impl::networkRequest(const std::string& url, const HttpHeaders& headers) {
     QNetworkRequest request(QUrl(QString::fromStdString(url)));
-    request.setSslConfiguration(tls);
+    if (request.url().scheme() == QLatin1String("https")) request.setSslConfiguration(tlsConfiguration());
     for (const auto& header : headers)
         request.setRawHeader(QByteArray::fromStdString(header.name), QByteArray::fromStdString(header.value));
     return request;

@@ -11,6 +11,7 @@
 #include "engine/console.h"
 #include "engine/image.h"
 #include "engine/image_data.h"
+#include "engine/qt/image_pixels.h"
 
 namespace engine {
 namespace {
@@ -97,6 +98,26 @@ TEST_F(AssetsTest, MissingOrUnreadablePictureGivesNothingAndOneConsoleLineNaming
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(name), std::string::npos);
     }
+}
+
+TEST_F(AssetsTest, APictureIsReadByWhatItsBytesAreWhateverItsNameSays) {
+    const struct {
+        const char* name;
+        const char* format;
+    } cases[] = {{"photo.png", "JPEG"}, {"icon.jpg", "PNG"}, {"plain.png", "BMP"}, {"noname", "PNG"}};
+    Assets assets(folders(), 1, console);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage written(7, 5, QImage::Format_RGB32);
+        written.fill(Qt::blue);
+        ASSERT_TRUE(written.save(resources.path() + "/" + c.name, c.format));
+        auto data = assets.image(c.name);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->pixelWidth(), 7);
+        EXPECT_EQ(data->pixelHeight(), 5);
+        EXPECT_EQ(data->pixels(0).image.size(), QSize(7, 5));
+    }
+    EXPECT_TRUE(console.drain().empty());
 }
 
 TEST_F(AssetsTest, ForgottenPictureIsReadAgain) {

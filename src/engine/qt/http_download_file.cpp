@@ -3,9 +3,10 @@
 
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/qt/picture_reader.h"
 
 namespace engine {
 
@@ -35,9 +36,9 @@ void DownloadFile::append(const QByteArray& bytes) {
 
 void DownloadFile::checkPicture() {
     m_temp.seek(0);
-    QImageReader reader(&m_temp);
-    if (reader.read().isNull())
-        m_error = "the answer is not a picture (" + reader.errorString().toStdString() + ")";
+    PictureReader reader(&m_temp);
+    if (reader->read().isNull())
+        m_error = "the answer is not a picture (" + reader->errorString().toStdString() + ")";
 }
 
 void DownloadFile::moveIntoPlace() {

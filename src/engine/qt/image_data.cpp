@@ -2,11 +2,11 @@
 // its file's size takes about a hundredth of the memory.
 #include "engine/image_data.h"
 
-#include <QImageReader>
 #include <algorithm>
 #include <cmath>
 
 #include "engine/qt/image_pixels.h"
+#include "engine/qt/picture_reader.h"
 
 namespace engine {
 
@@ -46,7 +46,8 @@ int ImageData::levelFor(double shrink) const {
 
 const ImageData::Pixels& ImageData::pixels(int level) const {
     if (m_pixels && m_level <= level) return *m_pixels;
-    QImageReader reader(QString::fromStdString(m_path));
+    PictureReader picture(QString::fromStdString(m_path));
+    QImageReader& reader = *picture;
     reader.setAutoTransform(true);
     if (level > 0) {
         // The scaled size is of the file's pixels, before any turn its header asks for.

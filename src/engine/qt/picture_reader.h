@@ -1,0 +1,30 @@
+// A QImageReader told the picture's format from its first bytes. Left to guess, Qt loads every
+// image plugin it has (and their libraries) to ask each whether it knows the file, which costs
+// start-up time and memory for formats the app never shows.
+#pragma once
+#include <QIODevice>
+#include <QImageReader>
+#include <QString>
+
+namespace engine {
+
+// The Qt format name of the picture `device` starts with ("png", "jpeg", "gif", "webp", "bmp"),
+// or empty when the bytes are none of these; reads nothing away from the device's position.
+QByteArray pictureFormatOf(QIODevice& device);
+
+// Reads the picture in `device`, in the format its bytes name; unnamed formats are left to Qt.
+class PictureReader {
+public:
+    explicit PictureReader(QIODevice* device);
+    explicit PictureReader(const QString& path);
+
+    QImageReader& operator*() { return m_reader; }
+    QImageReader* operator->() { return &m_reader; }
+
+private:
+    void nameFormat();
+
+    QImageReader m_reader;
+};
+
+}  // namespace engine
