@@ -9,8 +9,8 @@ namespace engine {
 
 class TrustedAuthorities {
 public:
-    // Adds every certificate of a PEM file; false, with a reason naming the file, when it cannot
-    // be read or holds no certificate.
+    // Adds every certificate block of a PEM file; false, with a reason naming the file, when it
+    // cannot be read or holds no block of base64 DER.
     bool addFile(const std::string& path, std::string& error);
     // The certificates added, PEM, in the order they came.
     const std::vector<std::string>& pem() const { return m_pem; }

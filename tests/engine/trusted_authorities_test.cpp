@@ -31,7 +31,7 @@ protected:
 
 TEST_F(TrustedAuthoritiesTest, EveryCertificateOfTheFileIsKept) {
     const std::string first = authorityPem("First"), second = authorityPem("Second");
-    ASSERT_TRUE(trusted.addFile(write("two.pem", first + second), error)) << error;
+    ASSERT_TRUE(trusted.addFile(write("two.pem", "a comment\n" + first + "\n" + second), error)) << error;
     EXPECT_EQ(trusted.pem(), (std::vector<std::string>{first, second}));
 }
 
@@ -47,6 +47,8 @@ TEST_F(TrustedAuthoritiesTest, AnUnreadableOrEmptyFileIsRefusedWithItsName) {
         {"empty", write("empty.pem", "")},
         {"not PEM", write("noise.pem", "not a certificate\n")},
         {"cut short", write("cut.pem", pem.substr(0, pem.size() / 2))},
+        {"not base64", write("garbled.pem", "-----BEGIN CERTIFICATE-----\n!!*!!\n-----END CERTIFICATE-----\n")},
+        {"not DER", write("text.pem", "-----BEGIN CERTIFICATE-----\naGVsbG8gd29ybGQ=\n-----END CERTIFICATE-----\n")},
     };
     for (const Case& c : cases) {
         error.clear();
