@@ -1,7 +1,9 @@
 // Wake-ups of an idle app: starts frothly at its landing screen (headless on real time, and with
 // its window on Qt's offscreen platform) and, through the driver, signed in at its home screen
-// with the clock then following real time; lets it settle, then counts over 10 s how often its
-// main thread woke (the kernel's context switches of that thread) and prints the counts.
+// with the clock then following real time: as a member registered for the run, who has no machine
+// running, and as the seed's "demo" member, whose running machines turn their drums on the home
+// strip. Lets it settle, then counts over 10 s how often its main thread woke (the kernel's
+// context switches of that thread) and prints the counts.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "loopback_post.h"
 
 namespace {
 
@@ -85,12 +89,34 @@ Child start(std::vector<std::string> args, const std::string& data, bool driven)
     return child;
 }
 
+struct Member {
+    std::string username, password;
+};
+
+const Member kDemo{"demo", "demo1234"};
+const Member kIdle{"idle", "idle1234"};  // registered for the run: no machine, no history
+
+bool ok(const json& answer) { return answer.is_object() && answer.value("ok", false); }
+
+// Registers `member` with the app's embedded world through its back-end, as the registration
+// screen would.
+bool registerMember(Child& app, const Member& member) {
+    const json world = app.send({{"cmd", "world"}}).value("world", json::object());
+    const std::string body =
+        postForm(world.value("backend.url_pro", "") + "frothlyv1.1/memberregister",
+                 world.value("backend.auth_key", ""),
+                 "username=" + member.username + "&email=" + member.username + "%40example.test&password=" +
+                     member.password + "&lang=en");
+    const json answer = json::parse(body, nullptr, false);
+    return answer.is_object() && answer.value("Status", "") == "success";
+}
+
 // From the landing screen through the sign-in form to the home screen; then the clock follows
 // real time. False when a step failed.
-bool signInAndGoLive(Child& app) {
-    auto ok = [](const json& answer) { return answer.is_object() && answer.value("ok", false); };
-    if (!ok(app.send({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}})) ||
-        !ok(app.send({{"cmd", "tap"}, {"text", "Login with Email"}})) ||
+bool signInAndGoLive(Child& app, const Member& member) {
+    if (!ok(app.send({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}}))) return false;
+    if (member.username != kDemo.username && !registerMember(app, member)) return false;
+    if (!ok(app.send({{"cmd", "tap"}, {"text", "Login with Email"}})) ||
         !ok(app.send({{"cmd", "waitFor"}, {"scene", "login"}, {"timeout_ms", 2000}})))
         return false;
     const json fields = app.send({{"cmd", "fields"}}).value("fields", json::array());
@@ -98,18 +124,19 @@ bool signInAndGoLive(Child& app) {
     for (const auto& field : fields)
         if (!ok(app.send({{"cmd", "type"},
                           {"field", field["id"]},
-                          {"text", field["secure"] == true ? "demo1234" : "demo"}})))
+                          {"text", field["secure"] == true ? member.password : member.username}})))
             return false;
     return ok(app.send({{"cmd", "tap"}, {"text", "ลงชื่อเข้าใช้"}})) &&
            ok(app.send({{"cmd", "waitFor"}, {"scene", "homepage"}, {"timeout_ms", 10000}})) &&
            ok(app.send({{"cmd", "advance"}, {"ms", 5000}})) && ok(app.send({{"cmd", "live"}}));
 }
 
+// Counts the wake-ups of an app started with `args`; with a member, signed in through the driver.
 void measure(const char* label, const std::vector<std::string>& args, const std::string& data,
-             bool signedIn = false) {
-    Child app = start(args, data, signedIn);
+             const Member* member = nullptr) {
+    Child app = start(args, data, member != nullptr);
     if (app.pid <= 0) return;
-    if (signedIn && !signInAndGoLive(app)) {
+    if (member && !signInAndGoLive(app, *member)) {
         std::printf("%-34s the sign-in did not reach the home screen\n", label);
     } else {
         std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
@@ -134,8 +161,8 @@ int main() {
     std::string root = dir;
     measure("idle landing, headless", {"--headless"}, root + "/headless");
     measure("idle landing, window", {}, root + "/window");
-    // The seed's world has machines running on the home screen's strip: their drums turn.
-    measure("home signed in, headless", {"--headless", "--drive"}, root + "/home", true);
+    measure("idle home, headless", {"--headless", "--drive"}, root + "/home", &kIdle);
+    measure("home as demo (drums turn), headless", {"--headless", "--drive"}, root + "/demo", &kDemo);
     std::system(("rm -rf '" + root + "'").c_str());
     return 0;
 }

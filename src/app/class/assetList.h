@@ -21,6 +21,9 @@ public:
     // The strip at `top` and its legend; starts loading the records.
     std::shared_ptr<engine::Group> create(double x, double top);
 
+    // Whether a member can see the strip; out of sight its tiles neither turn nor count down.
+    void setInSight(bool inSight);
+
     // The row once records came, else nothing.
     const Washlist* row() const { return m_row.get(); }
 
@@ -31,6 +34,7 @@ private:
     std::shared_ptr<engine::ScrollView> m_scroll;
     std::unique_ptr<Washlist> m_row;
     Requests m_requests;
+    bool m_inSight = true;
 };
 
 }  // namespace app
