@@ -50,10 +50,7 @@ bool Stage::anyAnimatedInView() const {
 }
 
 bool Stage::inView(const DisplayObject& object) const {
-    auto shown = [](const DisplayObject& o) { return o.isVisible() && o.alpha() > 0; };
-    if (object.stage() != this || !shown(object)) return false;
-    for (auto p = object.parent(); p; p = p->parent())
-        if (!shown(*p)) return false;
+    if (object.stage() != this || !object.effectivelyVisible()) return false;
     return !object.contentBounds().intersected(clipAbove(object)).empty();
 }
 

@@ -113,9 +113,9 @@ std::shared_ptr<engine::Group> AssetList::create(double x, double top) {
     return group;
 }
 
-void AssetList::setInSight(bool inSight) {
-    m_inSight = inSight;
-    if (m_row) m_row->setInSight(inSight);
+void AssetList::setCovered() {
+    m_covered = true;
+    if (m_row) m_row->setCovered();
 }
 
 void AssetList::loadNearby() {
@@ -143,7 +143,7 @@ void AssetList::buildRow(const json& records, const char* source) {
     m_scroll->setScrollWidth(step * static_cast<double>(m_row->tiles().size() + 1) * kRowScale + 25);
     m_scroll->insert(row);
     m_row->update(records);
-    m_row->setInSight(m_inSight);
+    if (m_covered) m_row->setCovered();
 }
 
 }  // namespace app

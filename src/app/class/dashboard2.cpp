@@ -87,7 +87,7 @@ void Dashboard2::onCoverOpen() {
 }
 
 void Dashboard2::onCoverClosed() {
-    if (m_strip) m_strip->setInSight(false);
+    if (m_strip) m_strip->setCovered();
 }
 
 void Dashboard2::stopListening() {

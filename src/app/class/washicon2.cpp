@@ -141,15 +141,13 @@ void Washicon2::setStatus(int status, int type) {
     follow();
 }
 
-void Washicon2::setInSight(bool inSight) {
-    if (inSight == m_inSight) return;
-    m_inSight = inSight;
-    if (m_running && inSight) tick();
+void Washicon2::setCovered() {
+    m_covered = true;
     follow();
 }
 
 void Washicon2::follow() {
-    const bool moving = m_running && m_inSight && !m_ended;
+    const bool moving = m_running && !m_covered && !m_ended;
     if (!moving) {
         m_clock.pause();
     } else if (!m_clock.active()) {

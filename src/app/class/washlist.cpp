@@ -98,8 +98,8 @@ void Washlist::update(const json& records) {
     }
 }
 
-void Washlist::setInSight(bool inSight) {
-    for (const auto& tile : m_tiles) tile->setInSight(inSight);
+void Washlist::setCovered() {
+    for (const auto& tile : m_tiles) tile->setCovered();
 }
 
 }  // namespace app
