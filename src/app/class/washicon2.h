@@ -55,7 +55,8 @@ public:
 
 private:
     void tick();
-    // Starts or stops the countdown and the animation as the status and the sight call for.
+    // Starts or stops the countdown and the animation as the status, the cover and the end of
+    // the countdown call for.
     void follow();
     void playAnimation(bool play);
     void tapped();
