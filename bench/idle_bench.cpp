@@ -221,7 +221,9 @@ int main(int argc, char** argv) {
     if (length <= 0) return 1;
     self[length] = '\0';
     if (runInKeyringSession(root, self, root.c_str()) < 0) {
+        // Nor does it reach the desktop's own keychain, which is no place for a benchmark's password.
         std::printf("(no private secret service could be started: the app keeps no password)\n");
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
         measureAll(root);
     }
     std::system(("rm -rf '" + root + "'").c_str());
