@@ -48,6 +48,12 @@ void addWaitCommands(Driver& driver, Runtime& rt) {
         return json::object();
     });
 
+    // The frames run so far and those of them that painted, so that what an idle app did while
+    // it was measured can be told.
+    driver.addCommand("frames", [&rt](const json&) {
+        return json{{"frames", rt.frameCount()}, {"painted", rt.paintedFrames()}};
+    });
+
     driver.addCommand("waitFor", [&rt](const json& c) {
         bool byText = c.contains("text"), byScene = c.contains("scene");
         if (byText == byScene) throw CommandError("waitFor needs either \"text\" or \"scene\"");

@@ -193,7 +193,7 @@ void Runtime::advance(int64_t ms) {
 
 void Runtime::requestFrame() {
     if (!m_live) return;
-    bool busy = m_transitions.anyRunning() || m_stage.anyAnimated() || !m_deferred.empty() ||
+    bool busy = m_transitions.anyRunning() || m_stage.anyAnimatedInView() || !m_deferred.empty() ||
                 !m_queuedTouches.empty() || m_stage.dirty() || !m_natives.toasts().empty();
     int64_t delay = 16;
     if (!busy) {

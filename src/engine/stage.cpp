@@ -1,6 +1,8 @@
 // The stage: layers and change tracking.
 #include "engine/stage.h"
 
+#include <algorithm>
+
 #include "engine/display_object.h"
 
 #include "engine/sprite.h"
@@ -39,6 +41,18 @@ void Stage::objectDetached(DisplayObject& object) {
 namespace engine {
 
 void Stage::addAnimated(const std::shared_ptr<Sprite>& sprite) { m_animated.push_back(sprite); }
+
+bool Stage::anyAnimatedInView() const {
+    return std::any_of(m_animated.begin(), m_animated.end(), [this](const std::weak_ptr<Sprite>& weak) {
+        auto sprite = weak.lock();
+        return sprite && !sprite->removed() && sprite->isPlaying() && inView(*sprite);
+    });
+}
+
+bool Stage::inView(const DisplayObject& object) const {
+    if (object.stage() != this || !object.effectivelyVisible()) return false;
+    return !object.contentBounds().intersected(clipAbove(object)).empty();
+}
 
 void Stage::advanceAnimated(int64_t nowMs) {
     auto animated = m_animated;  // a sprite may start another one while it moves

@@ -43,7 +43,12 @@ public:
     // Playing sprites move on every frame; the list holds them weakly.
     void addAnimated(const std::shared_ptr<Sprite>& sprite);
     void advanceAnimated(int64_t nowMs);
-    bool anyAnimated() const { return !m_animated.empty(); }
+    // Whether a playing sprite is in view. Only those need frames; a sprite's frame follows from
+    // the time, so one out of view shows the right frame as soon as anything brings it back.
+    bool anyAnimatedInView() const;
+    // Whether some of the object can show: it is on this stage, visible and not transparent
+    // through its whole chain, and inside the stage and the containers that clip it.
+    bool inView(const DisplayObject& object) const;
 
     // What the renderer may keep of objects' pixels between frames.
     PaintCacheBudget& paintCaches() const { return m_paintCaches; }

@@ -116,6 +116,40 @@ TEST_F(DashboardTest, CountdownShowsMinutesAndEndsAtZeroWithTheDrumPaused) {
     EXPECT_EQ(std::count(all.begin(), all.end(), "00:00"), 2);
 }
 
+TEST_F(DashboardTest, RunningTilesUnderTheClosedCoverChangeNothingOnScreenAndEndedOnesStopCounting) {
+    openDashboard();
+    const auto* row = openStrip(success(json::array({
+        machine({{"status", 2}, {"starttime", kNow}, {"period", 600}}),  // a washer: its drum turns
+        machine({{"asset_id", 12},
+                 {"asset_name", "D01008"},
+                 {"asset_type", 2},  // a dryer: its fan turns
+                 {"status", 2},
+                 {"starttime", kNow},
+                 {"period", 600}}),
+    })));
+    ASSERT_NE(row, nullptr);
+    auto painted = runtime->paintedFrames();
+    runtime->advance(1000);
+    EXPECT_GT(runtime->paintedFrames(), painted + 50) << "in sight the drum and the fan move every frame";
+
+    cover()->closePage();
+    runtime->advance(400);  // the cover's slide
+    painted = runtime->paintedFrames();
+    runtime->advance(5000);
+    EXPECT_EQ(runtime->paintedFrames(), painted) << "under the cover nothing turns or counts down";
+    EXPECT_LT(runtime->timers().nextDueMs(), 0) << "no countdown waits to tick";
+
+    // In sight again, a countdown that reached 00:00 stops with its drum.
+    answer("bookmarklist", success(json::array({machine({{"status", 2}, {"starttime", kNow}, {"period", 8}})})));
+    cover()->openPage();
+    runtime->advance(3000);
+    ASSERT_TRUE(shows("00:00"));
+    painted = runtime->paintedFrames();
+    runtime->advance(5000);
+    EXPECT_EQ(runtime->paintedFrames(), painted);
+    EXPECT_LT(runtime->timers().nextDueMs(), 0) << "an ended countdown has nothing more to tick";
+}
+
 TEST_F(DashboardTest, NoBookmarksFallBackToNearbyWithTheKnownPositionAndTwelveRecords) {
     openDashboard();
     myapp.location = {};

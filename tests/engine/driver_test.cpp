@@ -58,6 +58,7 @@ TEST_F(DriverTest, LiveHandsTheClockToRealTimeWhereAnIdleAppSchedulesNoFrame) {
     EXPECT_EQ(exec({{"cmd", "live"}}), (json{{"ok", true}}));
     for (int i = 0; i < 3; ++i) rt.deliverIo();
     EXPECT_EQ(rt.nextFrameInMs(), -1) << "idle: nothing wakes the loop";
+    EXPECT_EQ(exec({{"cmd", "frames"}}), (json{{"ok", true}, {"frames", 1}, {"painted", 1}}));
     rt.guard([&] { rt.timers().performWithDelay(300, [](const TimerEvent&) {}); });
     EXPECT_GT(rt.nextFrameInMs(), 200) << "a frame when the timer falls due";
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
@@ -137,6 +140,26 @@ TEST_F(ImageSliderTest, MovesOnEveryPeriodInTheAnimationTimeAndWrapsAfterTheLast
     EXPECT_EQ(slider->current(), 0u);
     rt.advance(1200);
     EXPECT_DOUBLE_EQ(slider->offset(), 0);
+}
+
+TEST_F(ImageSliderTest, OutOfViewTheAutomaticMoveWaitsAndInViewItGoesOnAtTheNextPeriod) {
+    auto holder = Group::create();
+    rt.stage().scenes()->insert(holder);
+    auto slider = make(3, moving());
+    holder->insert(slider);
+    for (auto hide : std::vector<std::function<void(bool)>>{[&](bool out) { holder->setVisible(!out); },
+                                                          [&](bool out) { holder->setAlpha(out ? 0 : 1); },
+                                                          [&](bool out) { holder->setX(out ? 2 * 320 : 0); }}) {
+        const size_t shown = slider->current();
+        hide(true);
+        rt.advance(10000);
+        EXPECT_EQ(slider->current(), shown);
+        EXPECT_FALSE(rt.transitions().anyRunning()) << "a move nobody sees runs no frames";
+        hide(false);
+        rt.advance(10000);
+        EXPECT_EQ(slider->current(), (shown + 1) % 3);
+        rt.advance(1200);
+    }
 }
 
 TEST_F(ImageSliderTest, WithOneImageTheAutomaticMoveStaysOnIt) {

@@ -1,6 +1,7 @@
 // The demo member's dashboard on the embedded world: the cover opens by itself on a first
-// dashboard and shows the machine strip, a scanned code the world does not know says so, and
-// the banner page shows the world's banners and plays its videos.
+// dashboard and shows the machine strip, a scanned code the world does not know says so, the
+// banner page shows the world's banners and plays its videos, and once the cover closed over the
+// strip only the banner's slides paint.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -61,4 +62,18 @@ TEST(DashboardScenario, TheWorldsBannersMakeTheSliderAndAVideoCardPlaysItsVideo)
     EXPECT_NE(playing.get<std::string>().find("/prd/video/start.avi"), std::string::npos) << playing;
     EXPECT_EQ(app.send({{"cmd", "quit"}})["ok"], true);
     EXPECT_TRUE(app.process().waitForFinished(10000));
+}
+
+TEST(DashboardScenario, AtAnIdleHomeOnlyTheBannersSlidePaintsThoughRunningMachinesLieUnderTheCover) {
+    QTemporaryDir data;
+    AppProcess app({"--headless", "--drive", "--data", data.path()});
+    ASSERT_NO_FATAL_FAILURE(road::signIn(app, "demo", "demo1234"));
+    road::advance(app, 5000);  // the first dashboard's cover has opened and closed; pictures are in
+    const json before = app.send({{"cmd", "frames"}});
+    road::advance(app, 10000);
+    const json after = app.send({{"cmd", "frames"}});
+    ASSERT_EQ(after.value("frames", 0) - before.value("frames", 0), 600);
+    // The banner moves on every 10 s in 1.2 s: 72 frames of 60 a second, the rest paint nothing
+    // (the strip's turning drums painted every frame).
+    EXPECT_LE(after.value("painted", 0) - before.value("painted", 0), 80);
 }

@@ -113,6 +113,11 @@ std::shared_ptr<engine::Group> AssetList::create(double x, double top) {
     return group;
 }
 
+void AssetList::setCovered() {
+    m_covered = true;
+    if (m_row) m_row->setCovered();
+}
+
 void AssetList::loadNearby() {
     json params = {{"mem_id", memberIdAndType()["mem_id"]}, {"recordnumber", 12}};
     // A coordinate the app has no fix for yet stays out of the request.
@@ -138,6 +143,7 @@ void AssetList::buildRow(const json& records, const char* source) {
     m_scroll->setScrollWidth(step * static_cast<double>(m_row->tiles().size() + 1) * kRowScale + 25);
     m_scroll->insert(row);
     m_row->update(records);
+    if (m_covered) m_row->setCovered();
 }
 
 }  // namespace app

@@ -21,6 +21,10 @@ public:
     // The strip at `top` and its legend; starts loading the records.
     std::shared_ptr<engine::Group> create(double x, double top);
 
+    // The dashboard's cover lies over the strip: its tiles, and those of a row still to come,
+    // neither turn nor count down.
+    void setCovered();
+
     // The row once records came, else nothing.
     const Washlist* row() const { return m_row.get(); }
 
@@ -31,6 +35,7 @@ private:
     std::shared_ptr<engine::ScrollView> m_scroll;
     std::unique_ptr<Washlist> m_row;
     Requests m_requests;
+    bool m_covered = false;
 };
 
 }  // namespace app

@@ -53,9 +53,14 @@ std::shared_ptr<engine::Group> Dashboard2::create(double left, double top) {
     mywallet.updateAll();
 
     m_cover = std::make_shared<Dashcover>();
-    m_cover->create(*page, 0, top - 3, [weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->onCoverOpen();
-    });
+    m_cover->create(
+        *page, 0, top - 3,
+        [weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->onCoverOpen();
+        },
+        [weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->onCoverClosed();
+        });
     return page;
 }
 
@@ -79,6 +84,10 @@ void Dashboard2::onCoverOpen() {
         myapp.location.lon = e.longitude;
         if (auto self = weak.lock()) self->stopListening();
     });
+}
+
+void Dashboard2::onCoverClosed() {
+    if (m_strip) m_strip->setCovered();
 }
 
 void Dashboard2::stopListening() {

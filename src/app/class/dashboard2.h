@@ -32,6 +32,8 @@ public:
 private:
     // Each opening of the cover: a new strip, and one location fix.
     void onCoverOpen();
+    // The cover lies over the strip again: its tiles stop moving.
+    void onCoverClosed();
     void stopListening();
 
     double m_top = 0;

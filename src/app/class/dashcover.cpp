@@ -60,8 +60,10 @@ Dashcover::~Dashcover() {
     m_slide.cancel();
 }
 
-void Dashcover::create(engine::Group& page, double x, double top, std::function<void()> onCoverOpen) {
+void Dashcover::create(engine::Group& page, double x, double top, std::function<void()> onCoverOpen,
+                       std::function<void()> onCoverClosed) {
     m_onCoverOpen = std::move(onCoverOpen);
+    m_onCoverClosed = std::move(onCoverClosed);
     m_openOffset = 0.45 * screenW() - top;
     buildCover(top);
     page.insert(m_cover);
@@ -192,7 +194,14 @@ void Dashcover::closePage() {
 void Dashcover::slideTo(double y, int64_t timeMs) {
     m_slide.cancel();
     m_openShadow->setVisible(y > 0);
-    m_slide = rt().transitions().to(m_cover, {.y = y, .time = timeMs, .easing = engine::easing::outQuart});
+    std::function<void()> closed;
+    if (y <= 0)
+        closed = [weak = weak_from_this()] {
+            auto self = weak.lock();
+            if (self && self->m_onCoverClosed) self->m_onCoverClosed();
+        };
+    m_slide = rt().transitions().to(
+        m_cover, {.y = y, .time = timeMs, .easing = engine::easing::outQuart, .onComplete = std::move(closed)});
 }
 
 bool Dashcover::onTabTouch(const engine::TouchEvent& e) {

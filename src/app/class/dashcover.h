@@ -32,8 +32,10 @@ class Dashcover final : public std::enable_shared_from_this<Dashcover> {
 public:
     ~Dashcover();
     // Builds the cover at `top`, the faces holder and the bottom bar into `page`, then reloads.
-    // `onCoverOpen` runs each time the cover opens.
-    void create(engine::Group& page, double x, double top, std::function<void()> onCoverOpen);
+    // `onCoverOpen` runs each time the cover opens, `onCoverClosed` each time it has closed over
+    // what lies beneath (its slide ended).
+    void create(engine::Group& page, double x, double top, std::function<void()> onCoverOpen,
+                std::function<void()> onCoverClosed);
     // No mode, 1 (open the cover 600 ms later) or 2 (close it 600 ms later).
     void reload(std::optional<int> mode);
     void openPage();
@@ -55,7 +57,7 @@ private:
     void showScanFailure(const char* textKey);
     void onMachinesInUse(const nlohmann::json& answer);
 
-    std::function<void()> m_onCoverOpen;
+    std::function<void()> m_onCoverOpen, m_onCoverClosed;
     std::shared_ptr<engine::Group> m_cover, m_facesHolder;
     std::shared_ptr<engine::Image> m_openShadow;
     std::shared_ptr<engine::RectShape> m_backdrop;

@@ -135,22 +135,32 @@ void Washicon2::setStatus(int status, int type) {
         m_badge = badge;
     }
     m_running = status == 2;
-    if (m_running) {
-        if (!m_clock.active())
-            m_clock = rt().timers().performWithDelay(
-                1000,
-                [weak = weak_from_this()](const engine::TimerEvent&) {
-                    if (auto self = weak.lock()) self->tick();
-                },
-                0);
-        else m_clock.resume();
-        if (type == 2) console().print("active fan");
-        playAnimation(true);
-    } else {
+    m_ended = false;
+    if (m_running && type == 2) console().print("active fan");
+    if (!m_running) m_badgeText->setText(m_f.number);
+    follow();
+}
+
+void Washicon2::setCovered() {
+    m_covered = true;
+    follow();
+}
+
+void Washicon2::follow() {
+    const bool moving = m_running && !m_covered && !m_ended;
+    if (!moving) {
         m_clock.pause();
-        m_badgeText->setText(m_f.number);
-        playAnimation(false);
+    } else if (!m_clock.active()) {
+        m_clock = rt().timers().performWithDelay(
+            1000,
+            [weak = weak_from_this()](const engine::TimerEvent&) {
+                if (auto self = weak.lock()) self->tick();
+            },
+            0);
+    } else {
+        m_clock.resume();
     }
+    playAnimation(moving);
 }
 
 void Washicon2::setTimes(double starttime, double duration) {
@@ -161,7 +171,8 @@ void Washicon2::setTimes(double starttime, double duration) {
 void Washicon2::tick() {
     if (wallNow() > m_f.starttime + m_f.duration) {
         m_badgeText->setText("00:00");
-        playAnimation(false);
+        m_ended = true;
+        follow();
         return;
     }
     m_badgeText->setText(counterToClock(m_f.starttime, m_f.duration));

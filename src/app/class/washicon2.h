@@ -45,6 +45,9 @@ public:
     // Badge by status (1, 2, 3; others leave it); status 2 runs the countdown and the animation.
     void setStatus(int status, int type);
     void setTimes(double starttime, double duration);
+    // Under the dashboard's cover a running tile neither turns nor counts down, so it asks for no
+    // frames (the cover's next opening builds a new strip).
+    void setCovered();
 
     const TileFields& fields() const { return m_f; }
     bool running() const { return m_running; }
@@ -52,11 +55,16 @@ public:
 
 private:
     void tick();
+    // Starts or stops the countdown and the animation as the status, the cover and the end of
+    // the countdown call for.
+    void follow();
     void playAnimation(bool play);
     void tapped();
 
     TileFields m_f;
     bool m_running = false;
+    bool m_covered = false;
+    bool m_ended = false;  // the countdown reached 00:00: nothing more to count
     std::shared_ptr<engine::Group> m_group;
     std::shared_ptr<engine::Group> m_priceTag, m_promotionTag;
     std::shared_ptr<engine::Text> m_priceText, m_promotionText, m_badgeText;

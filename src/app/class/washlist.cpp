@@ -98,4 +98,8 @@ void Washlist::update(const json& records) {
     }
 }
 
+void Washlist::setCovered() {
+    for (const auto& tile : m_tiles) tile->setCovered();
+}
+
 }  // namespace app

@@ -22,6 +22,7 @@ public:
                                           const std::string& source = {});
     // Refreshes every tile from the records of the same `asset_id`.
     void update(const nlohmann::json& records);
+    void setCovered();
 
     const std::vector<std::shared_ptr<Washicon2>>& tiles() const { return m_tiles; }
 

@@ -12,6 +12,7 @@
 #include "engine/lifetime.h"
 #include "engine/runtime.h"
 #include "engine/shapes.h"
+#include "engine/stage.h"
 #include "engine/text.h"
 #include "engine/touch.h"
 
@@ -144,6 +145,8 @@ void ImageSlider::startAutoMove() {
             if (!self) return;
             if (self->removed()) return self->m_autoMove.cancel();
             if (self->m_drag) return;  // the finger has it
+            // Out of view it waits where it is: a move nobody sees would only run frames.
+            if (!self->m_rt.stage().inView(*self)) return;
             self->moveTo((self->m_current + 1) % self->m_slots.size());
         },
         0);
