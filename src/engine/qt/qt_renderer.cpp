@@ -65,9 +65,13 @@ public:
         // pixels, and costs half the time of a turned picture: it is left out then.
         const bool plainEdges = m_p.testRenderHint(QPainter::Antialiasing) &&
                                 clearBorder(pixels, from.toAlignedRect(), borderReached(to, from));
-        if (plainEdges) m_p.setRenderHint(QPainter::Antialiasing, false);
-        m_p.drawImage(to, pixels, from);
-        if (plainEdges) m_p.setRenderHint(QPainter::Antialiasing, true);
+        if (plainEdges) {
+            m_p.setRenderHint(QPainter::Antialiasing, false);
+            drawInBands(to, pixels, from);
+            m_p.setRenderHint(QPainter::Antialiasing, true);
+        } else {
+            m_p.drawImage(to, pixels, from);
+        }
     }
     void drawText(const TextLines& lines, const Color& color, Point topLeft) override {
         m_p.setPen(toQColor(color));
@@ -75,6 +79,31 @@ public:
     }
 
 private:
+    // Qt's raster engine hands a batch of about a hundred spans or more to its thread pool, and
+    // for a picture of a card's size the hand-off costs twice the blend itself (measured pinned to
+    // one core, and no better on several). A turned picture drawn with plain edges gives one span
+    // a row, so it is drawn in bands of at most this many rows, each under a clip of its own: the
+    // pixels are the same, as each row is drawn whole in one band.
+    static constexpr int kBandRows = 64;
+    void drawInBands(const QRectF& to, const QImage& pixels, const QRectF& from) {
+        const QTransform t = m_p.worldTransform();
+        const QRect rows = t.mapRect(to).toAlignedRect();
+        const int bands = (rows.height() + kBandRows - 1) / kBandRows;
+        if (t.type() <= QTransform::TxScale || bands <= 1) {
+            m_p.drawImage(to, pixels, from);
+            return;
+        }
+        for (int i = 0; i < bands; ++i) {
+            const int top = rows.top() + rows.height() * i / bands;
+            const int bottom = rows.top() + rows.height() * (i + 1) / bands;
+            m_p.save();
+            m_p.resetTransform();
+            m_p.setClipRect(QRect(rows.left(), top, rows.width(), bottom - top), Qt::IntersectClip);
+            m_p.setTransform(t);
+            m_p.drawImage(to, pixels, from);
+            m_p.restore();
+        }
+    }
     // How many source pixels in from each edge the smoothing of an edge pixel reads: one device
     // pixel's worth of the picture, and one more for the filter.
     int borderReached(const QRectF& target, const QRectF& source) const {
