@@ -26,9 +26,9 @@ QTransform toQTransform(const Affine& t) { return QTransform(t.a, t.b, t.c, t.d,
 
 // The picture's pixels decoded at about the size `source` of it lands on the device as `shown`
 // (never smaller).
-const QImage& decodedFor(const ImageData& image, const QRectF& source, const QRectF& shown) {
+const ImageData::Pixels& decodedFor(const ImageData& image, const QRectF& source, const QRectF& shown) {
     const double shrink = std::min(source.width() / shown.width(), source.height() / shown.height());
-    return image.pixels(image.levelFor(shrink)).image;
+    return image.pixels(image.levelFor(shrink));
 }
 
 class QtPaintContext final : public PaintContext {
@@ -56,15 +56,16 @@ public:
     // From the picture decoded at about the size it lands on the device (never smaller).
     void drawImage(const ImageData& image, const Rect& target, const Rect& source) override {
         const QRectF to(target.x, target.y, target.width, target.height);
-        const QImage& pixels = decodedFor(image, QRectF(source.x, source.y, source.width, source.height),
-                                          m_p.transform().mapRect(to));
+        const ImageData::Pixels& decoded = decodedFor(
+            image, QRectF(source.x, source.y, source.width, source.height), m_p.transform().mapRect(to));
+        const QImage& pixels = decoded.image;
         const double sx = double(pixels.width()) / image.pixelWidth(),
                      sy = double(pixels.height()) / image.pixelHeight();
         const QRectF from(source.x * sx, source.y * sy, source.width * sx, source.height * sy);
         // Smoothing the edges of a picture whose border is transparent only blends transparent
         // pixels, and costs half the time of a turned picture: it is left out then.
         const bool plainEdges = m_p.testRenderHint(QPainter::Antialiasing) &&
-                                clearBorder(pixels, from.toAlignedRect(), borderReached(to, from));
+                                clearBorder(decoded, from.toAlignedRect(), borderReached(to, from));
         if (plainEdges) {
             m_p.setRenderHint(QPainter::Antialiasing, false);
             drawInBands(to, pixels, from);
@@ -113,8 +114,14 @@ private:
         if (wide <= 0 || high <= 0) return 0;
         return 1 + int(std::ceil(std::max(source.width() / wide, source.height() / high)));
     }
-    // Whether every pixel within `border` of the edge of `area` is fully transparent.
-    static bool clearBorder(const QImage& image, const QRect& area, int border) {
+    // Whether every pixel within `border` of the edge of `area` is fully transparent; a turning
+    // picture asks the same every frame, so the last answer is kept with the pixels.
+    static bool clearBorder(const ImageData::Pixels& decoded, const QRect& area, int border) {
+        auto& last = decoded.lastBorderCheck;
+        if (last.area != area || last.border != border) last = {area, border, scanBorder(decoded.image, area, border)};
+        return last.clear;
+    }
+    static bool scanBorder(const QImage& image, const QRect& area, int border) {
         const QRect inside = area & image.rect();
         if (border <= 0 || inside != area || image.format() != QImage::Format_ARGB32_Premultiplied ||
             2 * border >= std::min(area.width(), area.height()))
@@ -173,12 +180,22 @@ public:
           m_kept(kept),
           m_boxesMeasured(boxesMeasured) {}
 
+    // Repaints `box` of a frame that was painted before: it starts black, as a whole frame does,
+    // unless what paints first there covers all of it, so that the black is not painted for
+    // nothing under a screen's opaque background.
+    void repaintBox(const DisplayObject& root, QPainter& p, const QRect& box) {
+        m_unfilled = box;
+        paint(root, p, QTransform::fromScale(m_scale, m_scale), 1.0);
+        fillUnfilled(p);
+    }
+
     void paint(const DisplayObject& object, QPainter& p, const QTransform& parent, double parentAlpha) {
         if (!object.isVisible() || object.alpha() <= 0) return;
         if (m_boxesMeasured && !object.isGroup() && !measuredInSight(object.paintedBox())) return;
         double alpha = parentAlpha * object.alpha();
         QTransform t = toQTransform(object.localTransform()) * parent;
         if (!object.isGroup() && !inSight(t.mapRect(inkBox(object)))) return;
+        if (!m_unfilled.isEmpty()) coverOrFill(object, p, t, alpha);
         if (!object.maskFile().empty()) {
             paintMasked(object, p, t, alpha);
             return;
@@ -219,8 +236,38 @@ private:
     }
 
     bool inSight(const QRectF& box) const { return m_visible.intersects(box); }
+    // As inSight, for a box in content units; it is asked of every leaf in each damaged box.
     bool measuredInSight(const Rect& box) const {
-        return inSight(QRectF(box.x * m_scale, box.y * m_scale, box.width * m_scale, box.height * m_scale));
+        return !m_visible.isEmpty() && box.width > 0 && box.height > 0 && box.x * m_scale < m_visible.right() &&
+               (box.x + box.width) * m_scale > m_visible.left() && box.y * m_scale < m_visible.bottom() &&
+               (box.y + box.height) * m_scale > m_visible.top();
+    }
+
+    // The black under a repainted box is left out when the first leaf painted there covers the
+    // box with pixels of its own that let nothing through; it is painted before anything else,
+    // and before a clip or a mask layer would cut it.
+    void coverOrFill(const DisplayObject& object, QPainter& p, const QTransform& t, double alpha) {
+        if (object.isGroup() && object.maskFile().empty() && !static_cast<const Group&>(object).clips()) return;
+        if (!coversUnfilled(object, t, alpha)) fillUnfilled(p);
+        m_unfilled = {};
+    }
+    bool coversUnfilled(const DisplayObject& object, const QTransform& t, double alpha) const {
+        if (object.isGroup() || alpha < 1 || !object.maskFile().empty() || t.type() > QTransform::TxScale)
+            return false;
+        const Rect r = object.ownBounds();
+        if (!t.mapRect(QRectF(r.x, r.y, r.width, r.height)).contains(QRectF(m_unfilled))) return false;
+        // Asking a picture that was never painted would decode it whole, before painting decodes
+        // it at the size it shows.
+        const auto* image = dynamic_cast<const Image*>(&object);
+        if (image && image->data() && !image->data()->decoded()) return false;
+        return object.opaque();
+    }
+    void fillUnfilled(QPainter& p) {
+        if (m_unfilled.isEmpty()) return;
+        p.resetTransform();
+        p.setOpacity(1.0);
+        p.fillRect(m_unfilled, Qt::black);
+        m_unfilled = {};
     }
 
     // Where the object may paint, in its own units: its box and its ink margin.
@@ -305,7 +352,8 @@ private:
         if (!image || !image->data() || t.type() > QTransform::TxScale) return false;
         const ImageData& data = *image->data();
         const QRectF shown = t.mapRect(inkBox(object));
-        const QImage& pixels = decodedFor(data, QRectF(0, 0, data.pixelWidth(), data.pixelHeight()), shown);
+        const QImage& pixels =
+            decodedFor(data, QRectF(0, 0, data.pixelWidth(), data.pixelHeight()), shown).image;
         return std::abs(pixels.width() - shown.width()) < 0.5 &&
                std::abs(pixels.height() - shown.height()) < 0.5;
     }
@@ -408,6 +456,7 @@ private:
     Assets& m_assets;
     double m_scale;
     QRectF m_visible;  // what can still show, in device pixels: children outside it are skipped
+    QRect m_unfilled;  // the repainted box, until it is painted black or covered
     PaintCacheBudget* m_kept;
     bool m_boxesMeasured;
 };
@@ -461,11 +510,9 @@ QRegion repaintDamage(const Stage& stage, Assets& assets, double scale, const st
     stage.paintCaches().beginFrame();
     for (const QRect& box : deviceBoxes(damage, scale, frame.rect())) {
         p.resetTransform();
-        p.setOpacity(1.0);
         p.setClipRect(box);
-        p.fillRect(box, Qt::black);
         TreePainter tree(assets, scale, QRectF(box), &stage.paintCaches(), true);
-        tree.paint(*stage.root(), p, QTransform::fromScale(scale, scale), 1.0);
+        tree.repaintBox(*stage.root(), p, box);
         repainted += box;
     }
     stage.paintCaches().endFrame();
