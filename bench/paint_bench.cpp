@@ -331,7 +331,6 @@ Difference compare(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x) {
             if (pa[x] == pb[x]) continue;
             d.pixels += 1;
-            if (d.pixels < 40) std::fprintf(stderr, "diff %d,%d %08x %08x\n", x, y, pa[x], pb[x]);
             for (int shift : {0, 8, 16})
                 d.maxChannel = std::max(
                     d.maxChannel, std::abs(int((pa[x] >> shift) & 0xff) - int((pb[x] >> shift) & 0xff)));
