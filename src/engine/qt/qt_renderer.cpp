@@ -1,16 +1,19 @@
 // The display tree walk over QPainter: transforms, opacity, clipping containers, masks.
 #include "engine/qt/qt_renderer.h"
 
+#include <QLineF>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "engine/assets.h"
 #include "engine/group.h"
 #include "engine/image.h"
 #include "engine/image_data.h"
 #include "engine/qt/image_pixels.h"
+#include "engine/qt/kept_backdrop.h"
 #include "engine/qt/qt_paint_context.h"
 #include "engine/qt/text_layout.h"
 #include "engine/renderer.h"
@@ -57,17 +60,50 @@ public:
     // unless what paints first there covers all of it, so that the black is not painted for
     // nothing under a screen's opaque background.
     void repaintBox(const DisplayObject& root, QPainter& p, const QRect& box) {
+        m_root = &root;
+        m_clip = deviceRect(p);
         m_unfilled = box;
         paint(root, p, QTransform::fromScale(m_scale, m_scale), 1.0);
         fillUnfilled(p);
     }
 
+    // Repaints `box` over the kept backdrop of a leaf that changes in place, when there is one
+    // that holds the whole box: the backdrop is copied, and what it was painted from is walked
+    // to see that it is all still the same, up to the leaf, from which on the walk paints. False
+    // when there was none, or it no longer holds (the box must then be repainted in full).
+    bool repaintOverBackdrop(const DisplayObject& root, QPainter& p, const QRect& box) {
+        auto [owner, kept] = backdropHolding(root, box);
+        if (!owner) return false;
+        KeptBackdrop& backdrop = *kept->backdrop;
+        p.resetTransform();
+        p.setOpacity(1.0);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(box.topLeft(), backdrop.pixels, box.translated(-backdrop.area.topLeft()));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_walk.skipUntil = owner.get();
+        m_walk.expected = backdrop.paintedIn(box);
+        m_root = &root;
+        m_clip = deviceRect(p);
+        paint(root, p, QTransform::fromScale(m_scale, m_scale), 1.0);
+        if (m_walk.failed || m_walk.skipUntil) {
+            // Something under the leaf changed.
+            if (auto* still = dynamic_cast<KeptPixels*>(owner->paintCache()); still && still->backdrop) {
+                still->backdropWorthKeeping = still->backdrop->served >= kBackdropTrial;
+                still->backdrop.reset();
+            }
+            return false;
+        }
+        return true;
+    }
+
     void paint(const DisplayObject& object, QPainter& p, const QTransform& parent, double parentAlpha) {
-        if (!object.isVisible() || object.alpha() <= 0) return;
-        if (m_boxesMeasured && !object.isGroup() && !measuredInSight(object.paintedBox())) return;
+        if (m_walk.stopped || !object.isVisible() || object.alpha() <= 0) return;
+        if (m_boxesMeasured && !object.isGroup() && !reachesInto(object.paintedBox(), m_scale, m_visible))
+            return;
         double alpha = parentAlpha * object.alpha();
         QTransform t = toQTransform(object.localTransform()) * parent;
         if (!object.isGroup() && !inSight(t.mapRect(inkBox(object)))) return;
+        if (!m_walk.idle() && !walkOver(object, t, alpha)) return;
         if (!m_unfilled.isEmpty()) coverOrFill(object, p, t, alpha);
         if (!object.maskFile().empty()) {
             paintMasked(object, p, t, alpha);
@@ -88,7 +124,8 @@ private:
         object.paint(context);
         if (!object.isGroup()) return;
         const auto& group = static_cast<const Group&>(object);
-        QRectF outerVisible = m_visible;
+        const QRectF outerVisible = m_visible, outerClip = m_clip;
+        const int outerTurnedClips = m_turnedClips;
         if (group.clips()) {
             Rect c = group.clipRect();
             QRectF clip(c.x, c.y, c.width, c.height);
@@ -97,6 +134,8 @@ private:
                 m_visible = outerVisible;
                 return;
             }
+            m_clip &= t.mapRect(clip);
+            if (t.type() > QTransform::TxScale) m_turnedClips += 1;
             p.save();
             p.setTransform(t);
             p.setClipRect(clip, Qt::IntersectClip);
@@ -105,16 +144,44 @@ private:
         if (group.clips()) {
             p.restore();
             m_visible = outerVisible;
+            m_clip = outerClip;
+            m_turnedClips = outerTurnedClips;
         }
     }
 
-    bool inSight(const QRectF& box) const { return m_visible.intersects(box); }
-    // As inSight, for a box in content units; it is asked of every leaf in each damaged box.
-    bool measuredInSight(const Rect& box) const {
-        return !m_visible.isEmpty() && box.width > 0 && box.height > 0 && box.x * m_scale < m_visible.right() &&
-               (box.x + box.width) * m_scale > m_visible.left() && box.y * m_scale < m_visible.bottom() &&
-               (box.y + box.height) * m_scale > m_visible.top();
+    // Whether the walk paints `object`. While it records what a backdrop is painted from, it
+    // notes each thing painted as a whole and stops at the backdrop's leaf; while it checks a
+    // backdrop, it compares each such thing with the one painted there then, painting none of
+    // them, up to the leaf, from which on it paints as usual.
+    bool walkOver(const DisplayObject& object, const QTransform& t, double alpha) {
+        const bool whole = !object.isGroup() || !object.maskFile().empty();
+        if (m_walk.stopAt == &object) {
+            m_walk.stopped = true;
+            return false;
+        }
+        if (m_walk.skipUntil == &object) {
+            m_walk.skipUntil = nullptr;
+            m_walk.failed = m_walk.matched != m_walk.expected.size();
+            m_walk.stopped = m_walk.failed;
+            return !m_walk.failed;
+        }
+        if (!whole) return true;
+        const auto painted = PaintedUnder::of(object, t, alpha, m_clip, t.mapRect(inkBox(object)));
+        if (m_walk.record) {
+            m_walk.record->push_back(painted);
+            m_walk.turnedClipsSeen |= m_turnedClips > 0;
+            return true;
+        }
+        if (!m_walk.skipUntil) return true;
+        const bool same =
+            m_walk.matched < m_walk.expected.size() && m_walk.expected[m_walk.matched].same(painted);
+        m_walk.matched += 1;
+        m_walk.failed = !same;
+        m_walk.stopped = !same;
+        return false;
     }
+
+    bool inSight(const QRectF& box) const { return m_visible.intersects(box); }
 
     // The black under a repainted box is left out when the first leaf painted there covers the
     // box with pixels of its own that let nothing through; it is painted before anything else,
@@ -203,9 +270,19 @@ private:
         const KeptPixels::Key key{object.contentVersion(), t, alpha, m_scale, area};
         auto* kept = dynamic_cast<KeptPixels*>(object.paintCache());
         if (!kept || !(kept->key == key)) {
+            // A leaf that turns in place keeps what lies under it; one that moves drops it.
+            const bool inPlace = kept && changedInPlace(object, kept->key, key);
             auto fresh = std::make_unique<KeptPixels>();
             fresh->key = key;
+            if (kept) fresh->backdropWorthKeeping = kept->backdropWorthKeeping;
+            if (inPlace) fresh->backdrop = std::move(kept->backdrop);
+            kept = fresh.get();
             object.setPaintCache(std::move(fresh));
+            if (inPlace && !kept->backdrop && kept->backdropWorthKeeping && mayKeepBackdrop()) {
+                kept->backdrop = paintBackdrop(object, t, p);
+                if (kept->backdrop) holdsBackdrop(object);
+            }
+            if (kept->backdrop) m_kept->use(*kept);
             paintContent(object, p, t, alpha);
             return;
         }
@@ -254,9 +331,110 @@ private:
             bool operator==(const Key&) const = default;
         } key;
         QImage pixels;  // null until it shows a second time the same
-        size_t bytes() const override { return size_t(pixels.sizeInBytes()); }
-        void releasePixels() override { pixels = QImage(); }
+        // While it changes in place, what lies under it.
+        std::unique_ptr<KeptBackdrop> backdrop;
+        bool backdropWorthKeeping = true;
+        size_t bytes() const override {
+            return size_t(pixels.sizeInBytes()) + (backdrop ? size_t(backdrop->pixels.sizeInBytes()) : 0);
+        }
+        void releasePixels() override {
+            pixels = QImage();
+            backdrop.reset();
+        }
     };
+
+    // What the renderer keeps of the stage as a whole, on its root: the leaves that hold a
+    // backdrop, for a repaint to find the one that holds its box.
+    struct StagePixels final : PaintCache {
+        std::vector<std::weak_ptr<const DisplayObject>> backdropHolders;
+        size_t bytes() const override { return 0; }
+        void releasePixels() override {}
+    };
+
+    // A backdrop that no longer holds is made again only if it served at least this many
+    // repaints: under a leaf over something that keeps changing, making it costs more than it saves.
+    static constexpr int kBackdropTrial = 2;
+
+    // Changed, but only by turning, scaling or changing what it shows about a centre that stayed
+    // where it was on the device: its next boxes lie where it can turn.
+    bool changedInPlace(const DisplayObject& object, const KeptPixels::Key& before,
+                        const KeptPixels::Key& now) const {
+        if (before.scale != now.scale || before.alpha != now.alpha) return false;
+        const QPointF centre = inkBox(object).center();
+        const QPointF was = before.transform.map(centre), is = now.transform.map(centre);
+        return std::abs(was.x() - is.x()) < 1e-6 && std::abs(was.y() - is.y()) < 1e-6;
+    }
+    // Backdrops are kept for leaves a repaint reaches straight, not inside a layer of their own
+    // nor a turned clipping container (whose clip a device box would not tell).
+    bool mayKeepBackdrop() const {
+        return m_boxesMeasured && m_kept && m_root && m_walk.idle() && m_turnedClips == 0;
+    }
+
+    // Paints everything under `leaf` that lies where it can turn into a layer: black, and all
+    // that the walk paints before it there, each row whole as a repaint of its box paints it.
+    std::unique_ptr<KeptBackdrop> paintBackdrop(const DisplayObject& leaf, const QTransform& t, QPainter& p) {
+        const QRect device = deviceRect(p);
+        const QRectF ink = inkBox(leaf);
+        const QPointF centre = t.map(ink.center());
+        double reach = 0;
+        for (const QPointF& corner : {ink.topLeft(), ink.topRight(), ink.bottomLeft(), ink.bottomRight()})
+            reach = std::max(reach, QLineF(centre, t.map(corner)).length());
+        const QRect area = QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach)
+                               .toAlignedRect()
+                               .adjusted(-1, -1, 1, 1) &
+                           device;
+        if (area.isEmpty()) return nullptr;
+        auto backdrop = std::make_unique<KeptBackdrop>();
+        backdrop->area = area;
+        backdrop->scale = m_scale;
+        QImage layer = areaOnly(device.size(), area);
+        QPainter lp(&layer);
+        lp.setRenderHints(p.renderHints());
+        lp.setClipRect(QRect(device.left(), area.top(), device.width(), area.height()));
+        TreePainter under(m_assets, m_scale, QRectF(area), m_kept, true);
+        under.m_walk.record = &backdrop->under;
+        under.m_walk.stopAt = &leaf;
+        under.repaintBox(*m_root, lp, area);
+        lp.end();
+        if (!under.m_walk.stopped || under.m_walk.turnedClipsSeen) return nullptr;
+        backdrop->pixels = layer.copy(area);
+        return backdrop;
+    }
+
+    // Notes on the stage's root that `leaf` holds a backdrop.
+    void holdsBackdrop(const DisplayObject& leaf) {
+        auto* stage = dynamic_cast<StagePixels*>(m_root->paintCache());
+        if (!stage) {
+            auto fresh = std::make_unique<StagePixels>();
+            stage = fresh.get();
+            m_root->setPaintCache(std::move(fresh));
+        }
+        auto& holders = stage->backdropHolders;
+        for (const auto& holder : holders)
+            if (holder.lock().get() == &leaf) return;
+        holders.push_back(leaf.weak_from_this());
+    }
+
+    // The leaf on the stage whose kept backdrop holds all of `box`, if one does; leaves that
+    // went, or hold none any more, are forgotten.
+    std::pair<std::shared_ptr<const DisplayObject>, KeptPixels*> backdropHolding(const DisplayObject& root,
+                                                                                const QRect& box) const {
+        auto* stage = dynamic_cast<StagePixels*>(root.paintCache());
+        if (!stage) return {};
+        std::pair<std::shared_ptr<const DisplayObject>, KeptPixels*> found;
+        std::erase_if(stage->backdropHolders, [&](const std::weak_ptr<const DisplayObject>& holder) {
+            auto leaf = holder.lock();
+            auto* kept = leaf ? dynamic_cast<KeptPixels*>(leaf->paintCache()) : nullptr;
+            if (!kept || !kept->backdrop || leaf->stage() != root.stage()) return true;
+            const KeptBackdrop& backdrop = *kept->backdrop;
+            if (!found.first && backdrop.scale == m_scale && backdrop.area.contains(box) &&
+                reachesInto(leaf->paintedBox(), m_scale, QRectF(box)))
+                found = {leaf, kept};
+            return false;
+        });
+        if (found.second) found.second->backdrop->served += 1;
+        return found;
+    }
 
     struct MaskLayer final : PaintCache {
         struct Key {
@@ -284,6 +462,7 @@ private:
         QImage layer = areaOnly(device, area);
         const QRectF outerVisible = m_visible;
         PaintCacheBudget* const outerKept = m_kept;
+        Walk outerWalk = std::exchange(m_walk, {});  // what is inside is painted, whatever the walk
         m_visible = QRectF(area);  // the layer is kept whole
         m_kept = nullptr;
         QPainter lp(&layer);
@@ -292,6 +471,7 @@ private:
         lp.end();
         m_visible = outerVisible;
         m_kept = outerKept;
+        m_walk = std::move(outerWalk);
         return layer;
     }
 
@@ -330,6 +510,19 @@ private:
     double m_scale;
     QRectF m_visible;  // what can still show, in device pixels: children outside it are skipped
     QRect m_unfilled;  // the repainted box, until it is painted black or covered
+    QRectF m_clip;     // what the clipping containers around let show, in device pixels
+    int m_turnedClips = 0;  // how many of them are turned
+    const DisplayObject* m_root = nullptr;
+    // What a walk that records or checks a backdrop is at.
+    struct Walk {
+        std::vector<PaintedUnder>* record = nullptr;
+        const DisplayObject* stopAt = nullptr;
+        const DisplayObject* skipUntil = nullptr;
+        std::vector<PaintedUnder> expected;
+        size_t matched = 0;
+        bool stopped = false, failed = false, turnedClipsSeen = false;
+        bool idle() const { return !record && !skipUntil && !stopped; }
+    } m_walk;
     PaintCacheBudget* m_kept;
     bool m_boxesMeasured;
 };
@@ -384,8 +577,11 @@ QRegion repaintDamage(const Stage& stage, Assets& assets, double scale, const st
     for (const QRect& box : deviceBoxes(damage, scale, frame.rect())) {
         p.resetTransform();
         p.setClipRect(box);
-        TreePainter tree(assets, scale, QRectF(box), &stage.paintCaches(), true);
-        tree.repaintBox(*stage.root(), p, box);
+        TreePainter overBackdrop(assets, scale, QRectF(box), &stage.paintCaches(), true);
+        if (!overBackdrop.repaintOverBackdrop(*stage.root(), p, box)) {
+            TreePainter tree(assets, scale, QRectF(box), &stage.paintCaches(), true);
+            tree.repaintBox(*stage.root(), p, box);
+        }
         repainted += box;
     }
     stage.paintCaches().endFrame();

@@ -1,0 +1,39 @@
+// What a kept backdrop was painted from, and what of it a repainted box holds.
+#include "engine/qt/kept_backdrop.h"
+
+#include "engine/display_object.h"
+
+namespace engine {
+
+PaintedUnder PaintedUnder::of(const DisplayObject& object, const QTransform& t, double alpha, const QRectF& clip,
+                              const QRectF& ink) {
+    return {.object = object.weak_from_this(),
+            .version = object.contentVersion(),
+            .transform = t,
+            .alpha = alpha,
+            .clip = clip,
+            .group = object.isGroup(),
+            .measured = object.paintedBox(),
+            .ink = ink};
+}
+
+bool PaintedUnder::same(const PaintedUnder& o) const {
+    // Owners compare equal only for the very same object, even after one of them was freed.
+    const bool sameObject = !object.owner_before(o.object) && !o.object.owner_before(object);
+    return sameObject && !object.expired() && version == o.version && transform == o.transform &&
+           alpha == o.alpha && clip == o.clip;
+}
+
+std::vector<PaintedUnder> KeptBackdrop::paintedIn(const QRect& box) const {
+    std::vector<PaintedUnder> painted;
+    for (const auto& entry : under) {
+        const QRectF visible = QRectF(box) & entry.clip;
+        if (visible.isEmpty()) continue;
+        if (!entry.group && (!reachesInto(entry.measured, scale, visible) || !visible.intersects(entry.ink)))
+            continue;
+        painted.push_back(entry);
+    }
+    return painted;
+}
+
+}  // namespace engine
