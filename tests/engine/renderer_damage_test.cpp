@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "engine/group.h"
 #include "engine/image.h"
@@ -254,6 +255,82 @@ TEST_F(DamageTest, TurnedPictureWithAClearBorderPaintsWhatEdgeSmoothingGives) {
             << "turned " << turn;
     }
 }
+
+// What lies under a turning drum is kept and copied while the drum turns; whatever changes under
+// it, or changes what is under it, shows in the very next frame as a whole repaint paints it.
+struct UnderChange {
+    const char* name;
+    // Changes the scene once the drum has turned a while: the card and ring lie under the drum,
+    // the veil over it.
+    std::function<void(Group& scene, RoundedRect& card, Circle& ring, DisplayObject& drum, RectShape& veil)> change;
+};
+
+class BackdropTest : public DamageTest, public ::testing::WithParamInterface<UnderChange> {};
+
+TEST_P(BackdropTest, ChangesUnderATurningDrumShowInTheNextFrame) {
+    auto& scene = *rt.stage().scenes();
+    auto background = RectShape::create(100, 150, 200, 300);
+    background->setFillColor({0.95f, 0.95f, 0.9f, 1});
+    scene.insert(background);
+    auto card = RoundedRect::create(60.3, 70.6, 90, 70, 9);  // stroked, so never kept itself
+    card->setFillColor({1, 1, 1, 0.9f});
+    card->setStrokeColor({0.2f, 0.4f, 0.9f, 1});
+    card->setStrokeWidth(2);
+    scene.insert(card);
+    auto ring = Circle::create(60.3, 70.6, 24);
+    ring->setFillColor({0.3f, 0.6f, 0.9f, 0.8f});
+    ring->setStrokeColor({1, 1, 1, 1});
+    ring->setStrokeWidth(3);
+    scene.insert(ring);
+    auto drum = Image::create(rt.assets(), "ring.png", Folder::Resource, 40, 40);
+    drum->setPosition(60.3, 70.6);
+    scene.insert(drum);
+    auto veil = RectShape::create(95, 70, 30, 60);  // over the drum's right edge
+    veil->setFillColor({0.9f, 0.2f, 0.1f, 0.5f});
+    scene.insert(veil);
+    rt.advance(17);
+    rt.transitions().to(drum, {.rotation = 360.0, .time = 1200, .iterations = 0});
+    rt.advance(17 * 5);
+    EXPECT_GT(rt.stage().paintCaches().used(), 0u) << "nothing but what lies under the drum is kept";
+
+    for (int i = 0; i < 30; ++i) {
+        if (i == 10) GetParam().change(scene, *card, *ring, *drum, *veil);
+        rt.advance(17);
+        SCOPED_TRACE("frame " + std::to_string(i));
+        ASSERT_EQ(differingPixels(frame, renderStage(rt.stage(), rt.assets(), kScale)), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, BackdropTest,
+    ::testing::Values(
+        UnderChange{"CardColour", [](Group&, RoundedRect& card, Circle&, DisplayObject&,
+                                     RectShape&) { card.setFillColor({0.9f, 0.9f, 0.5f, 0.9f}); }},
+        UnderChange{"RingMovesHalfAPixel",
+                    [](Group&, RoundedRect&, Circle& ring, DisplayObject&, RectShape&) { ring.setX(ring.x() + 0.25); }},
+        UnderChange{"RingHidden",
+                    [](Group&, RoundedRect&, Circle& ring, DisplayObject&, RectShape&) { ring.setVisible(false); }},
+        UnderChange{"RingRemoved",
+                    [](Group&, RoundedRect&, Circle& ring, DisplayObject&, RectShape&) { ring.removeSelf(); }},
+        UnderChange{"ShapePutUnder",
+                    [](Group& scene, RoundedRect&, Circle&, DisplayObject&, RectShape&) {
+                        auto dot = Circle::create(50, 60, 12);
+                        dot->setFillColor({0.1f, 0.8f, 0.2f, 1});
+                        scene.insert(2, dot);
+                    }},
+        UnderChange{"VeilGoesUnder",
+                    [](Group& scene, RoundedRect&, Circle&, DisplayObject&, RectShape& veil) {
+                        scene.insert(1, std::static_pointer_cast<DisplayObject>(veil.shared_from_this()));
+                    }},
+        UnderChange{"DrumGoesToTheBack",
+                    [](Group& scene, RoundedRect&, Circle&, DisplayObject& drum, RectShape&) {
+                        scene.toBack(drum.shared_from_this());
+                    }},
+        UnderChange{"DrumMovesOn",
+                    [](Group&, RoundedRect&, Circle&, DisplayObject& drum, RectShape&) { drum.setX(drum.x() + 30); }},
+        UnderChange{"SceneFades",
+                    [](Group& scene, RoundedRect&, Circle&, DisplayObject&, RectShape&) { scene.setAlpha(0.6); }}),
+    [](const ::testing::TestParamInfo<UnderChange>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine
