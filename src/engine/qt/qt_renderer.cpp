@@ -270,7 +270,7 @@ private:
         const KeptPixels::Key key{object.contentVersion(), t, alpha, m_scale, area};
         auto* kept = dynamic_cast<KeptPixels*>(object.paintCache());
         if (!kept || !(kept->key == key)) {
-            // A leaf that turns in place keeps what lies under it; one that moves drops it.
+            // A leaf that turns in place keeps what lies under it; one that moves or changes drops it.
             const bool inPlace = kept && changedInPlace(object, kept->key, key);
             auto fresh = std::make_unique<KeptPixels>();
             fresh->key = key;
@@ -355,11 +355,13 @@ private:
     // repaints: under a leaf over something that keeps changing, making it costs more than it saves.
     static constexpr int kBackdropTrial = 2;
 
-    // Changed, but only by turning, scaling or changing what it shows about a centre that stayed
-    // where it was on the device: its next boxes lie where it can turn.
+    // Changed only by turning (or scaling) about a centre that stayed where it was on the
+    // device, showing the same: its next boxes lie where it can turn. A text whose words change
+    // in place is left out: the square it could turn in is far larger than what it repaints.
     bool changedInPlace(const DisplayObject& object, const KeptPixels::Key& before,
                         const KeptPixels::Key& now) const {
-        if (before.scale != now.scale || before.alpha != now.alpha) return false;
+        if (before.version != now.version || before.scale != now.scale || before.alpha != now.alpha)
+            return false;
         const QPointF centre = inkBox(object).center();
         const QPointF was = before.transform.map(centre), is = now.transform.map(centre);
         return std::abs(was.x() - is.x()) < 1e-6 && std::abs(was.y() - is.y()) < 1e-6;
