@@ -42,11 +42,12 @@ bool clearBorder(const ImageData::Pixels& decoded, const QRect& area, int border
     return last.clear;
 }
 
-// Qt's raster engine hands a batch of about a hundred spans or more to its thread pool, and for
-// a picture of a card's size the hand-off costs twice the blend itself (measured pinned to one
-// core, and no better on several). A turned picture drawn with plain edges gives one span a row,
-// so it is drawn in bands of at most this many rows, each under a clip of its own: the pixels are
-// the same, as each row is drawn whole in one band.
+// Qt's raster engine hands a batch of about a hundred spans or more of a scaled or turned
+// picture to its thread pool, and the hand-off costs more than the blend itself: twice as much for
+// a picture of a card's size, a tenth more for one of a third of the screen (measured pinned to one
+// core, and no better on four). Such a picture gives about one span a row, so it is drawn in bands
+// of at most this many rows, each under a clip of its own: the pixels are the same, as each row
+// is drawn whole in one band.
 constexpr int kBandRows = 64;
 
 }  // namespace
@@ -88,13 +89,9 @@ void QtPaintContext::drawImage(const ImageData& image, const Rect& target, const
     // pixels, and costs half the time of a turned picture: it is left out then.
     const bool plainEdges = m_p.testRenderHint(QPainter::Antialiasing) &&
                             clearBorder(decoded, from.toAlignedRect(), borderReached(to, from));
-    if (plainEdges) {
-        m_p.setRenderHint(QPainter::Antialiasing, false);
-        drawInBands(to, pixels, from);
-        m_p.setRenderHint(QPainter::Antialiasing, true);
-    } else {
-        m_p.drawImage(to, pixels, from);
-    }
+    if (plainEdges) m_p.setRenderHint(QPainter::Antialiasing, false);
+    drawInBands(to, pixels, from);
+    if (plainEdges) m_p.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void QtPaintContext::drawText(const TextLines& lines, const Color& color, Point topLeft) {
@@ -106,7 +103,7 @@ void QtPaintContext::drawInBands(const QRectF& to, const QImage& pixels, const Q
     const QTransform t = m_p.worldTransform();
     const QRect rows = t.mapRect(to).toAlignedRect();
     const int bands = (rows.height() + kBandRows - 1) / kBandRows;
-    if (t.type() <= QTransform::TxScale || bands <= 1) {
+    if (t.type() <= QTransform::TxTranslate || bands <= 1) {
         m_p.drawImage(to, pixels, from);
         return;
     }
