@@ -25,7 +25,7 @@ public:
     bool keepsPaintedPixels() const override { return true; }
     double inkMargin() const override { return 0; }
     // A picture whose corners are clear paints, however it is turned, within the circle that
-    // holds what shows of it: a turning drum repaints its disc, not its turned box.
+    // holds what shows of it: a turning drum repaints the rows of that circle, not of its turned box.
     Rect paintedBounds(const Affine& t) const override;
 
 protected:

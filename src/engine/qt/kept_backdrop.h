@@ -45,7 +45,7 @@ struct KeptBackdrop {
     double scale = 0;
     QImage pixels;  // of `area`: the frame as painted up to the leaf, black where nothing was
     std::vector<PaintedUnder> under;  // what was painted there, in painting order
-    int served = 0;  // frames repainted over it
+    int served = 0;  // repaints that copied it
 
     // What of `under` a walk of `box` (device pixels) paints, in painting order: what reaches
     // into the box as far as its clipping containers let it.

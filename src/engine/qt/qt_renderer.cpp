@@ -75,11 +75,14 @@ public:
         auto [owner, kept] = backdropHolding(root, box);
         if (!owner) return false;
         KeptBackdrop& backdrop = *kept->backdrop;
+        const QPainter::RenderHints hints = p.renderHints();
         p.resetTransform();
         p.setOpacity(1.0);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setRenderHints(hints, false);
+        p.setCompositionMode(QPainter::CompositionMode_Source);  // it lets nothing through
         p.drawImage(box.topLeft(), backdrop.pixels, box.translated(-backdrop.area.topLeft()));
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setRenderHints(hints, true);
         m_walk.skipUntil = owner.get();
         m_walk.expected = backdrop.paintedIn(box);
         m_root = &root;
