@@ -29,10 +29,10 @@ struct PaintedUnder {
     uint64_t version = 0;
     QTransform transform;
     double alpha = 0;
-    QRectF clip;     // the device box its clipping containers let show
+    QRectF clip;  // the device box its clipping containers let show
     bool group = false;
-    Rect measured;   // its painted box as the stage measured it, in content units (leaves)
-    QRectF ink;      // where it may paint on the device (leaves)
+    Rect measured;  // its painted box as the stage measured it, in content units (leaves)
+    QRectF ink;     // where it may paint on the device (leaves)
 
     static PaintedUnder of(const DisplayObject& object, const QTransform& t, double alpha, const QRectF& clip,
                            const QRectF& ink);
@@ -40,12 +40,18 @@ struct PaintedUnder {
     bool same(const PaintedUnder& other) const;
 };
 
+// The device box that a leaf whose box in its own units is `ink` keeps to while it turns under
+// `t` about that box's centre, with a pixel to spare.
+QRect turningArea(const QRectF& ink, const QTransform& t);
+// Whether the centre of `ink` lies where it did on the device under both transforms.
+bool sameCentre(const QRectF& ink, const QTransform& before, const QTransform& now);
+
 struct KeptBackdrop {
     QRect area;  // device pixels
     double scale = 0;
     QImage pixels;  // of `area`: the frame as painted up to the leaf, black where nothing was
     std::vector<PaintedUnder> under;  // what was painted there, in painting order
-    int served = 0;  // repaints that copied it
+    int served = 0;                   // repaints that copied it
 
     // What of `under` a walk of `box` (device pixels) paints, in painting order: what reaches
     // into the box as far as its clipping containers let it.

@@ -38,7 +38,8 @@ bool scanBorder(const QImage& image, const QRect& area, int border) {
 // picture asks the same every frame, so the last answer is kept with the pixels.
 bool clearBorder(const ImageData::Pixels& decoded, const QRect& area, int border) {
     auto& last = decoded.lastBorderCheck;
-    if (last.area != area || last.border != border) last = {area, border, scanBorder(decoded.image, area, border)};
+    if (last.area != area || last.border != border)
+        last = {area, border, scanBorder(decoded.image, area, border)};
     return last.clear;
 }
 

@@ -1,7 +1,6 @@
 // The display tree walk over QPainter: transforms, opacity, clipping containers, masks.
 #include "engine/qt/qt_renderer.h"
 
-#include <QLineF>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,7 +12,7 @@
 #include "engine/image.h"
 #include "engine/image_data.h"
 #include "engine/qt/image_pixels.h"
-#include "engine/qt/kept_backdrop.h"
+#include "engine/qt/kept_pixels.h"
 #include "engine/qt/qt_paint_context.h"
 #include "engine/qt/text_layout.h"
 #include "engine/renderer.h"
@@ -72,8 +71,9 @@ public:
     // to see that it is all still the same, up to the leaf, from which on the walk paints. False
     // when there was none, or it no longer holds (the box must then be repainted in full).
     bool repaintOverBackdrop(const DisplayObject& root, QPainter& p, const QRect& box) {
-        auto [owner, kept] = backdropHolding(root, box);
+        auto [owner, kept] = BackdropHolders::holding(root, box, m_scale);
         if (!owner) return false;
+        kept->backdrop->served += 1;
         KeptBackdrop& backdrop = *kept->backdrop;
         const QPainter::RenderHints hints = p.renderHints();
         p.resetTransform();
@@ -283,7 +283,7 @@ private:
             object.setPaintCache(std::move(fresh));
             if (inPlace && !kept->backdrop && kept->backdropWorthKeeping && mayKeepBackdrop()) {
                 kept->backdrop = paintBackdrop(object, t, p);
-                if (kept->backdrop) holdsBackdrop(object);
+                if (kept->backdrop) BackdropHolders::add(*m_root, object);
             }
             if (kept->backdrop) m_kept->use(*kept);
             paintContent(object, p, t, alpha);
@@ -325,35 +325,6 @@ private:
     // A kept layer covers at most this share of the device (a whole-screen picture is painted).
     static constexpr int kLargestKeptShare = 4;
 
-    struct KeptPixels final : PaintCache {
-        struct Key {
-            uint64_t version = 0;
-            QTransform transform;
-            double alpha = 0, scale = 0;
-            QRect area;  // device pixels
-            bool operator==(const Key&) const = default;
-        } key;
-        QImage pixels;  // null until it shows a second time the same
-        // While it changes in place, what lies under it.
-        std::unique_ptr<KeptBackdrop> backdrop;
-        bool backdropWorthKeeping = true;
-        size_t bytes() const override {
-            return size_t(pixels.sizeInBytes()) + (backdrop ? size_t(backdrop->pixels.sizeInBytes()) : 0);
-        }
-        void releasePixels() override {
-            pixels = QImage();
-            backdrop.reset();
-        }
-    };
-
-    // What the renderer keeps of the stage as a whole, on its root: the leaves that hold a
-    // backdrop, for a repaint to find the one that holds its box.
-    struct StagePixels final : PaintCache {
-        std::vector<std::weak_ptr<const DisplayObject>> backdropHolders;
-        size_t bytes() const override { return 0; }
-        void releasePixels() override {}
-    };
-
     // A backdrop that no longer holds is made again only if it served at least this many
     // repaints: under a leaf over something that keeps changing, making it costs more than it saves.
     static constexpr int kBackdropTrial = 2;
@@ -365,9 +336,7 @@ private:
                         const KeptPixels::Key& now) const {
         if (before.version != now.version || before.scale != now.scale || before.alpha != now.alpha)
             return false;
-        const QPointF centre = inkBox(object).center();
-        const QPointF was = before.transform.map(centre), is = now.transform.map(centre);
-        return std::abs(was.x() - is.x()) < 1e-6 && std::abs(was.y() - is.y()) < 1e-6;
+        return sameCentre(inkBox(object), before.transform, now.transform);
     }
     // Backdrops are kept for leaves a repaint reaches straight, not inside a layer of their own
     // nor a turned clipping container (whose clip a device box would not tell).
@@ -379,15 +348,7 @@ private:
     // that the walk paints before it there, each row whole as a repaint of its box paints it.
     std::unique_ptr<KeptBackdrop> paintBackdrop(const DisplayObject& leaf, const QTransform& t, QPainter& p) {
         const QRect device = deviceRect(p);
-        const QRectF ink = inkBox(leaf);
-        const QPointF centre = t.map(ink.center());
-        double reach = 0;
-        for (const QPointF& corner : {ink.topLeft(), ink.topRight(), ink.bottomLeft(), ink.bottomRight()})
-            reach = std::max(reach, QLineF(centre, t.map(corner)).length());
-        const QRect area = QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach)
-                               .toAlignedRect()
-                               .adjusted(-1, -1, 1, 1) &
-                           device;
+        const QRect area = turningArea(inkBox(leaf), t) & device;
         if (area.isEmpty()) return nullptr;
         auto backdrop = std::make_unique<KeptBackdrop>();
         backdrop->area = area;
@@ -405,54 +366,6 @@ private:
         backdrop->pixels = layer.copy(area);
         return backdrop;
     }
-
-    // Notes on the stage's root that `leaf` holds a backdrop.
-    void holdsBackdrop(const DisplayObject& leaf) {
-        auto* stage = dynamic_cast<StagePixels*>(m_root->paintCache());
-        if (!stage) {
-            auto fresh = std::make_unique<StagePixels>();
-            stage = fresh.get();
-            m_root->setPaintCache(std::move(fresh));
-        }
-        auto& holders = stage->backdropHolders;
-        for (const auto& holder : holders)
-            if (holder.lock().get() == &leaf) return;
-        holders.push_back(leaf.weak_from_this());
-    }
-
-    // The leaf on the stage whose kept backdrop holds all of `box`, if one does; leaves that
-    // went, or hold none any more, are forgotten.
-    std::pair<std::shared_ptr<const DisplayObject>, KeptPixels*> backdropHolding(const DisplayObject& root,
-                                                                                const QRect& box) const {
-        auto* stage = dynamic_cast<StagePixels*>(root.paintCache());
-        if (!stage) return {};
-        std::pair<std::shared_ptr<const DisplayObject>, KeptPixels*> found;
-        std::erase_if(stage->backdropHolders, [&](const std::weak_ptr<const DisplayObject>& holder) {
-            auto leaf = holder.lock();
-            auto* kept = leaf ? dynamic_cast<KeptPixels*>(leaf->paintCache()) : nullptr;
-            if (!kept || !kept->backdrop || leaf->stage() != root.stage()) return true;
-            const KeptBackdrop& backdrop = *kept->backdrop;
-            if (!found.first && backdrop.scale == m_scale && backdrop.area.contains(box) &&
-                reachesInto(leaf->paintedBox(), m_scale, QRectF(box)))
-                found = {leaf, kept};
-            return false;
-        });
-        if (found.second) found.second->backdrop->served += 1;
-        return found;
-    }
-
-    struct MaskLayer final : PaintCache {
-        struct Key {
-            uint64_t version = 0;
-            QTransform transform;
-            QRect area;  // device pixels
-            double scale = 0;
-            bool operator==(const Key&) const = default;
-        } key;
-        QImage pixels;
-        size_t bytes() const override { return size_t(pixels.sizeInBytes()); }
-        void releasePixels() override { pixels = QImage(); }
-    };
 
     static QRect deviceRect(const QPainter& p) {
         return p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
