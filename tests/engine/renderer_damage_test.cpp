@@ -348,6 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnderChange{"RingHidden", [](const UnderDrum& s) { s.ring.setVisible(false); }},
         UnderChange{"RingRemoved", [](const UnderDrum& s) { s.ring.removeSelf(); }},
         UnderChange{"ClipNarrows", [](const UnderDrum& s) { s.clip.setWidth(50); }},
+        UnderChange{"ClipTurns", [](const UnderDrum& s) { s.clip.setRotation(15); }},
         UnderChange{"ShapePutUnder",
                     [](const UnderDrum& s) {
                         auto dot = Circle::create(50, 60, 12);

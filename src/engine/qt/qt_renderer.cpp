@@ -73,7 +73,6 @@ public:
     bool repaintOverBackdrop(const DisplayObject& root, QPainter& p, const QRect& box) {
         auto [owner, kept] = BackdropHolders::holding(root, box, m_scale);
         if (!owner) return false;
-        kept->backdrop->served += 1;
         KeptBackdrop& backdrop = *kept->backdrop;
         const QPainter::RenderHints hints = p.renderHints();
         p.resetTransform();
@@ -96,6 +95,8 @@ public:
             }
             return false;
         }
+        if (auto* still = dynamic_cast<KeptPixels*>(owner->paintCache()); still && still->backdrop)
+            still->backdrop->served += 1;
         return true;
     }
 
