@@ -132,6 +132,12 @@ Affine DisplayObject::contentTransform() const {
 Point DisplayObject::contentToLocal(Point p) const { return contentTransform().inverted().map(p); }
 Point DisplayObject::localToContent(Point p) const { return contentTransform().map(p); }
 
+Rect DisplayObject::paintedBounds(const Affine& t) const {
+    const Rect own = ownBounds();
+    const double m = inkMargin();
+    return t.mapBounds({own.x - m, own.y - m, own.width + 2 * m, own.height + 2 * m});
+}
+
 Rect DisplayObject::contentBounds() const { return contentTransform().mapBounds(ownBounds()); }
 
 bool DisplayObject::effectivelyVisible() const {

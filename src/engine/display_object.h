@@ -113,6 +113,9 @@ public:
     // How far its paint may reach past its box, in its own units: the stroke of a line, marks
     // above Thai letters. What changed is repainted with this margin around it.
     virtual double inkMargin() const { return 8; }
+    // The box around what it may paint, in the coordinates that `t` maps its own to: its box and
+    // ink margin, or less where it knows that part of it stays clear.
+    virtual Rect paintedBounds(const Affine& t) const;
     // Whether painting it costs more than copying its pixels (curved edges, glyphs, a scaled or
     // turned picture): the renderer then keeps them while it stays the same and in place.
     virtual bool keepsPaintedPixels() const { return false; }

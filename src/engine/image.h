@@ -24,6 +24,9 @@ public:
     bool opaque() const override;
     bool keepsPaintedPixels() const override { return true; }
     double inkMargin() const override { return 0; }
+    // A picture whose corners are clear paints, however it is turned, within the circle that
+    // holds what shows of it: a turning drum repaints the rows of that circle, not of its turned box.
+    Rect paintedBounds(const Affine& t) const override;
 
 protected:
     Image() = default;

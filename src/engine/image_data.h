@@ -25,8 +25,14 @@ public:
     const Pixels& pixels(int level = 0) const;
     // The coarsest level that still has at least as many pixels as the picture shrunk `shrink` times.
     int levelFor(double shrink) const;
+    // Whether its pixels were decoded (for painting) yet.
+    bool decoded() const { return m_pixels != nullptr; }
     // No pixel of it lets anything through; found out the first time it is asked.
     bool opaque() const;
+    // How far from its centre, in pixels at its natural size, anything of it shows when painted
+    // (smoothing included): every pixel farther out is transparent, whichever way it is turned.
+    // Found out from the first decode made for painting; nothing before there is one.
+    std::optional<double> clearRadius() const;
 
 private:
     std::string m_path;
@@ -35,6 +41,7 @@ private:
     mutable std::unique_ptr<Pixels> m_pixels;
     mutable int m_level = 0;
     mutable std::optional<bool> m_opaque;
+    mutable std::optional<double> m_clearRadius;
 };
 
 }  // namespace engine

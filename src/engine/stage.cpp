@@ -91,10 +91,7 @@ void Stage::measure(DisplayObject& object, const Affine& parent, const Rect& cli
         for (const auto& child : group.children()) measure(*child, t, inside);
         return;
     }
-    Rect own = object.ownBounds();
-    const double m = object.inkMargin();  // the renderer's culling keeps the same margin
-    object.m_paintedBox =
-        t.mapBounds({own.x - m, own.y - m, own.width + 2 * m, own.height + 2 * m}).intersected(clip);
+    object.m_paintedBox = object.paintedBounds(t).intersected(clip);
     damage(object.m_paintedBox);
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "engine/group.h"
 #include "engine/image.h"
@@ -218,7 +219,8 @@ TEST_F(DamageTest, KeptPixelsStayWithinTheirBudgetAndFreedOnesPaintTheSameAgain)
     rt.advance(17);
     rt.transitions().to(drum, {.rotation = 360.0, .time = 1000, .iterations = 0});
     rt.advance(17 * (PaintCacheBudget::kFramesUnshown + 2));
-    EXPECT_EQ(kept.used(), 0u) << "only the turning drum showed, and its pixels are not kept";
+    // The drum, 60 pixels wide, turns within a square of 85: what lies there is all that is kept.
+    EXPECT_LE(kept.used(), size_t(4 * 90 * 90)) << "only the turning drum showed: the shapes' pixels are freed";
     rt.transitions().cancelFor(*drum);
     drum->setRotation(0);
     EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), painted), 0);
@@ -253,6 +255,114 @@ TEST_F(DamageTest, TurnedPictureWithAClearBorderPaintsWhatEdgeSmoothingGives) {
             << "turned " << turn;
     }
 }
+
+// A turning picture whose corners are clear repaints the rows of the circle that holds what
+// shows of it, not those of its turned box, and still every pixel it paints: at its file's size
+// and shrunk to a smaller decode, at a place between pixels.
+TEST_F(DamageTest, TurningPictureWithClearCornersRepaintsTheRowsOfItsCircle) {
+    auto background = RectShape::create(100, 150, 200, 300);
+    background->setFillColor({0.95f, 0.95f, 0.9f, 1});
+    rt.stage().scenes()->insert(background);
+    for (double side : {45.5, 20.3}) {
+        SCOPED_TRACE("side " + std::to_string(side));
+        auto ring = Image::create(rt.assets(), "ring.png", Folder::Resource, side, side);
+        ring->setPosition(60.3, 70.7);
+        rt.stage().scenes()->insert(ring);
+        rt.advance(17);
+        rt.transitions().to(ring, {.rotation = 360.0, .time = 700, .iterations = 0});
+        for (int i = 0; i < 45; ++i) {
+            rt.advance(17);
+            SCOPED_TRACE("frame " + std::to_string(i));
+            ASSERT_EQ(differingPixels(frame, renderStage(rt.stage(), rt.assets(), kScale)), 0);
+            // Its turned box is up to 1.41 times its side across and high; the circle, no higher
+            // than its side.
+            const double device = side * kScale;
+            EXPECT_LT(repaintedPixels, 1.45 * device * (device + 4));
+        }
+        ring->removeSelf();
+        rt.advance(17);
+    }
+}
+
+// What lies under a turning drum is kept and copied while the drum turns; whatever changes under
+// it, or changes what is under it, shows in the very next frame as a whole repaint paints it.
+struct UnderDrum {
+    Group& scene;
+    Container& clip;  // holds the card and the ring, under the drum
+    RoundedRect& card;
+    Circle& ring;
+    DisplayObject& drum;
+    RectShape& veil;  // over the drum's right edge
+};
+struct UnderChange {
+    const char* name;
+    std::function<void(const UnderDrum&)> change;  // made once the drum has turned a while
+};
+void PrintTo(const UnderChange& c, std::ostream* os) { *os << c.name; }
+
+class BackdropTest : public DamageTest, public ::testing::WithParamInterface<UnderChange> {};
+
+TEST_P(BackdropTest, ChangesUnderATurningDrumShowInTheNextFrame) {
+    auto& scene = *rt.stage().scenes();
+    auto background = RectShape::create(100, 150, 200, 300);
+    background->setFillColor({0.95f, 0.95f, 0.9f, 1});
+    scene.insert(background);
+    auto clip = Container::create(120, 100);
+    clip->setAnchor(0, 0);  // its width changes its clip, not where what it holds lies
+    clip->setPosition(0.3, 20.6);
+    scene.insert(clip);
+    auto card = RoundedRect::create(60, 50, 90, 70, 9);  // stroked, so never kept itself
+    card->setFillColor({1, 1, 1, 0.9f});
+    card->setStrokeColor({0.2f, 0.4f, 0.9f, 1});
+    card->setStrokeWidth(2);
+    clip->insert(card);
+    auto ring = Circle::create(60, 50, 24);
+    ring->setFillColor({0.3f, 0.6f, 0.9f, 0.8f});
+    ring->setStrokeColor({1, 1, 1, 1});
+    ring->setStrokeWidth(3);
+    clip->insert(ring);
+    auto drum = Image::create(rt.assets(), "ring.png", Folder::Resource, 40, 40);
+    drum->setPosition(60.3, 70.6);
+    scene.insert(drum);
+    auto veil = RectShape::create(95, 70, 30, 60);
+    veil->setFillColor({0.9f, 0.2f, 0.1f, 0.5f});
+    scene.insert(veil);
+    rt.advance(17);
+    rt.transitions().to(drum, {.rotation = 360.0, .time = 1200, .iterations = 0});
+    rt.advance(17 * 5);
+    EXPECT_GT(rt.stage().paintCaches().used(), 0u) << "nothing but what lies under the drum is kept";
+
+    for (int i = 0; i < 30; ++i) {
+        if (i == 10) GetParam().change({scene, *clip, *card, *ring, *drum, *veil});
+        rt.advance(17);
+        SCOPED_TRACE("frame " + std::to_string(i));
+        ASSERT_EQ(differingPixels(frame, renderStage(rt.stage(), rt.assets(), kScale)), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, BackdropTest,
+    ::testing::Values(
+        UnderChange{"CardColour", [](const UnderDrum& s) { s.card.setFillColor({0.9f, 0.9f, 0.5f, 0.9f}); }},
+        UnderChange{"RingMovesAQuarterUnit", [](const UnderDrum& s) { s.ring.setX(s.ring.x() + 0.25); }},
+        UnderChange{"RingHidden", [](const UnderDrum& s) { s.ring.setVisible(false); }},
+        UnderChange{"RingRemoved", [](const UnderDrum& s) { s.ring.removeSelf(); }},
+        UnderChange{"ClipNarrows", [](const UnderDrum& s) { s.clip.setWidth(50); }},
+        UnderChange{"ClipTurns", [](const UnderDrum& s) { s.clip.setRotation(15); }},
+        UnderChange{"ShapePutUnder",
+                    [](const UnderDrum& s) {
+                        auto dot = Circle::create(50, 60, 12);
+                        dot->setFillColor({0.1f, 0.8f, 0.2f, 1});
+                        s.scene.insert(2, dot);
+                    }},
+        UnderChange{"VeilGoesUnder",
+                    [](const UnderDrum& s) {
+                        s.scene.insert(1, std::static_pointer_cast<DisplayObject>(s.veil.shared_from_this()));
+                    }},
+        UnderChange{"DrumGoesToTheBack", [](const UnderDrum& s) { s.scene.toBack(s.drum.shared_from_this()); }},
+        UnderChange{"DrumMovesOn", [](const UnderDrum& s) { s.drum.setX(s.drum.x() + 30); }},
+        UnderChange{"SceneFades", [](const UnderDrum& s) { s.scene.setAlpha(0.6); }}),
+    [](const ::testing::TestParamInfo<UnderChange>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine

@@ -27,6 +27,26 @@ bool everyPixelOpaque(const QImage& image) {
     }
     return true;
 }
+// How far from the centre of a picture of `natural` pixels, decoded as `image`, a pixel that
+// is not transparent reaches (its farthest corner), in natural pixels. Two pixels of the decode
+// are added: a decode made smaller spreads a pixel over about one of its own, and smoothing reads
+// one more.
+double reachFromCentre(const QImage& image, const QSize& natural) {
+    const double sx = double(image.width()) / natural.width(), sy = double(image.height()) / natural.height();
+    const double cx = image.width() / 2.0, cy = image.height() / 2.0;
+    double farthest = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const double dy = std::max(std::abs(y - cy), std::abs(y + 1 - cy)) / sy;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0) continue;
+            const double dx = std::max(std::abs(x - cx), std::abs(x + 1 - cx)) / sx;
+            farthest = std::max(farthest, dx * dx + dy * dy);
+        }
+    }
+    if (farthest < 0) return 0;
+    return std::sqrt(farthest) + 2 / std::min(sx, sy);
+}
 }  // namespace
 
 ImageData::ImageData(std::string path, int pixelWidth, int pixelHeight, double variantScale)
@@ -70,6 +90,13 @@ bool ImageData::opaque() const {
     // light through with its neighbours), so that asking spares decoding the whole file.
     if (!m_opaque) m_opaque = everyPixelOpaque(pixels(m_pixels ? m_level : 0).image);
     return *m_opaque;
+}
+
+std::optional<double> ImageData::clearRadius() const {
+    if (!m_clearRadius && m_pixels && !m_pixels->image.isNull())
+        m_clearRadius = reachFromCentre(m_pixels->image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                        QSize(m_pixelWidth, m_pixelHeight));
+    return m_clearRadius;
 }
 
 }  // namespace engine

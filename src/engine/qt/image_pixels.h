@@ -9,6 +9,13 @@ namespace engine {
 struct ImageData::Pixels {
     QImage image;
     mutable QImage maskAlpha;  // the picture as a mask (white shows), made the first time it masks
+    // The last look at whether a border of the picture is transparent (the renderer's).
+    struct BorderCheck {
+        QRect area;
+        int border = -1;
+        bool clear = false;
+    };
+    mutable BorderCheck lastBorderCheck;
 };
 
 }  // namespace engine

@@ -5,13 +5,15 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "engine/assets.h"
 #include "engine/group.h"
 #include "engine/image.h"
 #include "engine/image_data.h"
-#include "engine/paint_context.h"
 #include "engine/qt/image_pixels.h"
+#include "engine/qt/kept_pixels.h"
+#include "engine/qt/qt_paint_context.h"
 #include "engine/qt/text_layout.h"
 #include "engine/renderer.h"
 #include "engine/stage.h"
@@ -20,98 +22,7 @@ namespace engine {
 
 namespace {
 
-QColor toQColor(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
-
 QTransform toQTransform(const Affine& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
-
-// The picture's pixels decoded at about the size `source` of it lands on the device as `shown`
-// (never smaller).
-const QImage& decodedFor(const ImageData& image, const QRectF& source, const QRectF& shown) {
-    const double shrink = std::min(source.width() / shown.width(), source.height() / shown.height());
-    return image.pixels(image.levelFor(shrink)).image;
-}
-
-class QtPaintContext final : public PaintContext {
-public:
-    QtPaintContext(QPainter& p, double scale) : m_p(p), m_scale(scale) {}
-    double pixelsPerUnit() const override { return m_scale; }
-
-    void fillRect(const Rect& r, const Color& fill, const Color& stroke, double strokeWidth,
-                  double radius) override {
-        setPenBrush(fill, stroke, strokeWidth);
-        QRectF rect = inset(r, stroke, strokeWidth);
-        if (radius > 0) m_p.drawRoundedRect(rect, radius, radius);
-        else m_p.drawRect(rect);
-    }
-    void fillEllipse(const Rect& r, const Color& fill, const Color& stroke, double strokeWidth) override {
-        setPenBrush(fill, stroke, strokeWidth);
-        m_p.drawEllipse(inset(r, stroke, strokeWidth));
-    }
-    void drawLine(Point a, Point b, const Color& color, double width) override {
-        QPen pen(toQColor(color), width);
-        pen.setCapStyle(Qt::FlatCap);
-        m_p.setPen(pen);
-        m_p.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
-    }
-    // From the picture decoded at about the size it lands on the device (never smaller).
-    void drawImage(const ImageData& image, const Rect& target, const Rect& source) override {
-        const QRectF to(target.x, target.y, target.width, target.height);
-        const QImage& pixels = decodedFor(image, QRectF(source.x, source.y, source.width, source.height),
-                                          m_p.transform().mapRect(to));
-        const double sx = double(pixels.width()) / image.pixelWidth(),
-                     sy = double(pixels.height()) / image.pixelHeight();
-        const QRectF from(source.x * sx, source.y * sy, source.width * sx, source.height * sy);
-        // Smoothing the edges of a picture whose border is transparent only blends transparent
-        // pixels, and costs half the time of a turned picture: it is left out then.
-        const bool plainEdges = m_p.testRenderHint(QPainter::Antialiasing) &&
-                                clearBorder(pixels, from.toAlignedRect(), borderReached(to, from));
-        if (plainEdges) m_p.setRenderHint(QPainter::Antialiasing, false);
-        m_p.drawImage(to, pixels, from);
-        if (plainEdges) m_p.setRenderHint(QPainter::Antialiasing, true);
-    }
-    void drawText(const TextLines& lines, const Color& color, Point topLeft) override {
-        m_p.setPen(toQColor(color));
-        lines.layout.draw(&m_p, QPointF(topLeft.x, topLeft.y));
-    }
-
-private:
-    // How many source pixels in from each edge the smoothing of an edge pixel reads: one device
-    // pixel's worth of the picture, and one more for the filter.
-    int borderReached(const QRectF& target, const QRectF& source) const {
-        const QTransform& t = m_p.worldTransform();
-        const double wide = target.width() * std::hypot(t.m11(), t.m12());
-        const double high = target.height() * std::hypot(t.m21(), t.m22());
-        if (wide <= 0 || high <= 0) return 0;
-        return 1 + int(std::ceil(std::max(source.width() / wide, source.height() / high)));
-    }
-    // Whether every pixel within `border` of the edge of `area` is fully transparent.
-    static bool clearBorder(const QImage& image, const QRect& area, int border) {
-        const QRect inside = area & image.rect();
-        if (border <= 0 || inside != area || image.format() != QImage::Format_ARGB32_Premultiplied ||
-            2 * border >= std::min(area.width(), area.height()))
-            return false;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            const bool edgeRow = y < area.top() + border || y > area.bottom() - border;
-            for (int x = area.left(); x <= area.right(); ++x) {
-                if (!edgeRow && x == area.left() + border) x = area.right() - border + 1;
-                if (qAlpha(row[x]) != 0) return false;
-            }
-        }
-        return true;
-    }
-    void setPenBrush(const Color& fill, const Color& stroke, double strokeWidth) {
-        m_p.setBrush(fill.a > 0 ? QBrush(toQColor(fill)) : Qt::NoBrush);
-        if (strokeWidth > 0 && stroke.a > 0) m_p.setPen(QPen(toQColor(stroke), strokeWidth));
-        else m_p.setPen(Qt::NoPen);
-    }
-    static QRectF inset(const Rect& r, const Color& stroke, double strokeWidth) {
-        double half = (strokeWidth > 0 && stroke.a > 0) ? strokeWidth / 2 : 0;
-        return QRectF(r.x + half, r.y + half, r.width - 2 * half, r.height - 2 * half);
-    }
-    QPainter& m_p;
-    double m_scale;
-};
 
 // A mask picture turned into alpha: white shows, black hides.
 QImage alphaOf(const QImage& mask) {
@@ -144,12 +55,60 @@ public:
           m_kept(kept),
           m_boxesMeasured(boxesMeasured) {}
 
+    // Repaints `box` of a frame that was painted before: it starts black, as a whole frame does,
+    // unless what paints first there covers all of it, so that the black is not painted for
+    // nothing under a screen's opaque background.
+    void repaintBox(const DisplayObject& root, QPainter& p, const QRect& box) {
+        m_root = &root;
+        m_clip = deviceRect(p);
+        m_unfilled = box;
+        paint(root, p, QTransform::fromScale(m_scale, m_scale), 1.0);
+        fillUnfilled(p);
+    }
+
+    // Repaints `box` over the kept backdrop of a leaf that changes in place, when there is one
+    // that holds the whole box: the backdrop is copied, and what it was painted from is walked
+    // to see that it is all still the same, up to the leaf, from which on the walk paints. False
+    // when there was none, or it no longer holds (the box must then be repainted in full).
+    bool repaintOverBackdrop(const DisplayObject& root, QPainter& p, const QRect& box) {
+        auto [owner, kept] = BackdropHolders::holding(root, box, m_scale);
+        if (!owner) return false;
+        KeptBackdrop& backdrop = *kept->backdrop;
+        const QPainter::RenderHints hints = p.renderHints();
+        p.resetTransform();
+        p.setOpacity(1.0);
+        p.setRenderHints(hints, false);
+        p.setCompositionMode(QPainter::CompositionMode_Source);  // it lets nothing through
+        p.drawImage(box.topLeft(), backdrop.pixels, box.translated(-backdrop.area.topLeft()));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setRenderHints(hints, true);
+        m_walk.skipUntil = owner.get();
+        m_walk.expected = backdrop.paintedIn(box);
+        m_root = &root;
+        m_clip = deviceRect(p);
+        paint(root, p, QTransform::fromScale(m_scale, m_scale), 1.0);
+        if (m_walk.failed || m_walk.skipUntil) {
+            // Something under the leaf changed.
+            if (auto* still = dynamic_cast<KeptPixels*>(owner->paintCache()); still && still->backdrop) {
+                still->backdropWorthKeeping = still->backdrop->served >= kBackdropTrial;
+                still->backdrop.reset();
+            }
+            return false;
+        }
+        if (auto* still = dynamic_cast<KeptPixels*>(owner->paintCache()); still && still->backdrop)
+            still->backdrop->served += 1;
+        return true;
+    }
+
     void paint(const DisplayObject& object, QPainter& p, const QTransform& parent, double parentAlpha) {
-        if (!object.isVisible() || object.alpha() <= 0) return;
-        if (m_boxesMeasured && !object.isGroup() && !measuredInSight(object.paintedBox())) return;
+        if (m_walk.stopped || !object.isVisible() || object.alpha() <= 0) return;
+        if (m_boxesMeasured && !object.isGroup() && !reachesInto(object.paintedBox(), m_scale, m_visible))
+            return;
         double alpha = parentAlpha * object.alpha();
         QTransform t = toQTransform(object.localTransform()) * parent;
         if (!object.isGroup() && !inSight(t.mapRect(inkBox(object)))) return;
+        if (!m_walk.idle() && !walkOver(object, t, alpha)) return;
+        if (!m_unfilled.isEmpty()) coverOrFill(object, p, t, alpha);
         if (!object.maskFile().empty()) {
             paintMasked(object, p, t, alpha);
             return;
@@ -169,7 +128,8 @@ private:
         object.paint(context);
         if (!object.isGroup()) return;
         const auto& group = static_cast<const Group&>(object);
-        QRectF outerVisible = m_visible;
+        const QRectF outerVisible = m_visible, outerClip = m_clip;
+        const int outerTurnedClips = m_turnedClips;
         if (group.clips()) {
             Rect c = group.clipRect();
             QRectF clip(c.x, c.y, c.width, c.height);
@@ -178,6 +138,8 @@ private:
                 m_visible = outerVisible;
                 return;
             }
+            m_clip &= t.mapRect(clip);
+            if (t.type() > QTransform::TxScale) m_turnedClips += 1;
             p.save();
             p.setTransform(t);
             p.setClipRect(clip, Qt::IntersectClip);
@@ -186,12 +148,70 @@ private:
         if (group.clips()) {
             p.restore();
             m_visible = outerVisible;
+            m_clip = outerClip;
+            m_turnedClips = outerTurnedClips;
         }
     }
 
+    // Whether the walk paints `object`. While it records what a backdrop is painted from, it
+    // notes each thing painted as a whole and stops at the backdrop's leaf; while it checks a
+    // backdrop, it compares each such thing with the one painted there then, painting none of
+    // them, up to the leaf, from which on it paints as usual.
+    bool walkOver(const DisplayObject& object, const QTransform& t, double alpha) {
+        const bool whole = !object.isGroup() || !object.maskFile().empty();
+        if (m_walk.stopAt == &object) {
+            m_walk.stopped = true;
+            return false;
+        }
+        if (m_walk.skipUntil == &object) {
+            m_walk.skipUntil = nullptr;
+            m_walk.failed = m_walk.matched != m_walk.expected.size();
+            m_walk.stopped = m_walk.failed;
+            return !m_walk.failed;
+        }
+        if (!whole) return true;
+        const auto painted = PaintedUnder::of(object, t, alpha, m_clip, t.mapRect(inkBox(object)));
+        if (m_walk.record) {
+            m_walk.record->push_back(painted);
+            m_walk.turnedClipsSeen |= m_turnedClips > 0;
+            return true;
+        }
+        if (!m_walk.skipUntil) return true;
+        const bool same =
+            m_walk.matched < m_walk.expected.size() && m_walk.expected[m_walk.matched].same(painted);
+        m_walk.matched += 1;
+        m_walk.failed = !same;
+        m_walk.stopped = !same;
+        return false;
+    }
+
     bool inSight(const QRectF& box) const { return m_visible.intersects(box); }
-    bool measuredInSight(const Rect& box) const {
-        return inSight(QRectF(box.x * m_scale, box.y * m_scale, box.width * m_scale, box.height * m_scale));
+
+    // The black under a repainted box is left out when the first leaf painted there covers the
+    // box with pixels of its own that let nothing through; it is painted before anything else,
+    // and before a clip or a mask layer would cut it.
+    void coverOrFill(const DisplayObject& object, QPainter& p, const QTransform& t, double alpha) {
+        if (object.isGroup() && object.maskFile().empty() && !static_cast<const Group&>(object).clips()) return;
+        if (!coversUnfilled(object, t, alpha)) fillUnfilled(p);
+        m_unfilled = {};
+    }
+    bool coversUnfilled(const DisplayObject& object, const QTransform& t, double alpha) const {
+        if (object.isGroup() || alpha < 1 || !object.maskFile().empty() || t.type() > QTransform::TxScale)
+            return false;
+        const Rect r = object.ownBounds();
+        if (!t.mapRect(QRectF(r.x, r.y, r.width, r.height)).contains(QRectF(m_unfilled))) return false;
+        // Asking a picture that was never painted would decode it whole, before painting decodes
+        // it at the size it shows.
+        const auto* image = dynamic_cast<const Image*>(&object);
+        if (image && image->data() && !image->data()->decoded()) return false;
+        return object.opaque();
+    }
+    void fillUnfilled(QPainter& p) {
+        if (m_unfilled.isEmpty()) return;
+        p.resetTransform();
+        p.setOpacity(1.0);
+        p.fillRect(m_unfilled, Qt::black);
+        m_unfilled = {};
     }
 
     // Where the object may paint, in its own units: its box and its ink margin.
@@ -254,9 +274,19 @@ private:
         const KeptPixels::Key key{object.contentVersion(), t, alpha, m_scale, area};
         auto* kept = dynamic_cast<KeptPixels*>(object.paintCache());
         if (!kept || !(kept->key == key)) {
+            // A leaf that turns in place keeps what lies under it; one that moves or changes drops it.
+            const bool inPlace = kept && changedInPlace(object, kept->key, key);
             auto fresh = std::make_unique<KeptPixels>();
             fresh->key = key;
+            if (kept) fresh->backdropWorthKeeping = kept->backdropWorthKeeping;
+            if (inPlace) fresh->backdrop = std::move(kept->backdrop);
+            kept = fresh.get();
             object.setPaintCache(std::move(fresh));
+            if (inPlace && !kept->backdrop && kept->backdropWorthKeeping && mayKeepBackdrop()) {
+                kept->backdrop = paintBackdrop(object, t, p);
+                if (kept->backdrop) BackdropHolders::add(*m_root, object);
+            }
+            if (kept->backdrop) m_kept->use(*kept);
             paintContent(object, p, t, alpha);
             return;
         }
@@ -276,7 +306,8 @@ private:
         if (!image || !image->data() || t.type() > QTransform::TxScale) return false;
         const ImageData& data = *image->data();
         const QRectF shown = t.mapRect(inkBox(object));
-        const QImage& pixels = decodedFor(data, QRectF(0, 0, data.pixelWidth(), data.pixelHeight()), shown);
+        const QImage& pixels =
+            decodedFor(data, QRectF(0, 0, data.pixelWidth(), data.pixelHeight()), shown).image;
         return std::abs(pixels.width() - shown.width()) < 0.5 &&
                std::abs(pixels.height() - shown.height()) < 0.5;
     }
@@ -295,31 +326,47 @@ private:
     // A kept layer covers at most this share of the device (a whole-screen picture is painted).
     static constexpr int kLargestKeptShare = 4;
 
-    struct KeptPixels final : PaintCache {
-        struct Key {
-            uint64_t version = 0;
-            QTransform transform;
-            double alpha = 0, scale = 0;
-            QRect area;  // device pixels
-            bool operator==(const Key&) const = default;
-        } key;
-        QImage pixels;  // null until it shows a second time the same
-        size_t bytes() const override { return size_t(pixels.sizeInBytes()); }
-        void releasePixels() override { pixels = QImage(); }
-    };
+    // A backdrop that no longer holds is made again only if it served at least this many
+    // repaints: under a leaf over something that keeps changing, making it costs more than it saves.
+    static constexpr int kBackdropTrial = 2;
 
-    struct MaskLayer final : PaintCache {
-        struct Key {
-            uint64_t version = 0;
-            QTransform transform;
-            QRect area;  // device pixels
-            double scale = 0;
-            bool operator==(const Key&) const = default;
-        } key;
-        QImage pixels;
-        size_t bytes() const override { return size_t(pixels.sizeInBytes()); }
-        void releasePixels() override { pixels = QImage(); }
-    };
+    // Changed only by turning (or scaling) about a centre that stayed where it was on the
+    // device, showing the same: its next boxes lie where it can turn. A text whose words change
+    // in place is left out: the square it could turn in is far larger than what it repaints.
+    bool changedInPlace(const DisplayObject& object, const KeptPixels::Key& before,
+                        const KeptPixels::Key& now) const {
+        if (before.version != now.version || before.scale != now.scale || before.alpha != now.alpha)
+            return false;
+        return sameCentre(inkBox(object), before.transform, now.transform);
+    }
+    // Backdrops are kept for leaves a repaint reaches straight, not inside a layer of their own
+    // nor a turned clipping container (whose clip a device box would not tell).
+    bool mayKeepBackdrop() const {
+        return m_boxesMeasured && m_kept && m_root && m_walk.idle() && m_turnedClips == 0;
+    }
+
+    // Paints everything under `leaf` that lies where it can turn into a layer: black, and all
+    // that the walk paints before it there, each row whole as a repaint of its box paints it.
+    std::unique_ptr<KeptBackdrop> paintBackdrop(const DisplayObject& leaf, const QTransform& t, QPainter& p) {
+        const QRect device = deviceRect(p);
+        const QRect area = turningArea(inkBox(leaf), t) & device;
+        if (area.isEmpty()) return nullptr;
+        auto backdrop = std::make_unique<KeptBackdrop>();
+        backdrop->area = area;
+        backdrop->scale = m_scale;
+        QImage layer = areaOnly(device.size(), area);
+        QPainter lp(&layer);
+        lp.setRenderHints(p.renderHints());
+        lp.setClipRect(QRect(device.left(), area.top(), device.width(), area.height()));
+        TreePainter under(m_assets, m_scale, QRectF(area), m_kept, true);
+        under.m_walk.record = &backdrop->under;
+        under.m_walk.stopAt = &leaf;
+        under.repaintBox(*m_root, lp, area);
+        lp.end();
+        if (!under.m_walk.stopped || under.m_walk.turnedClipsSeen) return nullptr;
+        backdrop->pixels = layer.copy(area);
+        return backdrop;
+    }
 
     static QRect deviceRect(const QPainter& p) {
         return p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
@@ -334,6 +381,7 @@ private:
         QImage layer = areaOnly(device, area);
         const QRectF outerVisible = m_visible;
         PaintCacheBudget* const outerKept = m_kept;
+        Walk outerWalk = std::exchange(m_walk, {});  // what is inside is painted, whatever the walk
         m_visible = QRectF(area);  // the layer is kept whole
         m_kept = nullptr;
         QPainter lp(&layer);
@@ -342,6 +390,7 @@ private:
         lp.end();
         m_visible = outerVisible;
         m_kept = outerKept;
+        m_walk = std::move(outerWalk);
         return layer;
     }
 
@@ -379,6 +428,20 @@ private:
     Assets& m_assets;
     double m_scale;
     QRectF m_visible;  // what can still show, in device pixels: children outside it are skipped
+    QRect m_unfilled;  // the repainted box, until it is painted black or covered
+    QRectF m_clip;     // what the clipping containers around let show, in device pixels
+    int m_turnedClips = 0;  // how many of them are turned
+    const DisplayObject* m_root = nullptr;
+    // What a walk that records or checks a backdrop is at.
+    struct Walk {
+        std::vector<PaintedUnder>* record = nullptr;
+        const DisplayObject* stopAt = nullptr;
+        const DisplayObject* skipUntil = nullptr;
+        std::vector<PaintedUnder> expected;
+        size_t matched = 0;
+        bool stopped = false, failed = false, turnedClipsSeen = false;
+        bool idle() const { return !record && !skipUntil && !stopped; }
+    } m_walk;
     PaintCacheBudget* m_kept;
     bool m_boxesMeasured;
 };
@@ -432,11 +495,12 @@ QRegion repaintDamage(const Stage& stage, Assets& assets, double scale, const st
     stage.paintCaches().beginFrame();
     for (const QRect& box : deviceBoxes(damage, scale, frame.rect())) {
         p.resetTransform();
-        p.setOpacity(1.0);
         p.setClipRect(box);
-        p.fillRect(box, Qt::black);
-        TreePainter tree(assets, scale, QRectF(box), &stage.paintCaches(), true);
-        tree.paint(*stage.root(), p, QTransform::fromScale(scale, scale), 1.0);
+        TreePainter overBackdrop(assets, scale, QRectF(box), &stage.paintCaches(), true);
+        if (!overBackdrop.repaintOverBackdrop(*stage.root(), p, box)) {
+            TreePainter tree(assets, scale, QRectF(box), &stage.paintCaches(), true);
+            tree.repaintBox(*stage.root(), p, box);
+        }
         repainted += box;
     }
     stage.paintCaches().endFrame();

@@ -1,0 +1,34 @@
+// Private to the engine's Qt side: what display objects paint through, over a QPainter.
+#pragma once
+#include <QPainter>
+
+#include "engine/image_data.h"
+#include "engine/paint_context.h"
+
+namespace engine {
+
+// The picture's pixels decoded at about the size `source` of it lands on the device as `shown`
+// (never smaller).
+const ImageData::Pixels& decodedFor(const ImageData& image, const QRectF& source, const QRectF& shown);
+
+class QtPaintContext final : public PaintContext {
+public:
+    QtPaintContext(QPainter& p, double scale) : m_p(p), m_scale(scale) {}
+    double pixelsPerUnit() const override { return m_scale; }
+    void fillRect(const Rect& r, const Color& fill, const Color& stroke, double strokeWidth,
+                  double radius) override;
+    void fillEllipse(const Rect& r, const Color& fill, const Color& stroke, double strokeWidth) override;
+    void drawLine(Point a, Point b, const Color& color, double width) override;
+    // From the picture decoded at about the size it lands on the device (never smaller).
+    void drawImage(const ImageData& image, const Rect& target, const Rect& source) override;
+    void drawText(const TextLines& lines, const Color& color, Point topLeft) override;
+
+private:
+    void drawInBands(const QRectF& to, const QImage& pixels, const QRectF& from);
+    int borderReached(const QRectF& target, const QRectF& source) const;
+    void setPenBrush(const Color& fill, const Color& stroke, double strokeWidth);
+    QPainter& m_p;
+    double m_scale;
+};
+
+}  // namespace engine
