@@ -94,11 +94,15 @@ quint16 Backend::port() const { return m_server ? m_server->port() : 0; }
 quint16 Backend::tlsPort() const { return m_server ? m_server->tlsPort() : 0; }
 
 std::string Backend::apiBase(http::Scheme scheme) const {
-    return m_server ? m_server->origin(scheme) + "/apis/" : "";
+    return m_server ? apiBaseAt(m_server->origin(scheme)) : "";
 }
 
 std::string Backend::operatorBase() const {
-    return m_server ? m_server->origin(http::Scheme::Http) + "/operator/" : "";
+    return m_server ? operatorBaseAt(m_server->origin(http::Scheme::Http)) : "";
 }
+
+std::string Backend::apiBaseAt(const std::string& origin) { return origin + "/apis/"; }
+
+std::string Backend::operatorBaseAt(const std::string& origin) { return origin + "/operator/"; }
 
 }  // namespace sim::backend

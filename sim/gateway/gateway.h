@@ -30,8 +30,9 @@ public:
     bool start(quint16 port, quint16 tlsPort, const tls::CertifiedKey& identity, QString* error);
     quint16 port() const;
     quint16 tlsPort() const;
-    std::string tokenHost(http::Scheme scheme) const;  // "https://127.0.0.1:PORT"; the app adds "/tokens"
-    std::string website(http::Scheme scheme) const;    // the gateway's public home page
+    // The token host is the gateway's origin ("https://127.0.0.1:PORT"; the app adds "/tokens"),
+    // its public home page this.
+    static std::string websiteOf(const std::string& tokenHost);
     Vault& vault() { return m_vault; }
     // The faults its token requests meet (nothing: none).
     void setFaults(faults::FaultSwitch* faults) { m_faults = faults; }

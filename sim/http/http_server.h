@@ -13,6 +13,9 @@ namespace sim::http {
 
 enum class Scheme { Http, Https };
 
+// "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT", no slash at the end.
+std::string loopbackOrigin(Scheme scheme, quint16 port);
+
 class Server : public QAbstractHttpServer {
 public:
     // Answers at once.
@@ -23,7 +26,8 @@ public:
     explicit Server(Handler handler);
     explicit Server(DeferringHandler handler);
 
-    // Listens on 127.0.0.1; port 0 lets the system choose. Returns the port, 0 on failure.
+    // Listens on 127.0.0.1 (on the socket held there, see held_ports.h); port 0 lets the system
+    // choose. Returns the port, 0 on failure.
     quint16 listenLoopback(quint16 port);
     quint16 port() const { return m_port; }
     // Listens on 127.0.0.1 with TLS, presenting `identity` (after any plain listening: every

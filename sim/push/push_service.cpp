@@ -43,8 +43,10 @@ quint16 PushService::listen(quint16 port) { return m_server->listenLoopback(port
 
 quint16 PushService::port() const { return m_server->port(); }
 
-std::string PushService::address() const {
-    return "http://127.0.0.1:" + std::to_string(m_server->port()) + "/push";
+std::string PushService::address() const { return addressAt(m_server->port()); }
+
+std::string PushService::addressAt(quint16 port) {
+    return http::loopbackOrigin(http::Scheme::Http, port) + "/push";
 }
 
 void PushService::send(const std::string& pushId, const std::string& message, const nlohmann::json& data) {

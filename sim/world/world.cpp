@@ -1,5 +1,6 @@
-// Start-up order: keys and certificates, gateway (the back-end redeems its tokens), back-end, real-time
-// service, then the machines (they read the back-end and speak on the real-time service).
+// Start-up order: the reservation (keys, ports), then certificates, gateway (the back-end redeems
+// its tokens), back-end, real-time service, and the machines (they read the back-end and speak on
+// the real-time service).
 #include "sim/world/world.h"
 #include <QStringList>
 #include "sim/backend/backend.h"
@@ -7,6 +8,7 @@
 #include "sim/faults/fault_operator.h"
 #include "sim/faults/fault_switch.h"
 #include "sim/gateway/gateway.h"
+#include "sim/http/held_ports.h"
 #include "sim/machines/backend_registry.h"
 #include "sim/machines/machine_operator.h"
 #include "sim/machines/machines.h"
@@ -29,9 +31,11 @@ constexpr const char* kSectionOrder[] = {"app",  "backend", "gateway",  "pubnub"
 World::World(Clock& clock, WorldOptions options)
     : m_clock(clock), m_options(std::move(options)), m_faults(std::make_unique<faults::FaultSwitch>()) {}
 
-World::~World() = default;
+World::~World() { releasePorts(); }
 
-bool World::start(QString* error) {
+bool World::start(QString* error) { return reserve(error) && serve(error); }
+
+bool World::reserve(QString* error) {
     if (!makePrivateFolder(m_options.dataDir)) {
         if (error) *error = "cannot create the data folder " + m_options.dataDir;
         return false;
@@ -39,43 +43,66 @@ bool World::start(QString* error) {
     const auto keys = loadOrCreateKeys(m_options.dataDir, error);
     if (!keys) return false;
     m_keys = *keys;
+    const WorldPorts wanted = portsToUse(
+        m_options.dataDir, {m_options.backendPort, m_options.gatewayPort, m_options.realtimePort,
+                            m_options.pushPort, m_options.backendTlsPort, m_options.gatewayTlsPort});
+    for (auto port : kPortsInOrder) {
+        m_ports.*port = http::holdLoopbackPort(wanted.*port);
+        if (m_ports.*port == 0) {
+            if (error) *error = "cannot listen on port " + QString::number(wanted.*port);
+            releasePorts();
+            return false;
+        }
+    }
+    m_reserved = true;
+    return true;
+}
+
+bool World::serve(QString* error) {
+    if (serving()) return true;
+    if (!m_reserved) {
+        if (error) *error = "the world serves only after it has reserved its ports";
+        return false;
+    }
+    // A part that fails leaves its port held no more: a client waiting there is refused.
+    struct ReleaseOnFailure {
+        World& world;
+        bool served = false;
+        ~ReleaseOnFailure() {
+            if (!served) world.releasePorts();
+        }
+    } release{*this};
     const auto tls = loadOrCreateTls(m_options.dataDir, error);
     if (!tls) return false;
     m_tls = *tls;
-    const WorldPorts ports = portsToUse(
-        m_options.dataDir, {m_options.backendPort, m_options.gatewayPort, m_options.realtimePort,
-                            m_options.pushPort, m_options.backendTlsPort, m_options.gatewayTlsPort});
     m_gateway = std::make_unique<gateway::Gateway>(
-        m_clock, gateway::GatewayKeys{keys->publicKeyTest, keys->publicKeyLive});
-    if (!m_gateway->start(ports.gateway, ports.gatewayTls, m_tls.server, error)) return false;
+        m_clock, gateway::GatewayKeys{m_keys.publicKeyTest, m_keys.publicKeyLive});
+    if (!m_gateway->start(m_ports.gateway, m_ports.gatewayTls, m_tls.server, error)) return false;
 
     backend::BackendConfig config;
-    config.authKey = keys->authKey;
-    config.operatorKey = keys->operatorKey;
+    config.authKey = m_keys.authKey;
+    config.operatorKey = m_keys.operatorKey;
     config.dataDir = m_options.dataDir;
     config.hashing = m_options.hashing;
     config.hashThreads = m_options.hashThreads;
     config.minimumVersion = m_options.minimumAppVersion;
     config.cardPages = cardScheme();
     m_backend = std::make_unique<backend::Backend>(m_clock, m_gateway->vault(), std::move(config));
-    if (!m_backend->start(ports.backend, ports.backendTls, m_tls.server, m_options.reset, error))
+    if (!m_backend->start(m_ports.backend, m_ports.backendTls, m_tls.server, m_options.reset, error))
         return false;
 
-    // The app gets the `auth` token, never a secret key: anyone holding the app could sign with it.
-    m_realtime = std::make_unique<realtime::RealtimeServer>(
-        m_clock, realtime::RealtimeOptions{ports.realtime, keys->publishKey, keys->subscribeKey, std::nullopt,
-                                           keys->realtimeAuthKey});
+    m_realtime = std::make_unique<realtime::RealtimeServer>(m_clock, realtimeOptions());
     if (m_realtime->listen() == 0) {
-        if (error) *error = "the real-time service cannot listen on port " + QString::number(ports.realtime);
+        if (error)
+            *error = "the real-time service cannot listen on port " + QString::number(m_ports.realtime);
         return false;
     }
     m_push = std::make_unique<push::PushService>();
-    if (m_push->listen(ports.push) == 0) {
-        if (error) *error = "the push sender cannot listen on port " + QString::number(ports.push);
+    if (m_push->listen(m_ports.push) == 0) {
+        if (error) *error = "the push sender cannot listen on port " + QString::number(m_ports.push);
         return false;
     }
-    if (!keepPorts(m_options.dataDir, {m_backend->port(), m_gateway->port(), m_realtime->port(),
-                                       m_push->port(), m_backend->tlsPort(), m_gateway->tlsPort()})) {
+    if (!keepPorts(m_options.dataDir, m_ports)) {
         if (error) *error = "cannot write the ports file in " + m_options.dataDir;
         return false;
     }
@@ -102,7 +129,18 @@ bool World::start(QString* error) {
     m_backend->setFaults(m_faults.get());
     m_gateway->setFaults(m_faults.get());
     m_realtime->setFaults(m_faults.get());
+    release.served = true;
     return true;
+}
+
+void World::releasePorts() {
+    for (auto port : kPortsInOrder) http::releaseHeldPort(m_ports.*port);
+    m_reserved = false;
+}
+
+realtime::RealtimeOptions World::realtimeOptions() const {
+    // The app gets the `auth` token, never a secret key: anyone holding the app could sign with it.
+    return {m_ports.realtime, m_keys.publishKey, m_keys.subscribeKey, std::nullopt, m_keys.realtimeAuthKey};
 }
 
 http::Scheme World::cardScheme() const {
@@ -111,16 +149,21 @@ http::Scheme World::cardScheme() const {
 
 nlohmann::json World::settings() const {
     const auto& fb = backend::kSeedFacebookMember;
+    const std::string backendOrigin = http::loopbackOrigin(http::Scheme::Http, m_ports.backend);
+    const std::string api = backend::Backend::apiBaseAt(backendOrigin);
+    const std::string tokenHost = cardScheme() == http::Scheme::Https
+                                      ? http::loopbackOrigin(http::Scheme::Https, m_ports.gatewayTls)
+                                      : http::loopbackOrigin(http::Scheme::Http, m_ports.gateway);
     nlohmann::json out = {
         {"app.build_mode", "dev"},
-        {"backend.url_pro", m_backend->apiBase()},
-        {"backend.url_dev", m_backend->apiBase()},
+        {"backend.url_pro", api},
+        {"backend.url_dev", api},
         {"backend.auth_key", m_keys.authKey},
-        {"gateway.token_host", m_gateway->tokenHost(cardScheme())},
+        {"gateway.token_host", tokenHost},
         {"gateway.public_key_test", m_keys.publicKeyTest},
         {"gateway.public_key_live", m_keys.publicKeyLive},
-        {"gateway.website", m_gateway->website(cardScheme())},
-        {"gateway.ca_file", m_tls.authorityFile.toStdString()},
+        {"gateway.website", gateway::Gateway::websiteOf(tokenHost)},
+        {"gateway.ca_file", authorityFileIn(m_options.dataDir).toStdString()},
         {"support.phone", kSupportPhone},
         // The identity the app's Facebook stand-in signs in with: the seeded Facebook member.
         {"facebook.id", fb.id},
@@ -128,12 +171,15 @@ nlohmann::json World::settings() const {
         {"facebook.last_name", fb.lastName},
         {"facebook.name", std::string(fb.firstName) + " " + fb.lastName},
         {"facebook.email", fb.email},
-        {"world.operator", m_backend->operatorBase()},
-        {"world.backend_https", m_backend->apiBase(http::Scheme::Https)},
+        {"world.operator", backend::Backend::operatorBaseAt(backendOrigin)},
+        {"world.backend_https",
+         backend::Backend::apiBaseAt(http::loopbackOrigin(http::Scheme::Https, m_ports.backendTls))},
         {kOperatorKeySetting, m_keys.operatorKey},
     };
-    for (const auto& [key, value] : m_realtime->appSettings()) out[key] = value;
-    out["push.url"] = m_push->address();
+    const std::string realtimeOrigin = http::loopbackOrigin(http::Scheme::Http, m_ports.realtime);
+    for (const auto& [key, value] : realtime::RealtimeServer::appSettings(realtimeOrigin, realtimeOptions()))
+        out[key] = value;
+    out["push.url"] = push::PushService::addressAt(m_ports.push);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include "sim/util/secrets.h"
 #include "sim/world/world_keys.h"
+#include "sim/world/world_ports.h"
 #include "sim/world/world_tls.h"
 
 namespace sim {
@@ -24,7 +25,8 @@ class Gateway;
 }
 namespace realtime {
 class RealtimeServer;
-}
+struct RealtimeOptions;
+}  // namespace realtime
 namespace machines {
 class BackendRegistry;
 class Machines;
@@ -62,10 +64,19 @@ public:
     World(Clock& clock, WorldOptions options);
     ~World();
 
-    // Starts every service; false with a reason when one cannot start.
+    // Reserves, then serves; false with a reason when a part cannot start.
     bool start(QString* error);
+    // The cheap part of a start: the data folder, the keys and the ports, bound and held (see
+    // sim/http/held_ports.h), so that the settings are known before any service runs. A
+    // connection made before the world serves waits for it.
+    bool reserve(QString* error);
+    // The rest, after a reservation: the certificates, the database, every service on its held
+    // port, and the machines.
+    bool serve(QString* error);
+    bool serving() const { return m_machines != nullptr; }
 
-    // Every setting an app needs to reach this world, under its INI keys as "section.key".
+    // Every setting an app needs to reach this world, under its INI keys as "section.key"; known
+    // once it has reserved.
     nlohmann::json settings() const;
     // The settings an app starts with (all but the operator key) as an INI file.
     QString settingsIni() const;
@@ -79,10 +90,14 @@ public:
 
 private:
     http::Scheme cardScheme() const;
+    realtime::RealtimeOptions realtimeOptions() const;
+    void releasePorts();
 
     Clock& m_clock;
     WorldOptions m_options;
     WorldKeys m_keys;
+    WorldPorts m_ports;  // held from the reservation until each service listens on its own
+    bool m_reserved = false;
     WorldTls m_tls;
     std::unique_ptr<faults::FaultSwitch> m_faults;  // outlives every service that asks it
     std::unique_ptr<gateway::Gateway> m_gateway;

@@ -20,8 +20,12 @@ std::string readFile(const QString& path) {
 
 }  // namespace
 
+QString authorityFileIn(const QString& dataDir) {
+    return QFileInfo(dataDir + "/" + kAuthorityFile).absoluteFilePath();
+}
+
 std::optional<WorldTls> loadOrCreateTls(const QString& dataDir, QString* error) {
-    const QString certificatePath = dataDir + "/" + kAuthorityFile;
+    const QString certificatePath = authorityFileIn(dataDir);
     const QString keyPath = dataDir + "/" + kAuthorityKeyFile;
     tls::CertifiedKey authority{readFile(certificatePath), readFile(keyPath)};
     std::string why;
@@ -43,7 +47,7 @@ std::optional<WorldTls> loadOrCreateTls(const QString& dataDir, QString* error) 
         if (error) *error = QString::fromStdString(why);
         return std::nullopt;
     }
-    return WorldTls{QFileInfo(certificatePath).absoluteFilePath(), *server};
+    return WorldTls{certificatePath, *server};
 }
 
 }  // namespace sim

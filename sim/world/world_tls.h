@@ -15,5 +15,7 @@ struct WorldTls {
 };
 
 std::optional<WorldTls> loadOrCreateTls(const QString& dataDir, QString* error);
+// The absolute path of the authority's certificate in a data folder, there or not yet.
+QString authorityFileIn(const QString& dataDir);
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/runtime.h"
 #include "engine_clock.h"
 #include "sim/faults/fault_switch.h"
 #include "sim/push/push_service.h"
@@ -19,10 +20,16 @@ namespace {
 struct Embedded {
     std::unique_ptr<EngineClock> clock;
     std::unique_ptr<sim::World> world;
+    bool authorityTrusted = false;  // once a process: a restarted world keeps its authority
 };
 Embedded& embedded() {
     static Embedded e;
     return e;
+}
+
+sim::World* servingWorld() {
+    auto& world = embedded().world;
+    return world && world->serving() ? world.get() : nullptr;
 }
 }  // namespace
 
@@ -33,20 +40,21 @@ void stopEmbeddedWorld() {
 
 bool embeddedWorldRunning() { return embedded().world != nullptr; }
 
+bool embeddedWorldWaitingToServe() { return embedded().world && !embedded().world->serving(); }
+
 size_t embeddedWorldHeldPolls(const std::string& uuid, const std::string& pushId) {
-    auto& e = embedded();
-    if (!e.world) return 0;
-    return e.world->realtime().heldPollsOf(uuid) + (e.world->pushService().holds(pushId) ? 1 : 0);
+    auto* world = servingWorld();
+    if (!world) return 0;
+    return world->realtime().heldPollsOf(uuid) + (world->pushService().holds(pushId) ? 1 : 0);
 }
 
 size_t embeddedWorldHungRequests() {
-    auto& e = embedded();
-    return e.world ? e.world->faults().hungRequests() : 0;
+    auto* world = servingWorld();
+    return world ? world->faults().hungRequests() : 0;
 }
 
-std::optional<std::map<std::string, std::string>> startEmbeddedWorld(engine::Runtime& rt,
-                                                                     const std::string& dataDir,
-                                                                     std::string& error) {
+std::optional<WorldSettings> reserveEmbeddedWorld(engine::Runtime& rt, const std::string& dataDir,
+                                                  std::string& error) {
     auto& e = embedded();
     e.clock = std::make_unique<EngineClock>(rt);
     sim::WorldOptions options;
@@ -59,15 +67,45 @@ std::optional<std::map<std::string, std::string>> startEmbeddedWorld(engine::Run
     options.hashing = sim::HashStrength::Minimal;
     e.world = std::make_unique<sim::World>(*e.clock, options);
     QString why;
-    if (!e.world->start(&why)) {
+    if (!e.world->reserve(&why)) {
         error = why.toStdString();
         stopEmbeddedWorld();
         return std::nullopt;
     }
-    std::map<std::string, std::string> values;
+    WorldSettings values;
     const nlohmann::json settings = e.world->settings();
     for (const auto& [key, value] : settings.items())
         values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    return values;
+}
+
+bool serveEmbeddedWorld(engine::Runtime& rt, std::string& error) {
+    auto& e = embedded();
+    if (!e.world) {
+        error = "the embedded world is not running";
+        return false;
+    }
+    QString why;
+    if (!e.world->serve(&why)) {
+        error = why.toStdString();
+        stopEmbeddedWorld();
+        return false;
+    }
+    if (!e.authorityTrusted) {
+        const std::string authority = e.world->settings().value("gateway.ca_file", "");
+        if (!rt.trustedAuthorities().addFile(authority, error)) {
+            stopEmbeddedWorld();
+            return false;
+        }
+        e.authorityTrusted = true;
+    }
+    return true;
+}
+
+std::optional<WorldSettings> startEmbeddedWorld(engine::Runtime& rt, const std::string& dataDir,
+                                                std::string& error) {
+    auto values = reserveEmbeddedWorld(rt, dataDir, error);
+    if (!values || !serveEmbeddedWorld(rt, error)) return std::nullopt;
     return values;
 }
 
