@@ -40,9 +40,8 @@ bool World::reserve(QString* error) {
         if (error) *error = "cannot create the data folder " + m_options.dataDir;
         return false;
     }
-    const auto keys = loadOrCreateKeys(m_options.dataDir, error);
-    if (!keys) return false;
-    m_keys = *keys;
+    // Kept in the folder when the world serves: nothing has used them before.
+    m_keys = loadOrMakeKeys(m_options.dataDir, m_keysMade);
     const WorldPorts wanted = portsToUse(
         m_options.dataDir, {m_options.backendPort, m_options.gatewayPort, m_options.realtimePort,
                             m_options.pushPort, m_options.backendTlsPort, m_options.gatewayTlsPort});
@@ -72,6 +71,7 @@ bool World::serve(QString* error) {
             if (!served) world.releasePorts();
         }
     } release{*this};
+    if (!keepKeys(m_options.dataDir, m_keys, m_keysMade, error)) return false;
     const auto tls = loadOrCreateTls(m_options.dataDir, error);
     if (!tls) return false;
     m_tls = *tls;

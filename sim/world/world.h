@@ -96,6 +96,7 @@ private:
     Clock& m_clock;
     WorldOptions m_options;
     WorldKeys m_keys;
+    bool m_keysMade = false;  // not in the folder's file yet
     WorldPorts m_ports;  // held from the reservation until each service listens on its own
     bool m_reserved = false;
     WorldTls m_tls;
