@@ -97,7 +97,7 @@ private:
     WorldOptions m_options;
     WorldKeys m_keys;
     bool m_keysMade = false;  // not in the folder's file yet
-    WorldPorts m_ports;  // held from the reservation until each service listens on its own
+    WorldPorts m_ports;       // held from the reservation until each service listens on its own
     bool m_reserved = false;
     WorldTls m_tls;
     std::unique_ptr<faults::FaultSwitch> m_faults;  // outlives every service that asks it

@@ -3,6 +3,7 @@
 #include "sim/world/world_keys.h"
 #include <QDir>
 #include <QFile>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include "sim/util/private_files.h"
 #include "sim/util/secrets.h"

@@ -3,7 +3,6 @@
 // (readable by its owner only).
 #pragma once
 #include <QString>
-#include <optional>
 #include <string>
 
 namespace sim {
