@@ -26,9 +26,6 @@ public:
     quint16 tlsPort() const;
     std::string apiBase(http::Scheme scheme = http::Scheme::Http) const;  // ends in "/apis/"
     std::string operatorBase() const;                                     // ends in "/operator/"
-    // The same of a back-end at `origin` ("http://127.0.0.1:PORT").
-    static std::string apiBaseAt(const std::string& origin);
-    static std::string operatorBaseAt(const std::string& origin);
     Database& database() { return *m_db; }
     // Whether the last start found the database empty and seeded it: only a data folder's first.
     bool seededAtStart() const { return m_seeded; }

@@ -154,6 +154,4 @@ quint16 Gateway::port() const { return m_server ? m_server->port() : 0; }
 
 quint16 Gateway::tlsPort() const { return m_server ? m_server->tlsPort() : 0; }
 
-std::string Gateway::websiteOf(const std::string& tokenHost) { return tokenHost + "/"; }
-
 }  // namespace sim::gateway

@@ -30,9 +30,6 @@ public:
     bool start(quint16 port, quint16 tlsPort, const tls::CertifiedKey& identity, QString* error);
     quint16 port() const;
     quint16 tlsPort() const;
-    // The token host is the gateway's origin ("https://127.0.0.1:PORT"; the app adds "/tokens"),
-    // its public home page this.
-    static std::string websiteOf(const std::string& tokenHost);
     Vault& vault() { return m_vault; }
     // The faults its token requests meet (nothing: none).
     void setFaults(faults::FaultSwitch* faults) { m_faults = faults; }

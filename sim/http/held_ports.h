@@ -1,11 +1,11 @@
 // Loopback ports bound before the services that answer on them exist, so that a world can name
 // its addresses first and start its services later. A held socket accepts nothing: a connection
 // made meanwhile waits in its backlog, and the server that listens on that port later takes the
-// socket over, waiting connections and all.
+// socket over, waiting connections and all (loopback_listen.h).
 #pragma once
-#include <QAbstractHttpServer>
-#include <QSslConfiguration>
-#include <QtGlobal>
+#include <QTcpServer>
+#include <memory>
+#include <vector>
 
 namespace sim::http {
 
@@ -14,11 +14,10 @@ quint16 holdLoopbackPort(quint16 port);
 // Closes a held port that no server took (its waiting connections are refused); nothing when
 // none is held there.
 void releaseHeldPort(quint16 port);
-
-// Listens on 127.0.0.1:port, on the socket held there if there is one; the port, 0 on failure.
-quint16 listenOnLoopback(QAbstractHttpServer& server, quint16 port);
-// The same with TLS: every connection speaks TLS with `configuration`.
-quint16 listenOnLoopbackTls(QAbstractHttpServer& server, quint16 port,
-                            const QSslConfiguration& configuration);
+// The socket held on `port`, to listen with from now on; null when none is.
+std::unique_ptr<QTcpServer> takeHeldPort(quint16 port);
+// Holds a socket another part of the process bound and held (a module's copy of this table
+// gets the program's sockets so).
+void holdSocket(std::unique_ptr<QTcpServer> socket);
 
 }  // namespace sim::http

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <nlohmann/json.hpp>
 #include "sim/http/form.h"
-#include "sim/http/held_ports.h"
+#include "sim/http/loopback_listen.h"
 #include "sim/http/method_name.h"
 #include "sim/util/utf8.h"
 
@@ -64,10 +64,6 @@ quint16 Server::listenLoopbackTls(quint16 port, const tls::CertifiedKey& identit
 
 std::string Server::origin(Scheme scheme) const {
     return loopbackOrigin(scheme, scheme == Scheme::Https ? m_tlsPort : m_port);
-}
-
-std::string loopbackOrigin(Scheme scheme, quint16 port) {
-    return (scheme == Scheme::Https ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port);
 }
 
 bool Server::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {

@@ -5,16 +5,13 @@
 #pragma once
 #include <QAbstractHttpServer>
 #include <functional>
+#include "sim/http/origin.h"
 #include "sim/http/http_types.h"
 #include "sim/http/responder.h"
 #include "sim/tls/certificates.h"
 
 namespace sim::http {
 
-enum class Scheme { Http, Https };
-
-// "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT", no slash at the end.
-std::string loopbackOrigin(Scheme scheme, quint16 port);
 
 class Server : public QAbstractHttpServer {
 public:

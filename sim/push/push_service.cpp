@@ -2,6 +2,7 @@
 #include "sim/push/push_service.h"
 
 #include "sim/http/http_server.h"
+#include "sim/world/world_addresses.h"
 
 #include <QUrlQuery>
 
@@ -43,10 +44,8 @@ quint16 PushService::listen(quint16 port) { return m_server->listenLoopback(port
 
 quint16 PushService::port() const { return m_server->port(); }
 
-std::string PushService::address() const { return addressAt(m_server->port()); }
-
-std::string PushService::addressAt(quint16 port) {
-    return http::loopbackOrigin(http::Scheme::Http, port) + "/push";
+std::string PushService::address() const {
+    return pushAddress(http::loopbackOrigin(http::Scheme::Http, m_server->port()));
 }
 
 void PushService::send(const std::string& pushId, const std::string& message, const nlohmann::json& data) {

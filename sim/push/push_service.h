@@ -29,7 +29,6 @@ public:
     quint16 port() const;
     // "http://127.0.0.1:PORT/push", the address the app polls.
     std::string address() const;
-    static std::string addressAt(quint16 port);
     // Queues a notification for one device and answers its held request; an empty id sends
     // nothing.
     void send(const std::string& pushId, const std::string& message, const nlohmann::json& data);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sim/http/held_ports.h"
+#include "sim/http/loopback_listen.h"
 #include "sim/http/http_server.h"
 #include "sim/realtime/http_front.h"
 #include "sim/world/clock.h"
@@ -54,15 +54,6 @@ void RealtimeServer::restart() {
 }
 
 std::string RealtimeServer::origin() const { return http::loopbackOrigin(http::Scheme::Http, m_port); }
-
-std::map<std::string, std::string> RealtimeServer::appSettings(const std::string& origin,
-                                                               const RealtimeOptions& options) {
-    std::map<std::string, std::string> settings{{"pubnub.origin", origin},
-                                                {"pubnub.publish_key", options.publishKey},
-                                                {"pubnub.subscribe_key", options.subscribeKey}};
-    if (options.authKey) settings["pubnub.auth_key"] = *options.authKey;
-    return settings;
-}
 
 // Unique and increasing, in 100 ns units since 1970 as the wire has them (17 digits).
 uint64_t RealtimeServer::issueTimetoken() {

@@ -9,7 +9,6 @@
 namespace sim {
 namespace {
 
-constexpr const char* kAuthorityFile = "ca.pem";
 constexpr const char* kAuthorityKeyFile = "ca-key.pem";
 constexpr const char* kAuthorityName = "Frothly simulated world authority";
 
@@ -19,10 +18,6 @@ std::string readFile(const QString& path) {
 }
 
 }  // namespace
-
-QString authorityFileIn(const QString& dataDir) {
-    return QFileInfo(dataDir + "/" + kAuthorityFile).absoluteFilePath();
-}
 
 std::optional<WorldTls> loadOrCreateTls(const QString& dataDir, QString* error) {
     const QString certificatePath = authorityFileIn(dataDir);

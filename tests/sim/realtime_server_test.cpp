@@ -286,17 +286,13 @@ TEST_F(RealtimeServerTest, SignedRequestsAreAdmittedInEveryFormClientsSend) {
 }
 
 TEST_F(RealtimeServerTest, AuthKeyMustComeWithEveryRequestWhenConfigured) {
-    RealtimeOptions options{.publishKey = "demo-pub", .subscribeKey = "demo-sub", .authKey = "tok-1"};
+    RealtimeOptions options;
+    options.authKey = "tok-1";
     start(options);
     EXPECT_EQ(get("/v2/subscribe/demo-sub/ch/0?tt=0&uuid=u&auth=tok-1").status, 200);
     EXPECT_EQ(get("/v2/subscribe/demo-sub/ch/0?tt=0&uuid=u&auth=tok-2").status, 403);
     EXPECT_EQ(get("/v2/history/sub-key/demo-sub/channel/ch?uuid=u").status, 403);
     EXPECT_EQ(get("/time/0").status, 200);
-    EXPECT_EQ(RealtimeServer::appSettings(server->origin(), options),
-              (std::map<std::string, std::string>{{"pubnub.origin", server->origin()},
-                                                  {"pubnub.publish_key", "demo-pub"},
-                                                  {"pubnub.subscribe_key", "demo-sub"},
-                                                  {"pubnub.auth_key", "tok-1"}}));
 }
 
 TEST_F(RealtimeServerTest, PollOfAClientThatLeftIsDroppedWithoutWritingToIt) {

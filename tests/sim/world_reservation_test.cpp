@@ -32,7 +32,9 @@ TEST_F(WorldReservationTest, ARequestMadeBeforeTheWorldServesIsAnsweredOnceItDoe
     ASSERT_TRUE(world.reserve(&error)) << error.toStdString();
     const json reserved = world.settings();
     EXPECT_FALSE(world.serving());
-    EXPECT_FALSE(exists("backend.sqlite"));  // nothing of the services has started
+    EXPECT_TRUE(reserved.contains("pubnub.auth_key"));
+    EXPECT_FALSE(reserved.contains("pubnub.secret_key"));  // anyone holding the app could sign with it
+    EXPECT_FALSE(exists("backend.sqlite"));                // nothing of the services has started
     EXPECT_FALSE(exists("ca.pem"));
 
     QNetworkReply* early = send(
