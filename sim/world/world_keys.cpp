@@ -6,7 +6,7 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 #include "sim/util/private_files.h"
-#include "sim/util/secrets.h"
+#include "sim/util/random_text.h"
 
 namespace sim {
 namespace {
