@@ -5,7 +5,6 @@
 #pragma once
 #include <QTcpServer>
 #include <memory>
-#include <vector>
 
 namespace sim::http {
 

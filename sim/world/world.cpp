@@ -4,7 +4,6 @@
 #include "sim/world/world.h"
 #include <QStringList>
 #include "sim/backend/backend.h"
-#include "sim/backend/seed.h"
 #include "sim/faults/fault_operator.h"
 #include "sim/faults/fault_switch.h"
 #include "sim/gateway/gateway.h"
@@ -13,7 +12,6 @@
 #include "sim/machines/machines.h"
 #include "sim/push/push_service.h"
 #include "sim/realtime/realtime_server.h"
-#include "sim/util/private_files.h"
 #include "sim/world/world_ports.h"
 
 namespace sim {
