@@ -17,7 +17,7 @@ constexpr int kSettleSliceMs = 2;
 
 struct Runtime::Live {
     QTimer tick;
-    QTimer afterFirstFrame;  // fires once the first painted frame has reached the window
+    QTimer afterFirstFrame;  // fires on the loop after the first painted frame
     QElapsedTimer elapsed;
     int64_t base = 0;  // the clock's time when it began to follow real time
     int64_t now() const { return base + elapsed.elapsed(); }
