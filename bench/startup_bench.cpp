@@ -1,8 +1,11 @@
 // Whole-process start-up: from launch to the first frame painted (the splash, painted in memory
 // by the driver's paint command) of the headless app on its default embedded world, with a fresh
-// data folder (the world's first start seeds it) and with one used before, against a bare Qt
-// program that decodes and paints the same splash picture. Also the CPU time and peak memory of
-// those runs, and the CPU time of a fresh start up to the landing screen. Medians of N launches.
+// data folder and with one used before, against a bare Qt program that decodes and paints the
+// same splash picture. Also the CPU time and peak memory of those runs, and the CPU and wall time
+// of a fresh start up to the landing screen. Medians of N launches.
+// The app paints its first frame before its embedded world's services start (they start before
+// the second frame): the runs to the first frame quit before the world serves, and the fresh
+// start to landing is the one that pays for the world's start and its first seeding.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,7 @@ namespace {
 
 struct Run {
     double msToFirstFrame = 0;
+    double msToLanding = 0;
     double cpuMs = 0;
     long peakKb = 0;
 };
@@ -41,6 +45,7 @@ Run app(const std::string& dataDir, bool toLanding) {
             std::fprintf(stderr, "startup_bench: the app did not reach its landing screen\n");
             std::exit(1);
         }
+        run.msToLanding = child.msSinceStart();
     }
     child.send(R"({"cmd":"quit"})");
     const auto ended = child.finish();
@@ -66,14 +71,15 @@ double medianOf(std::vector<Run> runs, Field field) {
 }
 
 struct Medians {
-    double ms, cpuMs, peakKb;
+    double ms, cpuMs, peakKb, msToLanding;
 };
 
 template <typename Launch>
 Medians measure(int times, Launch launch) {
     std::vector<Run> runs;
     for (int i = 0; i < times; ++i) runs.push_back(launch(i));
-    return {medianOf(runs, &Run::msToFirstFrame), medianOf(runs, &Run::cpuMs), medianOf(runs, &Run::peakKb)};
+    return {medianOf(runs, &Run::msToFirstFrame), medianOf(runs, &Run::cpuMs), medianOf(runs, &Run::peakKb),
+            medianOf(runs, &Run::msToLanding)};
 }
 
 void print(const char* label, const Medians& m, const Medians& base) {
@@ -101,7 +107,8 @@ int main(int argc, char** argv) {
     print("bare Qt, decode and paint", baseline, baseline);
     print("app, fresh data folder", freshStart, baseline);
     print("app, data folder used", usedStart, baseline);
-    std::printf("app, fresh data folder, start to landing: CPU %.1f ms\n", toLanding.cpuMs);
+    std::printf("app, fresh data folder, start to landing: CPU %.1f ms, %.1f ms wall\n", toLanding.cpuMs,
+                toLanding.msToLanding);
     std::filesystem::remove_all(root);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Start-up of the back-end and the top-level split of its addresses.
 #include "sim/backend/backend.h"
+#include "sim/world/world_addresses.h"
 #include <QDir>
 #include <QFile>
 #include "sim/backend/database.h"
@@ -94,11 +95,11 @@ quint16 Backend::port() const { return m_server ? m_server->port() : 0; }
 quint16 Backend::tlsPort() const { return m_server ? m_server->tlsPort() : 0; }
 
 std::string Backend::apiBase(http::Scheme scheme) const {
-    return m_server ? m_server->origin(scheme) + "/apis/" : "";
+    return m_server ? backendApiBase(m_server->origin(scheme)) : "";
 }
 
 std::string Backend::operatorBase() const {
-    return m_server ? m_server->origin(http::Scheme::Http) + "/operator/" : "";
+    return m_server ? backendOperatorBase(m_server->origin(http::Scheme::Http)) : "";
 }
 
 }  // namespace sim::backend

@@ -154,8 +154,4 @@ quint16 Gateway::port() const { return m_server ? m_server->port() : 0; }
 
 quint16 Gateway::tlsPort() const { return m_server ? m_server->tlsPort() : 0; }
 
-std::string Gateway::tokenHost(http::Scheme scheme) const { return m_server ? m_server->origin(scheme) : ""; }
-
-std::string Gateway::website(http::Scheme scheme) const { return tokenHost(scheme) + "/"; }
-
 }  // namespace sim::gateway

@@ -30,8 +30,6 @@ public:
     bool start(quint16 port, quint16 tlsPort, const tls::CertifiedKey& identity, QString* error);
     quint16 port() const;
     quint16 tlsPort() const;
-    std::string tokenHost(http::Scheme scheme) const;  // "https://127.0.0.1:PORT"; the app adds "/tokens"
-    std::string website(http::Scheme scheme) const;    // the gateway's public home page
     Vault& vault() { return m_vault; }
     // The faults its token requests meet (nothing: none).
     void setFaults(faults::FaultSwitch* faults) { m_faults = faults; }

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <nlohmann/json.hpp>
 #include "sim/http/form.h"
+#include "sim/http/loopback_listen.h"
 #include "sim/http/method_name.h"
 #include "sim/util/utf8.h"
 
@@ -45,7 +46,7 @@ Server::Server(Handler handler)
 Server::Server(DeferringHandler handler) : m_handler(std::move(handler)) {}
 
 quint16 Server::listenLoopback(quint16 port) {
-    m_port = listen(QHostAddress::LocalHost, port);
+    m_port = listenOnLoopback(*this, port);
     return m_port;
 }
 
@@ -57,14 +58,12 @@ quint16 Server::listenLoopbackTls(quint16 port, const tls::CertifiedKey& identit
     configuration.setLocalCertificate(certificate);
     configuration.setPrivateKey(key);
     configuration.setProtocol(QSsl::TlsV1_2OrLater);
-    sslSetup(configuration);
-    m_tlsPort = listen(QHostAddress::LocalHost, port);
+    m_tlsPort = listenOnLoopbackTls(*this, port, configuration);
     return m_tlsPort;
 }
 
 std::string Server::origin(Scheme scheme) const {
-    return scheme == Scheme::Https ? "https://127.0.0.1:" + std::to_string(m_tlsPort)
-                                   : "http://127.0.0.1:" + std::to_string(m_port);
+    return loopbackOrigin(scheme, scheme == Scheme::Https ? m_tlsPort : m_port);
 }
 
 bool Server::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {

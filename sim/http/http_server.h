@@ -5,13 +5,13 @@
 #pragma once
 #include <QAbstractHttpServer>
 #include <functional>
+#include "sim/http/origin.h"
 #include "sim/http/http_types.h"
 #include "sim/http/responder.h"
 #include "sim/tls/certificates.h"
 
 namespace sim::http {
 
-enum class Scheme { Http, Https };
 
 class Server : public QAbstractHttpServer {
 public:
@@ -23,7 +23,8 @@ public:
     explicit Server(Handler handler);
     explicit Server(DeferringHandler handler);
 
-    // Listens on 127.0.0.1; port 0 lets the system choose. Returns the port, 0 on failure.
+    // Listens on 127.0.0.1 (on the socket held there, see held_ports.h); port 0 lets the system
+    // choose. Returns the port, 0 on failure.
     quint16 listenLoopback(quint16 port);
     quint16 port() const { return m_port; }
     // Listens on 127.0.0.1 with TLS, presenting `identity` (after any plain listening: every

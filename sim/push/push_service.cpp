@@ -2,6 +2,7 @@
 #include "sim/push/push_service.h"
 
 #include "sim/http/http_server.h"
+#include "sim/world/world_addresses.h"
 
 #include <QUrlQuery>
 
@@ -44,7 +45,7 @@ quint16 PushService::listen(quint16 port) { return m_server->listenLoopback(port
 quint16 PushService::port() const { return m_server->port(); }
 
 std::string PushService::address() const {
-    return "http://127.0.0.1:" + std::to_string(m_server->port()) + "/push";
+    return pushAddress(http::loopbackOrigin(http::Scheme::Http, m_server->port()));
 }
 
 void PushService::send(const std::string& pushId, const std::string& message, const nlohmann::json& data) {

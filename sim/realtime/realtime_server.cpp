@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/http/loopback_listen.h"
+#include "sim/http/http_server.h"
 #include "sim/realtime/http_front.h"
 #include "sim/world/clock.h"
 
@@ -27,7 +29,7 @@ quint16 RealtimeServer::listen() {
     if (m_front) return m_port;
     m_front = std::make_unique<HttpFront>(
         [this](const HttpRequest& request, Reply reply) { handle(request, std::move(reply)); });
-    const quint16 port = m_front->listen(QHostAddress::LocalHost, m_port ? m_port : m_options.port);
+    const quint16 port = http::listenOnLoopback(*m_front, m_port ? m_port : m_options.port);
     if (port == 0) {
         m_front.reset();
         return 0;
@@ -51,15 +53,7 @@ void RealtimeServer::restart() {
     listen();
 }
 
-std::string RealtimeServer::origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
-
-std::map<std::string, std::string> RealtimeServer::appSettings() const {
-    std::map<std::string, std::string> settings{{"pubnub.origin", origin()},
-                                                {"pubnub.publish_key", m_options.publishKey},
-                                                {"pubnub.subscribe_key", m_options.subscribeKey}};
-    if (m_options.authKey) settings["pubnub.auth_key"] = *m_options.authKey;
-    return settings;
-}
+std::string RealtimeServer::origin() const { return http::loopbackOrigin(http::Scheme::Http, m_port); }
 
 // Unique and increasing, in 100 ns units since 1970 as the wire has them (17 digits).
 uint64_t RealtimeServer::issueTimetoken() {

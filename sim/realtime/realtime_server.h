@@ -59,9 +59,6 @@ public:
     void setFaults(faults::FaultSwitch* faults) { m_faults = faults; }
     quint16 port() const { return m_port; }
     std::string origin() const;  // "http://127.0.0.1:PORT"
-    // What an app needs to reach the service: "pubnub.origin", "pubnub.publish_key",
-    // "pubnub.subscribe_key" and, when configured, "pubnub.auth_key". Never the secret key.
-    std::map<std::string, std::string> appSettings() const;
 
     // Publishes as a client would; returns the message's timetoken.
     uint64_t publish(const std::string& channel, const nlohmann::json& message, const std::string& publisher);

@@ -31,16 +31,6 @@ bool verifyPassword(const std::string& hash, std::string_view password) {
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
-std::string randomText(size_t count, std::string_view alphabet) {
-    ensureSodium();
-    std::string out;
-    out.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        out += alphabet[randombytes_uniform(static_cast<uint32_t>(alphabet.size()))];
-    }
-    return out;
-}
-
 std::string digest(std::string_view text) {
     ensureSodium();
     unsigned char hash[crypto_generichash_BYTES];

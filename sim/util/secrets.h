@@ -1,7 +1,9 @@
-// Random values, password hashes and constant-time comparison, all from libsodium.
+// Password hashes, digests and constant-time comparison, all from libsodium; random texts come
+// along (random_text.h).
 #pragma once
 #include <string>
 #include <string_view>
+#include "sim/util/random_text.h"
 
 namespace sim {
 
@@ -12,11 +14,6 @@ enum class HashStrength { Interactive, Minimal };
 std::string hashPassword(std::string_view password, HashStrength strength);
 bool verifyPassword(const std::string& hash, std::string_view password);
 
-// count random characters drawn evenly from alphabet.
-std::string randomText(size_t count, std::string_view alphabet);
-inline constexpr std::string_view kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-inline constexpr std::string_view kLowerAlnum = "abcdefghijklmnopqrstuvwxyz0123456789";
-inline constexpr std::string_view kHex = "0123456789abcdef";
 
 // A one-way digest (hex) for storing tokens without keeping them.
 std::string digest(std::string_view text);

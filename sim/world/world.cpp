@@ -1,9 +1,9 @@
-// Start-up order: keys and certificates, gateway (the back-end redeems its tokens), back-end, real-time
-// service, then the machines (they read the back-end and speak on the real-time service).
+// Start-up order: the reservation (keys, ports), then certificates, gateway (the back-end redeems
+// its tokens), back-end, real-time service, and the machines (they read the back-end and speak on
+// the real-time service).
 #include "sim/world/world.h"
 #include <QStringList>
 #include "sim/backend/backend.h"
-#include "sim/backend/seed.h"
 #include "sim/faults/fault_operator.h"
 #include "sim/faults/fault_switch.h"
 #include "sim/gateway/gateway.h"
@@ -12,13 +12,10 @@
 #include "sim/machines/machines.h"
 #include "sim/push/push_service.h"
 #include "sim/realtime/realtime_server.h"
-#include "sim/util/private_files.h"
 #include "sim/world/world_ports.h"
 
 namespace sim {
 namespace {
-
-constexpr const char* kSupportPhone = "02-555-0142";
 
 // The sections of the INI file, in the order it is written.
 constexpr const char* kSectionOrder[] = {"app",  "backend", "gateway",  "pubnub",
@@ -29,58 +26,74 @@ constexpr const char* kSectionOrder[] = {"app",  "backend", "gateway",  "pubnub"
 World::World(Clock& clock, WorldOptions options)
     : m_clock(clock), m_options(std::move(options)), m_faults(std::make_unique<faults::FaultSwitch>()) {}
 
-World::~World() = default;
+World::World(Clock& clock, WorldReservation reserved) : World(clock, reserved.options) {
+    m_reservation = std::move(reserved);
+}
 
-bool World::start(QString* error) {
-    if (!makePrivateFolder(m_options.dataDir)) {
-        if (error) *error = "cannot create the data folder " + m_options.dataDir;
+World::~World() { releasePorts(); }
+
+bool World::start(QString* error) { return reserve(error) && serve(error); }
+
+bool World::reserve(QString* error) {
+    m_reservation = reserveWorld(m_options, error);
+    return m_reservation.has_value();
+}
+
+bool World::serve(QString* error) {
+    if (serving()) return true;
+    if (!m_reservation) {
+        if (error) *error = "the world serves only after it has reserved its ports";
         return false;
     }
-    const auto keys = loadOrCreateKeys(m_options.dataDir, error);
-    if (!keys) return false;
-    m_keys = *keys;
-    const auto tls = loadOrCreateTls(m_options.dataDir, error);
+    const WorldReservation& reserved = *m_reservation;
+    // A part that fails leaves its port held no more: a client waiting there is refused.
+    struct ReleaseOnFailure {
+        World& world;
+        bool served = false;
+        ~ReleaseOnFailure() {
+            if (!served) world.releasePorts();
+        }
+    } release{*this};
+    if (!keepKeys(reserved.options.dataDir, reserved.keys, reserved.keysMade, error)) return false;
+    const auto tls = loadOrCreateTls(reserved.options.dataDir, error);
     if (!tls) return false;
     m_tls = *tls;
-    const WorldPorts ports = portsToUse(
-        m_options.dataDir, {m_options.backendPort, m_options.gatewayPort, m_options.realtimePort,
-                            m_options.pushPort, m_options.backendTlsPort, m_options.gatewayTlsPort});
     m_gateway = std::make_unique<gateway::Gateway>(
-        m_clock, gateway::GatewayKeys{keys->publicKeyTest, keys->publicKeyLive});
-    if (!m_gateway->start(ports.gateway, ports.gatewayTls, m_tls.server, error)) return false;
-
-    backend::BackendConfig config;
-    config.authKey = keys->authKey;
-    config.operatorKey = keys->operatorKey;
-    config.dataDir = m_options.dataDir;
-    config.hashing = m_options.hashing;
-    config.hashThreads = m_options.hashThreads;
-    config.minimumVersion = m_options.minimumAppVersion;
-    config.cardPages = cardScheme();
-    m_backend = std::make_unique<backend::Backend>(m_clock, m_gateway->vault(), std::move(config));
-    if (!m_backend->start(ports.backend, ports.backendTls, m_tls.server, m_options.reset, error))
+        m_clock, gateway::GatewayKeys{reserved.keys.publicKeyTest, reserved.keys.publicKeyLive});
+    if (!m_gateway->start(reserved.ports.gateway, reserved.ports.gatewayTls, m_tls.server, error))
         return false;
 
-    // The app gets the `auth` token, never a secret key: anyone holding the app could sign with it.
-    m_realtime = std::make_unique<realtime::RealtimeServer>(
-        m_clock, realtime::RealtimeOptions{ports.realtime, keys->publishKey, keys->subscribeKey, std::nullopt,
-                                           keys->realtimeAuthKey});
+    backend::BackendConfig config;
+    config.authKey = reserved.keys.authKey;
+    config.operatorKey = reserved.keys.operatorKey;
+    config.dataDir = reserved.options.dataDir;
+    config.hashing = reserved.options.hashing;
+    config.hashThreads = reserved.options.hashThreads;
+    config.minimumVersion = reserved.options.minimumAppVersion;
+    config.cardPages = cardScheme();
+    m_backend = std::make_unique<backend::Backend>(m_clock, m_gateway->vault(), std::move(config));
+    if (!m_backend->start(reserved.ports.backend, reserved.ports.backendTls, m_tls.server,
+                          reserved.options.reset, error))
+        return false;
+
+    m_realtime = std::make_unique<realtime::RealtimeServer>(m_clock, realtimeOptions());
     if (m_realtime->listen() == 0) {
-        if (error) *error = "the real-time service cannot listen on port " + QString::number(ports.realtime);
+        if (error)
+            *error =
+                "the real-time service cannot listen on port " + QString::number(reserved.ports.realtime);
         return false;
     }
     m_push = std::make_unique<push::PushService>();
-    if (m_push->listen(ports.push) == 0) {
-        if (error) *error = "the push sender cannot listen on port " + QString::number(ports.push);
+    if (m_push->listen(reserved.ports.push) == 0) {
+        if (error) *error = "the push sender cannot listen on port " + QString::number(reserved.ports.push);
         return false;
     }
-    if (!keepPorts(m_options.dataDir, {m_backend->port(), m_gateway->port(), m_realtime->port(),
-                                       m_push->port(), m_backend->tlsPort(), m_gateway->tlsPort()})) {
-        if (error) *error = "cannot write the ports file in " + m_options.dataDir;
+    if (!keepPorts(reserved.options.dataDir, reserved.ports)) {
+        if (error) *error = "cannot write the ports file in " + reserved.options.dataDir;
         return false;
     }
     m_registry = std::make_unique<machines::BackendRegistry>(m_backend->database(), m_backend->apiBase(),
-                                                             m_keys.authKey);
+                                                             reserved.keys.authKey);
     m_machines = std::make_unique<machines::Machines>(
         m_clock, *m_realtime, *m_registry,
         [this](const std::string& pushId, const std::string& text, const nlohmann::json& data) {
@@ -102,7 +115,19 @@ bool World::start(QString* error) {
     m_backend->setFaults(m_faults.get());
     m_gateway->setFaults(m_faults.get());
     m_realtime->setFaults(m_faults.get());
+    release.served = true;
     return true;
+}
+
+void World::releasePorts() {
+    if (m_reservation) releaseHeldPorts(m_reservation->ports);
+    m_reservation.reset();
+}
+
+realtime::RealtimeOptions World::realtimeOptions() const {
+    const WorldReservation& reserved = *m_reservation;
+    return {reserved.ports.realtime, reserved.keys.publishKey, reserved.keys.subscribeKey, std::nullopt,
+            reserved.keys.realtimeAuthKey};
 }
 
 http::Scheme World::cardScheme() const {
@@ -110,31 +135,7 @@ http::Scheme World::cardScheme() const {
 }
 
 nlohmann::json World::settings() const {
-    const auto& fb = backend::kSeedFacebookMember;
-    nlohmann::json out = {
-        {"app.build_mode", "dev"},
-        {"backend.url_pro", m_backend->apiBase()},
-        {"backend.url_dev", m_backend->apiBase()},
-        {"backend.auth_key", m_keys.authKey},
-        {"gateway.token_host", m_gateway->tokenHost(cardScheme())},
-        {"gateway.public_key_test", m_keys.publicKeyTest},
-        {"gateway.public_key_live", m_keys.publicKeyLive},
-        {"gateway.website", m_gateway->website(cardScheme())},
-        {"gateway.ca_file", m_tls.authorityFile.toStdString()},
-        {"support.phone", kSupportPhone},
-        // The identity the app's Facebook stand-in signs in with: the seeded Facebook member.
-        {"facebook.id", fb.id},
-        {"facebook.first_name", fb.firstName},
-        {"facebook.last_name", fb.lastName},
-        {"facebook.name", std::string(fb.firstName) + " " + fb.lastName},
-        {"facebook.email", fb.email},
-        {"world.operator", m_backend->operatorBase()},
-        {"world.backend_https", m_backend->apiBase(http::Scheme::Https)},
-        {kOperatorKeySetting, m_keys.operatorKey},
-    };
-    for (const auto& [key, value] : m_realtime->appSettings()) out[key] = value;
-    out["push.url"] = m_push->address();
-    return out;
+    return m_reservation ? m_reservation->settings() : nlohmann::json::object();
 }
 
 QString World::settingsIni() const {

@@ -6,8 +6,7 @@
 #include <QString>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include "sim/util/secrets.h"
-#include "sim/world/world_keys.h"
+#include "sim/world/world_reservation.h"
 #include "sim/world/world_tls.h"
 
 namespace sim {
@@ -24,7 +23,8 @@ class Gateway;
 }
 namespace realtime {
 class RealtimeServer;
-}
+struct RealtimeOptions;
+}  // namespace realtime
 namespace machines {
 class BackendRegistry;
 class Machines;
@@ -36,36 +36,24 @@ namespace faults {
 class FaultSwitch;
 }
 
-// The operator endpoints' key among the settings: printed and answered to the operator, never
-// part of the settings an app starts with.
-inline constexpr const char* kOperatorKeySetting = "world.operator_key";
-
-struct WorldOptions {
-    QString dataDir;
-    quint16 backendPort = 0;  // 0 lets the system choose a free port
-    quint16 gatewayPort = 0;
-    quint16 realtimePort = 0;
-    quint16 pushPort = 0;
-    quint16 backendTlsPort = 0;
-    quint16 gatewayTlsPort = 0;
-    // The app is given the card gateway and the card payments' pages over HTTPS (trusting the
-    // world's authority, "gateway.ca_file"), or over plain HTTP.
-    bool cardsOverHttps = true;
-    bool reset = false;                       // delete the world's data and seed it anew (keys stay)
-    std::string minimumAppVersion = "1.0.0";  // older apps are asked to update at sign-in
-    HashStrength hashing = HashStrength::Interactive;
-    int hashThreads = 2;  // password hashing off the request thread; 0 hashes on it
-};
-
 class World {
 public:
     World(Clock& clock, WorldOptions options);
+    // A world whose reservation was made before (its ports held in this process): it serves next.
+    World(Clock& clock, WorldReservation reserved);
     ~World();
 
-    // Starts every service; false with a reason when one cannot start.
+    // Reserves, then serves; false with a reason when a part cannot start.
     bool start(QString* error);
+    // The cheap part of a start (world_reservation.h): the settings are known once it is done.
+    bool reserve(QString* error);
+    // The rest, after a reservation: the certificates, the database, every service on its held
+    // port, and the machines.
+    bool serve(QString* error);
+    bool serving() const { return m_machines != nullptr; }
 
-    // Every setting an app needs to reach this world, under its INI keys as "section.key".
+    // Every setting an app needs to reach this world, under its INI keys as "section.key"; known
+    // once it has reserved.
     nlohmann::json settings() const;
     // The settings an app starts with (all but the operator key) as an INI file.
     QString settingsIni() const;
@@ -79,10 +67,12 @@ public:
 
 private:
     http::Scheme cardScheme() const;
+    realtime::RealtimeOptions realtimeOptions() const;
+    void releasePorts();
 
     Clock& m_clock;
     WorldOptions m_options;
-    WorldKeys m_keys;
+    std::optional<WorldReservation> m_reservation;  // its ports held until each service takes its own
     WorldTls m_tls;
     std::unique_ptr<faults::FaultSwitch> m_faults;  // outlives every service that asks it
     std::unique_ptr<gateway::Gateway> m_gateway;

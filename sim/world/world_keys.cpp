@@ -3,9 +3,10 @@
 #include "sim/world/world_keys.h"
 #include <QDir>
 #include <QFile>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include "sim/util/private_files.h"
-#include "sim/util/secrets.h"
+#include "sim/util/random_text.h"
 
 namespace sim {
 namespace {
@@ -57,18 +58,21 @@ bool writeKeys(const QString& dataDir, const WorldKeys& keys) {
 
 }  // namespace
 
-std::optional<WorldKeys> loadOrCreateKeys(const QString& dataDir, QString* error) {
-    const QString path = dataDir + "/" + kKeysFile;
-    std::optional<WorldKeys> keys = readKeys(path);
-    const bool whole = keys && complete(*keys);
+WorldKeys loadOrMakeKeys(const QString& dataDir, bool& made) {
+    std::optional<WorldKeys> keys = readKeys(dataDir + "/" + kKeysFile);
+    made = !keys || !complete(*keys);
     if (keys && keys->operatorKey.empty()) keys->operatorKey = newOperatorKey();
     if (!keys || !complete(*keys)) keys = newKeys();
+    return *keys;
+}
+
+bool keepKeys(const QString& dataDir, const WorldKeys& keys, bool made, QString* error) {
     // Written only when made or completed: a start that finds them whole writes nothing.
-    if (whole ? !makePrivateFile(path) : !writeKeys(dataDir, *keys)) {
+    if (made ? !writeKeys(dataDir, keys) : !makePrivateFile(dataDir + "/" + kKeysFile)) {
         if (error) *error = "cannot write the keys file in " + dataDir;
-        return std::nullopt;
+        return false;
     }
-    return keys;
+    return true;
 }
 
 }  // namespace sim

@@ -3,7 +3,6 @@
 // (readable by its owner only).
 #pragma once
 #include <QString>
-#include <optional>
 #include <string>
 
 namespace sim {
@@ -18,7 +17,11 @@ struct WorldKeys {
     std::string operatorKey;      // the operator endpoints' key, which no app carries
 };
 
-// Reads the keys file of the folder, or makes and writes one; nullopt with a reason on failure.
-std::optional<WorldKeys> loadOrCreateKeys(const QString& dataDir, QString* error);
+// The keys of the folder's file, or new ones when it is missing, unreadable or incomplete;
+// `made` tells whether they differ from what the file holds.
+WorldKeys loadOrMakeKeys(const QString& dataDir, bool& made);
+// Keeps them in the folder's file (written only when made), readable by its owner only; false
+// with a reason on failure.
+bool keepKeys(const QString& dataDir, const WorldKeys& keys, bool made, QString* error);
 
 }  // namespace sim

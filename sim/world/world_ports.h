@@ -14,6 +14,10 @@ struct WorldPorts {
     quint16 backendTls = 0;  // the HTTPS twins of the back-end and the gateway
     quint16 gatewayTls = 0;
 };
+// Each of them, to go through them all.
+inline constexpr quint16 WorldPorts::*kPortsInOrder[] = {&WorldPorts::backend,    &WorldPorts::gateway,
+                                                         &WorldPorts::realtime,   &WorldPorts::push,
+                                                         &WorldPorts::backendTls, &WorldPorts::gatewayTls};
 
 // The ports to listen on: each one given, else the one kept from the last run when it is free
 // now, else 0.

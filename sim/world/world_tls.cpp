@@ -9,7 +9,6 @@
 namespace sim {
 namespace {
 
-constexpr const char* kAuthorityFile = "ca.pem";
 constexpr const char* kAuthorityKeyFile = "ca-key.pem";
 constexpr const char* kAuthorityName = "Frothly simulated world authority";
 
@@ -21,7 +20,7 @@ std::string readFile(const QString& path) {
 }  // namespace
 
 std::optional<WorldTls> loadOrCreateTls(const QString& dataDir, QString* error) {
-    const QString certificatePath = dataDir + "/" + kAuthorityFile;
+    const QString certificatePath = authorityFileIn(dataDir);
     const QString keyPath = dataDir + "/" + kAuthorityKeyFile;
     tls::CertifiedKey authority{readFile(certificatePath), readFile(keyPath)};
     std::string why;
@@ -43,7 +42,7 @@ std::optional<WorldTls> loadOrCreateTls(const QString& dataDir, QString* error) 
         if (error) *error = QString::fromStdString(why);
         return std::nullopt;
     }
-    return WorldTls{QFileInfo(certificatePath).absoluteFilePath(), *server};
+    return WorldTls{certificatePath, *server};
 }
 
 }  // namespace sim

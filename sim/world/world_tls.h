@@ -3,6 +3,7 @@
 // their owner only; a missing or damaged pair is made anew), and a server certificate for
 // localhost and 127.0.0.1 that it issues at every start and keeps in memory only.
 #pragma once
+#include <QFileInfo>
 #include <QString>
 #include <optional>
 #include "sim/tls/certificates.h"
@@ -15,5 +16,9 @@ struct WorldTls {
 };
 
 std::optional<WorldTls> loadOrCreateTls(const QString& dataDir, QString* error);
+// The absolute path of the authority's certificate in a data folder, there or not yet.
+inline QString authorityFileIn(const QString& dataDir) {
+    return QFileInfo(dataDir + "/ca.pem").absoluteFilePath();
+}
 
 }  // namespace sim

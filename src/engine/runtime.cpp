@@ -17,6 +17,7 @@ constexpr int kSettleSliceMs = 2;
 
 struct Runtime::Live {
     QTimer tick;
+    QTimer afterFirstFrame;  // fires on the loop after the first painted frame
     QElapsedTimer elapsed;
     int64_t base = 0;  // the clock's time when it began to follow real time
     int64_t now() const { return base + elapsed.elapsed(); }
@@ -54,6 +55,8 @@ void Runtime::startLive() {
         frame(std::max<int64_t>(0, m_live->now() - m_clock.nowMs()));
         requestFrame();
     });
+    m_live->afterFirstFrame.setSingleShot(true);
+    QObject::connect(&m_live->afterFirstFrame, &QTimer::timeout, [this] { runAfterFirstFrame(); });
 }
 
 void Runtime::followRealTime() {
@@ -80,6 +83,18 @@ double Runtime::pixelsPerUnit() const {
 void Runtime::defer(std::function<void()> fn) {
     m_deferred.push_back(std::move(fn));
     requestFrame();
+}
+
+void Runtime::afterFirstFrame(std::function<void()> fn) {
+    m_afterFirstFrame.push_back(std::move(fn));
+    if (m_live && m_painted > 0) m_live->afterFirstFrame.start(0);
+}
+
+void Runtime::runAfterFirstFrame() {
+    if (m_painted == 0) return;
+    auto waiting = std::move(m_afterFirstFrame);
+    m_afterFirstFrame.clear();
+    for (auto& fn : waiting) guard(fn);
 }
 
 void Runtime::queueTouch(TouchPhase phase, Point pos, int id) {
@@ -136,6 +151,8 @@ void Runtime::frame(int64_t stepMs) {
             paint();
         }
         m_stage.clearDirty();
+        // This frame's pixels are painted by now; what waits for the first runs after it.
+        if (m_live && !m_afterFirstFrame.empty()) m_live->afterFirstFrame.start(0);
     }
     m_inFrame = false;
 }
@@ -184,6 +201,7 @@ void Runtime::advance(int64_t ms) {
         // 16 and 17 ms steps in turn (60 per second on average), the remainder last.
         int64_t step = (m_stepIndex++ % 3 == 2) ? 16 : 17;
         step = std::min(step, ms);
+        runAfterFirstFrame();
         settle();
         frame(step);
         ms -= step;

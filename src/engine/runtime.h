@@ -59,6 +59,10 @@ public:
 
     // Runs fn at the start of the next frame.
     void defer(std::function<void()> fn);
+    // Runs fn once the first frame has painted, for start-up work that frame does not need: live,
+    // on the event loop right after it (its pixels are painted and the window's update queued);
+    // headless, before the next frame settles, so what fn starts answers within that frame.
+    void afterFirstFrame(std::function<void()> fn);
     // Queues a touch from the window or the driver for the next frame.
     void queueTouch(TouchPhase phase, Point pos, int id = 0);
     // Runs fn now, sending what it throws to the unhandled-error hook. Every callback that
@@ -110,6 +114,8 @@ private:
     Assets m_assets;
     TrustedAuthorities m_trusted;
     std::vector<std::function<void()>> m_deferred;
+    std::vector<std::function<void()>> m_afterFirstFrame;
+    void runAfterFirstFrame();
     struct QueuedTouch {
         TouchPhase phase;
         Point pos;

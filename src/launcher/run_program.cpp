@@ -87,9 +87,9 @@ int runProgram(int argc, char** argv) {
     } stopWorld;
     runtime.assets().loadFonts();
 
-    std::map<std::string, std::string> worldSettings;
+    WorldSettings worldSettings;
     if (!settings) {
-        auto values = startEmbeddedWorld(runtime, dataDir + "/world", error);
+        auto values = reserveEmbeddedWorld(runtime, dataDir + "/world", error);
         if (!values) return fail("the embedded world did not start: " + error, 1);
         worldSettings = *values;
         values->erase(kOperatorKeySetting);
@@ -97,7 +97,8 @@ int runProgram(int argc, char** argv) {
         if (!settings) return fail("the embedded world gave unusable settings: " + error, 1);
     }
 
-    if (!settings->gatewayCaFile.empty() &&
+    // The embedded world's authority is trusted once it serves.
+    if (worldSettings.empty() && !settings->gatewayCaFile.empty() &&
         !runtime.trustedAuthorities().addFile(settings->gatewayCaFile, error))
         return fail("setting gateway.ca_file: " + error, 1);
     engine::QtHttpClient httpClient(runtime);
@@ -105,9 +106,17 @@ int runProgram(int argc, char** argv) {
     services::LocalPushService push(runtime, options.device.deviceId, &httpClient,
                                     pushUrl == settings->all.end() ? "" : pushUrl->second);
     if (!worldSettings.empty()) {
+        // The splash needs no world: its services start once the first frame is painted.
+        runtime.afterFirstFrame([&runtime] {
+            std::string why;
+            if (!serveEmbeddedWorld(runtime, why))
+                runtime.console().print("The embedded world did not start: " + why);
+        });
         // The embedded world has nothing left to do for the app when every exchange still out is
-        // a subscribe or push poll it holds or a request an operator's fault holds unanswered.
+        // a subscribe or push poll it holds or a request an operator's fault holds unanswered;
+        // before it serves, it has nothing to do yet.
         runtime.setSettledCheck([&httpClient, uuid = options.device.deviceId, pushId = push.userId()] {
+            if (embeddedWorldWaitingToServe()) return true;
             size_t polls = httpClient.longPollCount();
             return httpClient.pendingCount() == polls + embeddedWorldHungRequests() &&
                    polls <= embeddedWorldHeldPolls(uuid, pushId);

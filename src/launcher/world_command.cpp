@@ -38,6 +38,9 @@ json worldCommand(const json& cmd, engine::Runtime& runtime, const std::string& 
         }
     }
     if (!embeddedWorldRunning()) return failed("the embedded world is not running");
+    // Whoever asks for its settings is about to talk to it: it serves from now on.
+    std::string error;
+    if (!serveEmbeddedWorld(runtime, error)) return failed("the embedded world did not start: " + error);
     return json{{"ok", true}, {"world", settings}};
 }
 

@@ -1,5 +1,6 @@
-// The secure store on the platform keychain (QtKeychain): entries are read once when the store is
-// made and kept in memory; writes and removals go to the keychain in order, in the background.
+// The secure store on the platform keychain (QtKeychain): entries are read once, at the store's
+// first use (so a start that never needs the stored sign-in never reaches the secret service),
+// and kept in memory; writes and removals go to the keychain in order, in the background.
 #include <algorithm>
 #include <deque>
 #include <optional>
@@ -18,7 +19,7 @@
 namespace services {
 namespace {
 
-constexpr int kLoadTimeoutMs = 3000;   // start-up waits this long at most for the keychain
+constexpr int kLoadTimeoutMs = 3000;   // the first use waits this long at most for the keychain
 constexpr int kFlushTimeoutMs = 3000;  // and the store's end waits this long for its writes
 
 // The keychain cannot list its entries, so the store keeps the names of its keys (one a line)
@@ -52,9 +53,7 @@ struct ReadResult {
 class KeychainStore final : public SecureStore {
 public:
     KeychainStore(QString service, engine::Console& console)
-        : m_service(std::move(service)), m_console(console) {
-        load();
-    }
+        : m_service(std::move(service)), m_console(console) {}
 
     ~KeychainStore() override {
         if ((m_running || !m_queue.empty()) && QCoreApplication::instance()) {
@@ -67,12 +66,14 @@ public:
     }
 
     std::optional<std::string> read(const std::string& key) override {
+        loadOnce();
         auto it = m_values.find(key);
         if (it == m_values.end()) return std::nullopt;
         return it->second;
     }
 
     bool write(const std::string& key, const std::string& value) override {
+        loadOnce();
         if (!m_available || QString::fromStdString(key) == kIndexKey) return false;
         bool isNew = m_values.find(key) == m_values.end();
         m_values[key] = value;
@@ -83,13 +84,17 @@ public:
     }
 
     void remove(const std::string& key) override {
+        loadOnce();
         if (!m_available || QString::fromStdString(key) == kIndexKey) return;
         bool known = m_values.erase(key) > 0;
         enqueue({QString::fromStdString(key), std::nullopt});
         if (known) enqueueIndex();
     }
 
-    bool available() const override { return m_available; }
+    bool available() override {
+        loadOnce();
+        return m_available;
+    }
 
 private:
     struct Op {
@@ -97,7 +102,9 @@ private:
         std::optional<std::string> value;  // absent: delete the entry
     };
 
-    void load() {
+    void loadOnce() {
+        if (m_loaded) return;
+        m_loaded = true;
         if (!QCoreApplication::instance()) {
             becomeUnavailable(QStringLiteral("no Qt application is running"));
             return;
@@ -127,7 +134,7 @@ private:
         return true;
     }
 
-    // One read, waited for in a nested loop; only made while the store is being made.
+    // One read, waited for in a nested loop; only made while the store loads.
     ReadResult readNow(const QString& key, const QDeadlineTimer& deadline) {
         ReadResult result;
         QEventLoop loop;
@@ -216,6 +223,7 @@ private:
     std::map<std::string, std::string> m_values;
     std::deque<Op> m_queue;
     bool m_running = false;
+    bool m_loaded = false;
     bool m_available = true;
     QEventLoop* m_flushLoop = nullptr;
 };

@@ -20,7 +20,7 @@ public:
     // Removes; removing an absent key is not an error.
     virtual void remove(const std::string& key) = 0;
     // False when no secure storage could be reached.
-    virtual bool available() const = 0;
+    virtual bool available() = 0;
 };
 
 class MemorySecureStore final : public SecureStore {
@@ -28,14 +28,15 @@ public:
     std::optional<std::string> read(const std::string& key) override;
     bool write(const std::string& key, const std::string& value) override;
     void remove(const std::string& key) override;
-    bool available() const override { return true; }
+    bool available() override { return true; }
 
 private:
     std::map<std::string, std::string> m_values;
 };
 
 // The platform keychain (QtKeychain), under a service name that includes the data folder so
-// two installs never share an entry. Unavailable storage is reported once on the console.
+// two installs never share an entry. It is reached at the store's first use, not when it is
+// made; unavailable storage is reported once on the console then.
 std::unique_ptr<SecureStore> makeKeychainStore(const std::string& dataFolder, engine::Console& console);
 
 }  // namespace services

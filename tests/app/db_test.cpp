@@ -50,7 +50,7 @@ public:
         ++removes;
         m_inner.remove(key);
     }
-    bool available() const override { return true; }
+    bool available() override { return true; }
     int writes = 0;
     int removes = 0;
 

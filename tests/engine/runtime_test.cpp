@@ -208,9 +208,39 @@ TEST_F(RuntimeTest, FramesWaitForTheWorldToSettleAndAStuckWorldHoldsThemBackOnce
         1);
 }
 
+TEST_F(RuntimeTest, WorkAfterTheFirstFrameRunsOnceBeforeTheSecondFrameSettles) {
+    Strings order;
+    rt.setSettledCheck([&] {
+        order.push_back("settled");
+        return true;
+    });
+    rt.afterFirstFrame([&] { order.push_back("after"); });
+    addRect(0, 0, 10, 10);
+    rt.advance(17);
+    EXPECT_EQ(order, (Strings{"settled"}));
+    rt.advance(33);  // two frames
+    EXPECT_EQ(order, (Strings{"settled", "after", "settled", "settled"}));
+}
+
 }  // namespace engine
 
 namespace engine {
+
+TEST_F(RuntimeTest, LiveWorkAfterTheFirstFrameRunsOnTheLoopOnceThatFrameHasPainted) {
+    rt.followRealTime();
+    int ran = 0;
+    rt.afterFirstFrame([&] { ++ran; });
+    rt.deliverIo();
+    EXPECT_EQ(ran, 0);
+    addRect(0, 0, 10, 10);
+    rt.frame(0);
+    EXPECT_EQ(ran, 0) << "not inside the frame";
+    rt.deliverIo();
+    EXPECT_EQ(ran, 1);
+    rt.frame(0);
+    rt.deliverIo();
+    EXPECT_EQ(ran, 1);
+}
 
 TEST_F(RuntimeTest, FollowingRealTimeSchedulesNoFrameWhileIdleAndOneWhenSomethingIsDue) {
     rt.frame(0);  // the first paint

@@ -2,6 +2,7 @@
 // the splash and then landing; bad command lines and settings stop it before anything opens.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
@@ -42,6 +43,25 @@ TEST(DriverScenario, StartsOnTheEmbeddedWorldAndHandsOverToLanding) {
         EXPECT_TRUE(app.process().waitForFinished(10000));
         EXPECT_EQ(app.process().exitCode(), 0);
     }
+}
+
+TEST(DriverScenario, TheFirstFrameComesBeforeTheWorldWhichThenAnswersWhatTheAppAskedAtStart) {
+    QTemporaryDir data;
+    AppProcess app({"--headless", "--drive", "--data", data.path()});
+    const QString database = data.path() + "/world/backend.sqlite";
+    ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 17}})["ok"], true);
+    EXPECT_EQ(app.send({{"cmd", "paint"}})["width"], 750);
+    EXPECT_FALSE(QFileInfo::exists(database)) << "the world's services started before the first frame";
+    ASSERT_EQ(app.send({{"cmd", "advance"}, {"ms", 17}})["ok"], true);
+    EXPECT_TRUE(QFileInfo::exists(database));
+    // The push poll the app sent at start-up waited for the world, which holds it now: the
+    // frames run at once, without the line of a world that does not answer.
+    auto waited = app.send({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}});
+    ASSERT_EQ(waited["ok"], true) << waited.dump();
+    const std::string console = app.send({{"cmd", "console"}}).dump();
+    EXPECT_EQ(console.find("has not answered"), std::string::npos) << console;
+    EXPECT_EQ(console.find("did not start"), std::string::npos) << console;
+    EXPECT_EQ(app.send({{"cmd", "quit"}})["ok"], true);
 }
 
 TEST(DriverScenario, StartsAsAnIosPhoneWhoseOptionsNeverReachQt) {

@@ -89,11 +89,12 @@ TEST(SignInFaultsScenario, AutomaticSignInThatFailsShowsThePopupSignsOutLocallyA
             first.quit();
         }
         FaultedApp app(data.path());
-        // Without a keychain the password is not kept, and there is no automatic sign-in.
-        if (app.console().find("Secure storage unavailable") != std::string::npos)
-            GTEST_SKIP() << "no secure storage on this machine";
         app.setFault("memberlogin", fault.name);  // before the clock lets the landing screen ask
         ASSERT_TRUE(app.ok({{"cmd", "waitFor"}, {"scene", "landing"}, {"timeout_ms", 5000}}));
+        // Without a keychain the password is not kept, and there is no automatic sign-in: the
+        // store says so when the landing screen looks for the stored sign-in.
+        if (app.console().find("Secure storage unavailable") != std::string::npos)
+            GTEST_SKIP() << "no secure storage on this machine";
         ASSERT_TRUE(app.ok({{"cmd", "advance"}, {"ms", fault.waitMs}}));
         ASSERT_TRUE(app.alive());
         app.expectNetworkAlertIf(fault.network);

@@ -136,7 +136,7 @@ TEST_F(KeychainStoreTest, TwoDataFoldersNeverShareAnEntry) {
 
 // Runs in a child process of its own (a session bus, once reached, stays reached), with a
 // session bus address that leads nowhere.
-TEST(KeychainStoreUnavailable, ReadsNothingKeepsNothingAndSaysSoOnce) {
+TEST(KeychainStoreUnavailable, SaysSoOnceAtItsFirstUseThenReadsAndKeepsNothing) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -146,8 +146,10 @@ TEST(KeychainStoreUnavailable, ReadsNothingKeepsNothingAndSaysSoOnce) {
             engine::Console console;
             console.setEcho(false);
             auto store = services::makeKeychainStore(folder, console);
-            bool ok = !store->available() && !store->read("member_pass") &&
-                      !store->write("member_pass", kSecret) && !store->read("member_pass");
+            // Made is not used: nothing has asked the secret service yet.
+            bool ok = console.drain().empty();
+            ok = ok && !store->read("member_pass") && !store->available() &&
+                 !store->write("member_pass", kSecret) && !store->read("member_pass");
             store->remove("member_pass");
             store.reset();
             fs::remove_all(folder);

@@ -293,10 +293,6 @@ TEST_F(RealtimeServerTest, AuthKeyMustComeWithEveryRequestWhenConfigured) {
     EXPECT_EQ(get("/v2/subscribe/demo-sub/ch/0?tt=0&uuid=u&auth=tok-2").status, 403);
     EXPECT_EQ(get("/v2/history/sub-key/demo-sub/channel/ch?uuid=u").status, 403);
     EXPECT_EQ(get("/time/0").status, 200);
-    EXPECT_EQ(server->appSettings(), (std::map<std::string, std::string>{{"pubnub.origin", server->origin()},
-                                                                         {"pubnub.publish_key", "demo-pub"},
-                                                                         {"pubnub.subscribe_key", "demo-sub"},
-                                                                         {"pubnub.auth_key", "tok-1"}}));
 }
 
 TEST_F(RealtimeServerTest, PollOfAClientThatLeftIsDroppedWithoutWritingToIt) {

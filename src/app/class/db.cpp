@@ -88,6 +88,8 @@ bool Db::open(const std::string& path) {
 }
 
 int Db::connect(const std::string& path, std::string& error) {
+    std::error_code ignored;
+    const bool made = !std::filesystem::exists(path, ignored);
     int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
@@ -95,10 +97,15 @@ int Db::connect(const std::string& path, std::string& error) {
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-    // Neither column has a declared type.
+    // Neither column has a declared type. A file made just now holds nothing a power cut could
+    // lose, so its table is made without waiting for the disk; every write after it does.
     char* message = nullptr;
-    rc = sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS data (key PRIMARY KEY, value)", nullptr, nullptr,
-                      &message);
+    rc = sqlite3_exec(
+        m_db,
+        made ? "PRAGMA synchronous = OFF; CREATE TABLE IF NOT EXISTS data (key PRIMARY KEY, value); "
+               "PRAGMA synchronous = FULL"
+             : "CREATE TABLE IF NOT EXISTS data (key PRIMARY KEY, value)",
+        nullptr, nullptr, &message);
     if (rc == SQLITE_OK) rc = checkPages(error);
     if (rc == SQLITE_OK &&
         (sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO data (key, value) VALUES (?1, ?2)", -1, &m_set,

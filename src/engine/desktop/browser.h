@@ -18,10 +18,12 @@ namespace engine {
 struct BrowserEvents {
     std::function<void(const QUrl& url)> urlChanged;
     std::function<void(const QUrl& url, bool ok, const QString& error)> loadFinished;
-    // Asked when a page's server presents a certificate whose authority the browser does not
-    // know: true vouches for it, only once the whole chain verified for the page's host against
-    // the authorities the runtime trusts. Any other certificate error refuses the page.
-    std::function<bool(const QList<QSslCertificate>& chain, const QUrl& url)> vouchForAuthority;
+    // The authorities the runtime trusts, asked when a page's server presents a certificate whose
+    // authority the browser does not know: the browser accepts it only once the whole chain
+    // verifies for the page's host against them (engine/qt/certificate_chain.h, which the module
+    // links, so the program does not load OpenSSL for it). Any other certificate error refuses
+    // the page.
+    std::function<QList<QSslCertificate>()> trustedAuthorities;
 };
 
 // One browser view, a child widget of the window. Destroying it removes the widget.

@@ -9,7 +9,6 @@
 #include "engine/desktop/browser.h"
 #include "engine/desktop/browser_module.h"
 #include "engine/desktop/stage_view.h"
-#include "engine/qt/certificate_chain.h"
 #include "engine/runtime.h"
 #include "engine/web_view.h"
 
@@ -77,11 +76,11 @@ WebViewOverlay::Mirror& WebViewOverlay::mirrorFor(const std::shared_ptr<WebView>
             if (auto m = weak.lock()) m->finishLoad(url.toString().toStdString(), ok, error.toStdString());
         });
     };
-    events.vouchForAuthority = [&rt](const QList<QSslCertificate>& chain, const QUrl& url) {
+    events.trustedAuthorities = [&rt] {
         QList<QSslCertificate> trusted;
         for (const auto& pem : rt.trustedAuthorities().pem())
             trusted += QSslCertificate::fromData(QByteArray::fromStdString(pem), QSsl::Pem);
-        return chainVerifies(chain, trusted, url.host());
+        return trusted;
     };
     auto mirror = std::make_unique<Mirror>();
     mirror->model = model;

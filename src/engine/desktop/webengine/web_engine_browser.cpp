@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/desktop/browser.h"
+#include "engine/qt/certificate_chain.h"
 
 namespace engine {
 namespace {
@@ -31,11 +32,12 @@ public:
                          });
         QObject::connect(
             page, &QWebEnginePage::certificateError, m_view,
-            [vouch = std::move(events.vouchForAuthority)](const QWebEngineCertificateError& error) {
+            [trusted = std::move(events.trustedAuthorities)](const QWebEngineCertificateError& error) {
                 QWebEngineCertificateError answer = error;
                 const bool unknownAuthority =
                     error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid;
-                if (unknownAuthority && vouch && vouch(error.certificateChain(), error.url()))
+                if (unknownAuthority && trusted &&
+                    chainVerifies(error.certificateChain(), trusted(), error.url().host()))
                     answer.acceptCertificate();
                 else answer.rejectCertificate();
             });
