@@ -157,12 +157,15 @@ void startUp(engine::Runtime& runtime, const Settings& settings, StartServices s
     // 11. The splash, then `landing` after 1000 ms (15).
     showSplashThenLanding(runtime);
 
-    // 12. Language: stored, or "th" stored on the first start.
+    // 12. Language: stored, or "th" stored on the first start, once the splash is painted: the
+    // first frame need not wait for the disk.
     if (auto stored = db().GET_DATA("lang")) {
         myapp.lang = *stored;
     } else {
-        db().SET_DATA("lang", "th");
         myapp.lang = "th";
+        runtime.afterFirstFrame([] {
+            if (!db().GET_DATA("lang")) db().SET_DATA("lang", "th");
+        });
     }
 
     // 13. Push service and its identifier handler.

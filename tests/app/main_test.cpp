@@ -83,8 +83,9 @@ TEST_F(StartUpTest, FillsTheAppState) {
 }
 
 TEST_F(StartUpTest, FirstLaunchStoresThaiAndALaterOneKeepsTheStoredLanguage) {
-    EXPECT_EQ(db().GET_DATA("lang"), "th");
     EXPECT_EQ(myapp.lang, "th");
+    runtime->advance(34);  // stored once the first frame is painted
+    EXPECT_EQ(db().GET_DATA("lang"), "th");
     db().SET_DATA("lang", "en");
     releaseStandIns();
     runtime.reset();
