@@ -126,10 +126,16 @@ TEST_F(ArrangerTest, AgentAndManagerOpenTheDashboardAndAPageWithoutClassKeepsThe
     EXPECT_EQ(dashboardReloads(), 1u);
     EXPECT_EQ(arranger()->layer()->numChildren(), kFirstPage + 1);  // one page, the dashboard
 
+    runtime->advance(kSlideMs);  // the layer back in place before the menu opens again
     toggleMenu();
-    ASSERT_TRUE(chooseItem("profile"));
+    ASSERT_TRUE(myapp.showMenu);
+    arranger()->gotoPage("history");  // no page of that name
     EXPECT_EQ(currentPage(), "dashboard");
     EXPECT_FALSE(myapp.showMenu);
+    const auto lines = consoleLines();
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("no page \"history\"") != std::string::npos; }),
+              lines.end());
 }
 
 TEST_F(ArrangerTest, ForcedReloadsReachOnlyBuiltPagesOfThoseNames) {

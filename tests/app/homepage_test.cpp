@@ -104,7 +104,7 @@ TEST_F(HomepageTest, AFailedMemberReadLeavesTheScreenEmpty) {
 
 TEST_F(HomepageTest, RowsActOnlyWhileTheMenuIsOpen) {
     openHome();
-    ASSERT_TRUE(chooseItem("message"));  // under the page layer, menu closed
+    EXPECT_FALSE(chooseItem("message"));  // under the page layer, menu closed: hidden
     runtime->advance(kSlideMs);
     EXPECT_EQ(currentPage(), "dashboard");
     EXPECT_EQ(messagePageLoads(), 0u);
@@ -118,6 +118,7 @@ TEST_F(HomepageTest, RowsActOnlyWhileTheMenuIsOpen) {
     EXPECT_EQ(messagePageLoads(), 1u);
     EXPECT_FALSE(myapp.showMenu);
     EXPECT_DOUBLE_EQ(arranger()->layer()->x(), 0);
+    EXPECT_FALSE(chooseItem("dashboard"));  // covered again, so hidden again
 }
 
 TEST_F(HomepageTest, ChoosingTheShownPageAgainClosesTheMenuAndReloadsOnlyDashboardAndMessages) {

@@ -115,7 +115,15 @@ void Arranger::accessMenu() {
 
 void Arranger::slideTo(double x) {
     m_slide.cancel();
-    m_slide = rt().transitions().to(m_layer, {.x = x, .time = kSlideMs});
+    std::function<void()> covered;
+    if (x > 0) {
+        if (auto menu = m_menu.lock()) menu->setVisible(true);
+    } else {
+        covered = [menu = m_menu] {
+            if (auto shown = menu.lock()) shown->setVisible(false);
+        };
+    }
+    m_slide = rt().transitions().to(m_layer, {.x = x, .time = kSlideMs, .onComplete = std::move(covered)});
 }
 
 void Arranger::moveAllOut() {

@@ -33,6 +33,9 @@ public:
     void forceReload(const std::string& name, std::optional<int> mode = std::nullopt);
     // Opens the menu when it is closed, closes it when it is open.
     void accessMenu() override;
+    // The side menu under the layer: shown from the moment the layer starts aside, hidden once it
+    // is back in place and covers it, so that a closed menu is neither painted nor decoded.
+    void setMenu(std::weak_ptr<engine::DisplayObject> menu) { m_menu = std::move(menu); }
     // Removes the layer with every page and clears `myapp.Dashboard`.
     void destroyAll();
 
@@ -59,6 +62,7 @@ private:
     std::string m_current;
     double m_top = 0;
     engine::Transition m_slide;
+    std::weak_ptr<engine::DisplayObject> m_menu;
 };
 
 }  // namespace app

@@ -54,6 +54,7 @@ void Homepage::build() {
     v.insert(m_side);
     buildHeader();
     buildMenu();
+    m_arranger->setMenu(m_side);
     v.insert(m_arranger->create());
     m_ready = true;
 }
