@@ -1,6 +1,5 @@
 // Start-up of the back-end and the top-level split of its addresses.
 #include "sim/backend/backend.h"
-#include "sim/world/world_addresses.h"
 #include <QDir>
 #include <QFile>
 #include "sim/backend/database.h"
@@ -11,6 +10,7 @@
 #include "sim/faults/fault_switch.h"
 #include "sim/http/http_server.h"
 #include "sim/util/private_files.h"
+#include "sim/world/world_addresses.h"
 
 namespace sim::backend {
 namespace {
@@ -96,10 +96,6 @@ quint16 Backend::tlsPort() const { return m_server ? m_server->tlsPort() : 0; }
 
 std::string Backend::apiBase(http::Scheme scheme) const {
     return m_server ? backendApiBase(m_server->origin(scheme)) : "";
-}
-
-std::string Backend::operatorBase() const {
-    return m_server ? backendOperatorBase(m_server->origin(http::Scheme::Http)) : "";
 }
 
 }  // namespace sim::backend

@@ -25,7 +25,6 @@ public:
     quint16 port() const;
     quint16 tlsPort() const;
     std::string apiBase(http::Scheme scheme = http::Scheme::Http) const;  // ends in "/apis/"
-    std::string operatorBase() const;                                     // ends in "/operator/"
     Database& database() { return *m_db; }
     // Whether the last start found the database empty and seeded it: only a data folder's first.
     bool seededAtStart() const { return m_seeded; }

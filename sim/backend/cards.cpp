@@ -2,7 +2,7 @@
 #include "sim/backend/database.h"
 #include "sim/backend/endpoints.h"
 #include "sim/gateway/vault.h"
-#include "sim/util/secrets.h"
+#include "sim/util/random_text.h"
 
 namespace sim::backend {
 namespace {

@@ -13,6 +13,7 @@
 #include "sim/backend/sessions.h"
 #include "sim/backend/sign_in_limits.h"
 #include "sim/backend/version.h"
+#include "sim/util/random_text.h"
 
 namespace sim::backend {
 namespace {

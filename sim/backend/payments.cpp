@@ -9,7 +9,7 @@
 #include "sim/backend/refunds.h"
 #include "sim/backend/thai_qr.h"
 #include "sim/util/bangkok_time.h"
-#include "sim/util/secrets.h"
+#include "sim/util/random_text.h"
 
 namespace sim::backend {
 namespace {

@@ -1,6 +1,7 @@
 // Session rows keyed by the token's digest.
 #include "sim/backend/sessions.h"
 #include "sim/backend/database.h"
+#include "sim/util/random_text.h"
 #include "sim/util/secrets.h"
 
 namespace sim::backend {

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include "sim/backend/endpoints.h"
-#include "sim/util/secrets.h"
+#include "sim/util/random_text.h"
 
 namespace sim::backend {
 namespace {

@@ -1,6 +1,6 @@
 // Tokens kept in memory: they are single-use and short-lived, as the real vault's are.
 #include "sim/gateway/vault.h"
-#include "sim/util/secrets.h"
+#include "sim/util/random_text.h"
 
 namespace sim::gateway {
 

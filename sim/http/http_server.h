@@ -5,13 +5,12 @@
 #pragma once
 #include <QAbstractHttpServer>
 #include <functional>
-#include "sim/http/origin.h"
 #include "sim/http/http_types.h"
+#include "sim/http/origin.h"
 #include "sim/http/responder.h"
 #include "sim/tls/certificates.h"
 
 namespace sim::http {
-
 
 class Server : public QAbstractHttpServer {
 public:

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "sim/http/loopback_listen.h"
-#include "sim/http/http_server.h"
+#include "sim/http/origin.h"
 #include "sim/realtime/http_front.h"
 #include "sim/world/clock.h"
 

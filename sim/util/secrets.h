@@ -1,9 +1,7 @@
-// Password hashes, digests and constant-time comparison, all from libsodium; random texts come
-// along (random_text.h).
+// Password hashes, digests and constant-time comparison, all from libsodium.
 #pragma once
 #include <string>
 #include <string_view>
-#include "sim/util/random_text.h"
 
 namespace sim {
 
@@ -13,7 +11,6 @@ enum class HashStrength { Interactive, Minimal };
 
 std::string hashPassword(std::string_view password, HashStrength strength);
 bool verifyPassword(const std::string& hash, std::string_view password);
-
 
 // A one-way digest (hex) for storing tokens without keeping them.
 std::string digest(std::string_view text);

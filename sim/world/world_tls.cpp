@@ -2,9 +2,8 @@
 // certificate.
 #include "sim/world/world_tls.h"
 #include <QFile>
-#include <QFileInfo>
 #include "sim/util/private_files.h"
-#include "sim/util/secrets.h"
+#include "sim/util/random_text.h"
 
 namespace sim {
 namespace {
@@ -42,7 +41,7 @@ std::optional<WorldTls> loadOrCreateTls(const QString& dataDir, QString* error) 
         if (error) *error = QString::fromStdString(why);
         return std::nullopt;
     }
-    return WorldTls{certificatePath, *server};
+    return WorldTls{*server};
 }
 
 }  // namespace sim

@@ -11,7 +11,6 @@
 namespace sim {
 
 struct WorldTls {
-    QString authorityFile;  // the CA certificate's absolute path, for "gateway.ca_file"
     tls::CertifiedKey server;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/qt/http_download_file.h"
 #include "engine/qt/http_multipart_qt.h"
 #include "engine/qt/http_reply_qt.h"
+#include "engine/qt/trusted_certificates.h"
 #include "engine/runtime.h"
 
 namespace engine {
@@ -125,14 +126,11 @@ void QtHttpClient::Impl::reportProgress(QtCall& call, void (QNetworkReply::*sign
 }
 
 const QSslConfiguration& QtHttpClient::Impl::tlsConfiguration() {
-    const auto& trusted = runtime.trustedAuthorities().pem();
-    if (!tls || trusted.size() != tlsTrusted) {
-        QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
-        for (const auto& pem : trusted)
-            authorities += QSslCertificate::fromData(QByteArray::fromStdString(pem), QSsl::Pem);
+    const TrustedAuthorities& trusted = runtime.trustedAuthorities();
+    if (!tls || trusted.pem().size() != tlsTrusted) {
         tls = QSslConfiguration::defaultConfiguration();
-        tls->setCaCertificates(authorities);
-        tlsTrusted = trusted.size();
+        tls->setCaCertificates(QSslConfiguration::systemCaCertificates() + trustedCertificates(trusted));
+        tlsTrusted = trusted.pem().size();
     }
     return *tls;
 }

@@ -9,6 +9,7 @@
 #include "engine/desktop/browser.h"
 #include "engine/desktop/browser_module.h"
 #include "engine/desktop/stage_view.h"
+#include "engine/qt/trusted_certificates.h"
 #include "engine/runtime.h"
 #include "engine/web_view.h"
 
@@ -76,12 +77,7 @@ WebViewOverlay::Mirror& WebViewOverlay::mirrorFor(const std::shared_ptr<WebView>
             if (auto m = weak.lock()) m->finishLoad(url.toString().toStdString(), ok, error.toStdString());
         });
     };
-    events.trustedAuthorities = [&rt] {
-        QList<QSslCertificate> trusted;
-        for (const auto& pem : rt.trustedAuthorities().pem())
-            trusted += QSslCertificate::fromData(QByteArray::fromStdString(pem), QSsl::Pem);
-        return trusted;
-    };
+    events.trustedAuthorities = [&rt] { return trustedCertificates(rt.trustedAuthorities()); };
     auto mirror = std::make_unique<Mirror>();
     mirror->model = model;
     mirror->browser = m_maker->make(m_view, std::move(events));
