@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-multimedia-dev qt6-positioning-dev qt6-httpserver-dev qt6-websockets-dev
   libqt6sql6-sqlite qt6-image-formats-plugins
   qtkeychain-qt6-dev libzxing-dev libqrencode-dev libsqlite3-dev libsodium-dev libssl-dev
+  libfontconfig-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   # fonts: system Thai faces, and the files fonts/fontmap.json ships with the app
   fonts-thai-tlwg fonts-noto-core fonts-noto-ui-extra fonts-roboto fonts-roboto-unhinted

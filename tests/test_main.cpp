@@ -1,11 +1,14 @@
-// Test entry: a Qt application on the offscreen platform, then GoogleTest.
+// Test entry: a Qt application on the offscreen platform with the program's fonts, then GoogleTest.
 #include <gtest/gtest.h>
 #include <QApplication>
+
+#include "engine/qt/application_fonts.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // for the browser views
     QApplication app(argc, argv);
+    engine::useApplicationFontsOnly(qEnvironmentVariable("FROTHLY_RESOURCES").toStdString() + "/fonts");
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

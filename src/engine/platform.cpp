@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include "engine/qt/application_fonts.h"
+
 namespace engine {
 
 struct Platform::Impl {
@@ -34,6 +36,7 @@ Platform::Platform(const std::string& program, const std::vector<std::string>& q
     // Headless, nothing is a widget: the lighter application spares the widget styles.
     if (headless) m_impl->app = std::make_unique<QGuiApplication>(m_impl->argc, m_impl->argv.data());
     else m_impl->app = std::make_unique<QApplication>(m_impl->argc, m_impl->argv.data());
+    useApplicationFontsOnly(defaultResourceDir() + "/fonts");
 }
 
 Platform::~Platform() = default;

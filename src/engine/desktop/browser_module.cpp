@@ -3,6 +3,7 @@
 
 #include "engine/desktop/browser.h"
 #include "engine/desktop/module_loader.h"
+#include "engine/qt/application_fonts.h"
 
 namespace engine {
 
@@ -10,6 +11,7 @@ std::unique_ptr<BrowserMaker> loadBrowserModule(std::string& error) {
     // The module's file name as CMake builds it (FROTHLY_BROWSER_MODULE comes from the build).
     // Never unloaded: WebEngine cannot start twice in one process.
     QString failure;
+    useSystemFonts();  // web pages name faces of their own
     if (auto make = reinterpret_cast<MakeBrowserMakerFn>(
             resolveModuleSymbol(QStringLiteral(FROTHLY_BROWSER_MODULE), kMakeBrowserMakerSymbol, failure)))
         return std::unique_ptr<BrowserMaker>(make());
