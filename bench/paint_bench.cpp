@@ -355,9 +355,14 @@ struct Options {
 
 // Runs `frames` frames of what moves on `rt`'s stage. In each frame, in turn: our changed parts
 // (through the runtime's paint), our whole repaint, the view's whole repaint (with the scene's own
-// updates of the frame), the view's repaint of the region we repainted. Prints the medians, the ratios and
-// how far the pixels differ.
-bool runCase(const char* name, engine::Runtime& rt, const Options& options, const char* file) {
+// updates of the frame), the view's repaint of the region we repainted (timed); the pixels are
+// compared after the last. Then three times as many frames, each timing one of our changed parts,
+// our whole repaint and the view's whole repaint, in turn: right after our changed parts of the
+// same frame, our whole repaint would find the layers they had just made (a moving masked
+// picture's, for one). Prints the medians, the ratios and how far the pixels differ.
+// `changedGoal`: the most our changed parts may cost against our whole frame, when the case has one.
+bool runCase(const char* name, engine::Runtime& rt, const Options& options, const char* file,
+             double changedGoal = 0) {
     GraphicsSceneMirror mirror(*rt.stage().root());
     SceneView view(mirror.scene());
     QImage ours = targetImage(), oursWhole = targetImage(), theirs = targetImage(),
@@ -365,13 +370,21 @@ bool runCase(const char* name, engine::Runtime& rt, const Options& options, cons
     std::vector<double> part, whole, viewPart, viewWhole, share;
     QRegion region;
     rt.setPaintListener([&] {
-        auto start = std::chrono::steady_clock::now();
         region = engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), ours);
-        part.push_back(msSince(start));
         int64_t pixels = 0;
         for (const QRect& r : region) pixels += int64_t(r.width()) * r.height();
         share.push_back(double(pixels) / (int64_t(ours.width()) * ours.height()));
     });
+    auto paintWhole = [&] {
+        oursWhole.fill(Qt::black);
+        QPainter p(&oursWhole);
+        engine::paintStage(rt.stage(), rt.assets(), kScale, p);
+    };
+    auto paintViewWhole = [&] {
+        mirror.sync();
+        QCoreApplication::processEvents();  // the scene's index and its changed items
+        view.paint(theirsWhole);
+    };
     {  // both start from a whole frame
         QPainter p(&ours);
         engine::paintStage(rt.stage(), rt.assets(), kScale, p);
@@ -382,29 +395,36 @@ bool runCase(const char* name, engine::Runtime& rt, const Options& options, cons
     for (int i = 0; i < options.frames; ++i) {
         region = {};
         rt.frame(17);
-        if (region.isEmpty()) {
-            part.push_back(0);
-            share.push_back(0);
-        }
-        auto start = std::chrono::steady_clock::now();
-        oursWhole.fill(Qt::black);
-        {
-            QPainter p(&oursWhole);
-            engine::paintStage(rt.stage(), rt.assets(), kScale, p);
-        }
-        whole.push_back(msSince(start));
-        mirror.sync();
-        start = std::chrono::steady_clock::now();
-        QCoreApplication::processEvents();  // the scene's index and its changed items
-        view.paint(theirsWhole);
-        viewWhole.push_back(msSince(start));
-        start = std::chrono::steady_clock::now();
+        if (region.isEmpty()) share.push_back(0);
+        paintWhole();
+        paintViewWhole();
+        const auto start = std::chrono::steady_clock::now();
         if (!region.isEmpty()) view.paint(theirs, region);
         viewPart.push_back(msSince(start));
     }
-    rt.setPaintListener(nullptr);
     const Difference parts = compare(ours, oursWhole), views = compare(oursWhole, theirsWhole),
                      viewParts = compare(theirs, theirsWhole);
+
+    int turn = 0;
+    rt.setPaintListener([&] {
+        if (turn != 0) return;
+        const auto start = std::chrono::steady_clock::now();
+        engine::repaintDamage(rt.stage(), rt.assets(), kScale, rt.paintDamage(), ours);
+        part.push_back(msSince(start));
+    });
+    for (int i = 0; i < 3 * options.frames; ++i) {
+        turn = i % 3;
+        const size_t timed = part.size();
+        rt.frame(17);
+        if (turn == 0) {
+            if (part.size() == timed) part.push_back(0);  // nothing changed
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        turn == 1 ? paintWhole() : paintViewWhole();
+        (turn == 1 ? whole : viewWhole).push_back(msSince(start));
+    }
+    rt.setPaintListener(nullptr);
     if (!options.saveDir.isEmpty()) {
         oursWhole.save(QString("%1/paint_bench_%2_ours.png").arg(options.saveDir, file));
         theirsWhole.save(QString("%1/paint_bench_%2_qgraphicsview.png").arg(options.saveDir, file));
@@ -415,11 +435,12 @@ bool runCase(const char* name, engine::Runtime& rt, const Options& options, cons
     std::printf(
         "  whole frame    ours %7.3f ms   QGraphicsView %7.3f ms   ours / view %.2f (goal: at most 0.80)\n",
         w, vw, w / vw);
+    char goal[32] = "";
+    if (changedGoal > 0) std::snprintf(goal, sizeof goal, " (goal: at most %.2f)", changedGoal);
     std::printf(
-        "  what changed   ours %7.3f ms   QGraphicsView %7.3f ms   ours / our whole frame %.2f (goal: at "
-        "most "
-        "0.35), %.0f%% of the frame's pixels\n",
-        p, vp, p / w, 100 * median(share));
+        "  what changed   ours %7.3f ms   QGraphicsView %7.3f ms   ours / our whole frame %.2f%s, %.0f%% "
+        "of the frame's pixels\n",
+        p, vp, p / w, goal, 100 * median(share));
     std::printf(
         "  pixels: ours against the view %d differ (largest channel difference %d); what changed "
         "against the whole frame: ours %d, the view's %d\n",
@@ -450,7 +471,7 @@ bool dashboardCases(const Options& options, const QString& pictures) {
     if (options.only.empty() || options.only == "strip") {
         for (auto& drum : drums)
             rt.transitions().to(drum, {.rotation = drum->rotation() + 360, .time = 2000, .iterations = 0});
-        ok &= runCase("dashboard with the strip, its drums turning", rt, options, "strip");
+        ok &= runCase("dashboard with the strip, its drums turning", rt, options, "strip", 0.35);
         rt.transitions().cancelAll();
     }
     if (options.only.empty() || options.only == "menu") {
