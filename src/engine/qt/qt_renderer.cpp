@@ -191,7 +191,8 @@ private:
     // box with pixels of its own that let nothing through; it is painted before anything else,
     // and before a clip or a mask layer would cut it.
     void coverOrFill(const DisplayObject& object, QPainter& p, const QTransform& t, double alpha) {
-        if (object.isGroup() && object.maskFile().empty() && !static_cast<const Group&>(object).clips()) return;
+        if (object.isGroup() && object.maskFile().empty() && !static_cast<const Group&>(object).clips())
+            return;
         if (!coversUnfilled(object, t, alpha)) fillUnfilled(p);
         m_unfilled = {};
     }
@@ -382,7 +383,7 @@ private:
         const QRectF outerVisible = m_visible;
         PaintCacheBudget* const outerKept = m_kept;
         Walk outerWalk = std::exchange(m_walk, {});  // what is inside is painted, whatever the walk
-        m_visible = QRectF(area);  // the layer is kept whole
+        m_visible = QRectF(area);                    // the layer is kept whole
         m_kept = nullptr;
         QPainter lp(&layer);
         lp.setRenderHints(hints);
@@ -395,24 +396,31 @@ private:
     }
 
     // The object painted at full opacity into `area` of the device, cleared outside the mask.
+    // A picture's layers are of the area's size, painted in device coordinates moved by whole
+    // pixels, where it lands on the very pixels it would on the device; a group's antialiased
+    // shapes would round a little differently there, so its layers are of the device's size.
     QImage maskedLayer(const DisplayObject& object, const ImageData& mask, const QRectF& target,
                        QPainter::RenderHints hints, const QTransform& t, const QRect& area,
                        const QSize& device) {
-        QImage layer =
-            paintedLayer(device, area, hints, [&](QPainter& lp) { paintContent(object, lp, t, 1.0); });
+        const bool ofArea = !object.isGroup();
+        const QTransform inLayer = ofArea ? t * QTransform::fromTranslate(-area.x(), -area.y()) : t;
+        const QRect layerArea = ofArea ? QRect(QPoint(0, 0), area.size()) : area;
+        const QSize layerSize = ofArea ? area.size() : device;
+        QImage layer = paintedLayer(layerSize, layerArea, hints,
+                                    [&](QPainter& lp) { paintContent(object, lp, inLayer, 1.0); });
         // The mask as a layer of its own: transparent everywhere but under the mask picture,
         // so that what lies outside it is cleared exactly, with no seam at its edge.
-        QImage maskLayer = paintedLayer(device, area, hints, [&](QPainter& mp) {
-            mp.setTransform(t);
+        QImage maskLayer = paintedLayer(layerSize, layerArea, hints, [&](QPainter& mp) {
+            mp.setTransform(inLayer);
             const auto& pixels = mask.pixels();
             if (pixels.maskAlpha.isNull()) pixels.maskAlpha = alphaOf(pixels.image);
             mp.drawImage(target, pixels.maskAlpha);
         });
         QPainter lp(&layer);
         lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        lp.drawImage(area, maskLayer, area);
+        lp.drawImage(layerArea, maskLayer, layerArea);
         lp.end();
-        return layer.copy(area);
+        return ofArea ? layer : layer.copy(area);
     }
 
     // An image of the device's size, transparent inside `area` and untouched elsewhere.
@@ -427,9 +435,9 @@ private:
 
     Assets& m_assets;
     double m_scale;
-    QRectF m_visible;  // what can still show, in device pixels: children outside it are skipped
-    QRect m_unfilled;  // the repainted box, until it is painted black or covered
-    QRectF m_clip;     // what the clipping containers around let show, in device pixels
+    QRectF m_visible;       // what can still show, in device pixels: children outside it are skipped
+    QRect m_unfilled;       // the repainted box, until it is painted black or covered
+    QRectF m_clip;          // what the clipping containers around let show, in device pixels
     int m_turnedClips = 0;  // how many of them are turned
     const DisplayObject* m_root = nullptr;
     // What a walk that records or checks a backdrop is at.
