@@ -31,5 +31,15 @@ TEST(ApplicationFontsTest, AThaiFaceWithItsLatinCompanionHasEveryGlyphOfAMixedTe
         if (!c.isSpace()) EXPECT_TRUE(metrics.inFont(c)) << std::hex << int(c.unicode());
 }
 
+TEST(ApplicationFontsTest, AFaceNotShippedFallsBackToTheShippedOnesForThaiAndLatin) {
+    // What a desktop widget or an unknown name asks for.
+    for (const QFont& font : {QFont(), QFont("Helvetica Neue"), QFont("sans-serif")}) {
+        const QFontMetricsF metrics(font);
+        EXPECT_TRUE(metrics.inFont(QChar(0x0E01))) << font.family().toStdString();  // ก
+        EXPECT_TRUE(metrics.inFont(QChar('W'))) << font.family().toStdString();
+        EXPECT_TRUE(metrics.inFont(QChar(0x0E3F))) << font.family().toStdString();  // ฿
+    }
+}
+
 }  // namespace
 }  // namespace engine
