@@ -1,19 +1,28 @@
 // The process's platform: the Qt application, the data and resource folders, the stable device
 // identifier, and the loop that runs a runtime (window, headless clock, or the driver).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/runtime.h"
 
+class QGuiApplication;
+
 namespace engine {
+
+// Makes the Qt application of a process that opens a window: the desktop module's, which has
+// widgets. Qt keeps argc and argv for the application's life.
+using MakeWindowedApplication = std::function<std::unique_ptr<QGuiApplication>(int& argc, char** argv)>;
 
 class Platform {
 public:
     // Creates the Qt application with the program's name and Qt's own options only (the app's
-    // options never reach Qt's parser); headless uses the offscreen platform and no window.
-    Platform(const std::string& program, const std::vector<std::string>& qtOptions, bool headless);
+    // options never reach Qt's parser): `windowed`'s for a window; without it, headless, a plain
+    // one on the offscreen platform, which loads no widget library.
+    Platform(const std::string& program, const std::vector<std::string>& qtOptions,
+             const MakeWindowedApplication& windowed);
     ~Platform();
 
     // The app folders under a data folder; empty when it cannot be created or written (the
