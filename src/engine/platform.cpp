@@ -18,7 +18,7 @@ struct Platform::Impl {
 };
 
 Platform::Platform(const std::string& program, const std::vector<std::string>& qtOptions,
-                   const MakeWindowedApplication& windowed)
+                   WindowedApplicationMaker* windowed)
     : m_impl(std::make_unique<Impl>()) {
     m_impl->args.push_back(program);
     m_impl->args.insert(m_impl->args.end(), qtOptions.begin(), qtOptions.end());
@@ -32,7 +32,7 @@ Platform::Platform(const std::string& program, const std::vector<std::string>& q
     QGuiApplication::setDesktopFileName("com.kelvora.Frothly");
     // The browser view of web pages shares OpenGL contexts with the window.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (windowed) m_impl->app = windowed(m_impl->argc, m_impl->argv.data());
+    if (windowed) m_impl->app = windowed->makeApplication(m_impl->argc, m_impl->argv.data());
     else m_impl->app = std::make_unique<QGuiApplication>(m_impl->argc, m_impl->argv.data());
 }
 

@@ -1,7 +1,6 @@
 // The process's platform: the Qt application, the data and resource folders, the stable device
 // identifier, and the loop that runs a runtime (window, headless clock, or the driver).
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +11,14 @@ class QGuiApplication;
 
 namespace engine {
 
-// Makes the Qt application of a process that opens a window: the desktop module's, which has
-// widgets. Qt keeps argc and argv for the application's life.
-using MakeWindowedApplication = std::function<std::unique_ptr<QGuiApplication>(int& argc, char** argv)>;
+// Makes the Qt application of a process that opens a window: the desktop module does, as that
+// application has widgets.
+class WindowedApplicationMaker {
+public:
+    virtual ~WindowedApplicationMaker() = default;
+    // Made before any other Qt object; Qt keeps argc and argv for the application's life.
+    virtual std::unique_ptr<QGuiApplication> makeApplication(int& argc, char** argv) = 0;
+};
 
 class Platform {
 public:
@@ -22,7 +26,7 @@ public:
     // options never reach Qt's parser): `windowed`'s for a window; without it, headless, a plain
     // one on the offscreen platform, which loads no widget library.
     Platform(const std::string& program, const std::vector<std::string>& qtOptions,
-             const MakeWindowedApplication& windowed);
+             WindowedApplicationMaker* windowed);
     ~Platform();
 
     // The app folders under a data folder; empty when it cannot be created or written (the

@@ -5,11 +5,8 @@
 #include <memory>
 #include <string>
 
-class QGuiApplication;
+#include "engine/platform.h"
 
-namespace engine {
-class Runtime;
-}
 namespace services {
 class QrScanner;
 }
@@ -26,11 +23,10 @@ public:
     virtual void showWindow() = 0;
 };
 
-class DesktopModule {
+// What the module makes: the widget application first (for the platform), before anything else
+// of Qt exists, then the front end.
+class DesktopModule : public engine::WindowedApplicationMaker {
 public:
-    virtual ~DesktopModule() = default;
-    // The widget application, made before any other Qt object; Qt keeps argc and argv for its life.
-    virtual std::unique_ptr<QGuiApplication> makeApplication(int& argc, char** argv) = 0;
     // The front end of `rt`, made once the application is.
     virtual std::unique_ptr<DesktopFrontEnd> makeFrontEnd(engine::Runtime& rt) = 0;
 };

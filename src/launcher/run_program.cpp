@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <iostream>
 
-#include <QGuiApplication>  // the windowed application the desktop module makes
-
 #include "run_program.h"
 
 #include "class/connector.h"
@@ -64,13 +62,11 @@ int runProgram(int argc, char** argv) {
 
     // A window needs the desktop module, which makes the widget application too: it loads first.
     std::unique_ptr<DesktopModule> desktop;
-    engine::MakeWindowedApplication windowed;
     if (!cl->headless) {
         desktop = loadDesktopModule(error);
         if (!desktop) return fail(error, 1);
-        windowed = [&desktop](int& qtArgc, char** qtArgv) { return desktop->makeApplication(qtArgc, qtArgv); };
     }
-    engine::Platform platform(argc > 0 ? argv[0] : "frothly", cl->qtOptions, windowed);
+    engine::Platform platform(argc > 0 ? argv[0] : "frothly", cl->qtOptions, desktop.get());
     std::string dataDir = cl->dataDir.empty() ? engine::Platform::defaultDataDir() : cl->dataDir;
     auto folders = engine::Platform::makeFolders(dataDir, engine::Platform::defaultResourceDir(), error);
     if (folders.documents.empty()) return fail(error, 1);
