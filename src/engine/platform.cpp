@@ -1,9 +1,9 @@
 // The Qt application and the process loops.
 #include "engine/platform.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -19,23 +19,23 @@ struct Platform::Impl {
     std::unique_ptr<QGuiApplication> app;
 };
 
-Platform::Platform(const std::string& program, const std::vector<std::string>& qtOptions, bool headless)
+Platform::Platform(const std::string& program, const std::vector<std::string>& qtOptions,
+                   WindowedApplicationMaker* windowed)
     : m_impl(std::make_unique<Impl>()) {
     m_impl->args.push_back(program);
     m_impl->args.insert(m_impl->args.end(), qtOptions.begin(), qtOptions.end());
     for (auto& arg : m_impl->args) m_impl->argv.push_back(arg.data());
     m_impl->argv.push_back(nullptr);
     m_impl->argc = static_cast<int>(m_impl->args.size());
-    if (headless) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!windowed) qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setApplicationName("Frothly");
     QCoreApplication::setOrganizationName("Frothly");
     QCoreApplication::setApplicationVersion("1.0.300");
     QGuiApplication::setDesktopFileName("com.kelvora.Frothly");
     // The browser view of web pages shares OpenGL contexts with the window.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // Headless, nothing is a widget: the lighter application spares the widget styles.
-    if (headless) m_impl->app = std::make_unique<QGuiApplication>(m_impl->argc, m_impl->argv.data());
-    else m_impl->app = std::make_unique<QApplication>(m_impl->argc, m_impl->argv.data());
+    if (windowed) m_impl->app = windowed->makeApplication(m_impl->argc, m_impl->argv.data());
+    else m_impl->app = std::make_unique<QGuiApplication>(m_impl->argc, m_impl->argv.data());
     useApplicationFontsOnly(defaultResourceDir() + "/fonts");
 }
 
@@ -103,7 +103,7 @@ int Platform::exec(Runtime& rt) {
     // frame runs only when something needs one, and the loop sleeps until then.
     if (rt.headless()) rt.followRealTime();
     rt.requestFrame();
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }
 
 void Platform::quit() { QCoreApplication::quit(); }

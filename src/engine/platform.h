@@ -7,13 +7,26 @@
 
 #include "engine/runtime.h"
 
+class QGuiApplication;
+
 namespace engine {
+
+// Makes the Qt application of a process that opens a window: the desktop module does, as that
+// application has widgets.
+class WindowedApplicationMaker {
+public:
+    virtual ~WindowedApplicationMaker() = default;
+    // Made before any other Qt object; Qt keeps argc and argv for the application's life.
+    virtual std::unique_ptr<QGuiApplication> makeApplication(int& argc, char** argv) = 0;
+};
 
 class Platform {
 public:
     // Creates the Qt application with the program's name and Qt's own options only (the app's
-    // options never reach Qt's parser); headless uses the offscreen platform and no window.
-    Platform(const std::string& program, const std::vector<std::string>& qtOptions, bool headless);
+    // options never reach Qt's parser): `windowed`'s for a window; without it, headless, a plain
+    // one on the offscreen platform, which loads no widget library.
+    Platform(const std::string& program, const std::vector<std::string>& qtOptions,
+             WindowedApplicationMaker* windowed);
     ~Platform();
 
     // The app folders under a data folder; empty when it cannot be created or written (the

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/desktop/module_loader.h"
+#include "engine/qt/module_loader.h"
 #include "engine/runtime.h"
 #include "engine_clock.h"
 #include "served_world.h"

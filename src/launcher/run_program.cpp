@@ -9,9 +9,9 @@
 #include "class/db.h"
 #include "command_line.h"
 #include "config.h"
+#include "desktop_front_end.h"
 #include "driver_commands.h"
 #include "embedded_world.h"
-#include "engine/desktop/desktop_window.h"
 #include "engine/driver.h"
 #include "engine/http_qt.h"
 #include "engine/platform.h"
@@ -20,7 +20,7 @@
 #include "services/facebook.h"
 #include "services/location.h"
 #include "services/push.h"
-#include "services/qr_scanner_desktop.h"
+#include "services/qr_scanner.h"
 #include "services/secure_store.h"
 #include "world_command.h"
 
@@ -60,7 +60,13 @@ int runProgram(int argc, char** argv) {
         if (!settings) return fail(error, 1);
     }
 
-    engine::Platform platform(argc > 0 ? argv[0] : "frothly", cl->qtOptions, cl->headless);
+    // A window needs the desktop module, which makes the widget application too: it loads first.
+    std::unique_ptr<DesktopModule> desktop;
+    if (!cl->headless) {
+        desktop = loadDesktopModule(error);
+        if (!desktop) return fail(error, 1);
+    }
+    engine::Platform platform(argc > 0 ? argv[0] : "frothly", cl->qtOptions, desktop.get());
     std::string dataDir = cl->dataDir.empty() ? engine::Platform::defaultDataDir() : cl->dataDir;
     auto folders = engine::Platform::makeFolders(dataDir, engine::Platform::defaultResourceDir(), error);
     if (folders.documents.empty()) return fail(error, 1);
@@ -127,9 +133,8 @@ int runProgram(int argc, char** argv) {
     services::FixedLocationService location(runtime, configuredPosition(*settings));
     // Headless, the driver answers the scanner; on the desktop a dialog does.
     services::HeadlessQrScanner headlessScanner;
-    services::DesktopQrScanner desktopScanner(runtime);
-    services::QrScanner& scanner =
-        cl->headless ? static_cast<services::QrScanner&>(headlessScanner) : desktopScanner;
+    std::unique_ptr<DesktopFrontEnd> frontEnd = desktop ? desktop->makeFrontEnd(runtime) : nullptr;
+    services::QrScanner& scanner = frontEnd ? frontEnd->qrScanner() : headlessScanner;
     app::startUp(runtime, *settings, {push, facebook, location, *secure, scanner, httpClient});
 
     int result = 0;
@@ -143,8 +148,7 @@ int runProgram(int argc, char** argv) {
     } else if (cl->headless) {
         result = platform.exec(runtime);
     } else {
-        engine::DesktopWindow window(runtime);
-        window.show();
+        frontEnd->showWindow();
         result = platform.exec(runtime);
     }
     app::db().close();

@@ -2,8 +2,8 @@
 #include "engine/desktop/browser_module.h"
 
 #include "engine/desktop/browser.h"
-#include "engine/desktop/module_loader.h"
 #include "engine/qt/application_fonts.h"
+#include "engine/qt/module_loader.h"
 
 namespace engine {
 

@@ -8,11 +8,11 @@
 #include "engine/desktop/activity_overlay.h"
 #include "engine/desktop/alert_card.h"
 #include "engine/desktop/field_editor.h"
-#include "engine/desktop/module_loader.h"
 #include "engine/desktop/photo_picker_dialog.h"
 #include "engine/desktop/stage_view.h"
 #include "engine/desktop/toast_stack.h"
 #include "engine/desktop/video_player.h"
+#include "engine/qt/module_loader.h"
 #include "engine/runtime.h"
 
 namespace engine {

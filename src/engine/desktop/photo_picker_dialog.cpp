@@ -8,7 +8,7 @@
 #include <QPainter>
 
 #include "engine/desktop/camera.h"
-#include "engine/desktop/module_loader.h"
+#include "engine/qt/module_loader.h"
 
 namespace engine {
 
