@@ -28,6 +28,8 @@ public:
     const Pixels& pixels(double scale = 1) const;
     // Whether its pixels were decoded (for painting) yet.
     bool decoded() const { return m_pixels != nullptr; }
+    // Frees its decode, while nothing shown paints it; the next paint decodes it again.
+    void releasePixels();
     // No pixel of it lets anything through; found out the first time it is asked.
     bool opaque() const;
     // How far from its centre, in pixels at its natural size, anything of it shows when painted

@@ -4,6 +4,7 @@
 
 #include "engine/console.h"
 #include "engine/stage.h"
+#include "engine/unshown_pictures.h"
 
 namespace engine {
 
@@ -177,6 +178,7 @@ void SceneManager::finish(const std::shared_ptr<Scene>& from, const std::shared_
         from->view()->setScale(1, 1);
         from->view()->setAlpha(1);
         run([&] { from->hide(did); });
+        releaseUnshownPictures(*m_stage.root(), *from->view());
     }
     m_previous = from ? from->name() : m_previous;
     m_current = to->name();

@@ -102,6 +102,11 @@ const ImageData::Pixels& ImageData::pixels(double scale) const {
     return *m_pixels;
 }
 
+void ImageData::releasePixels() {
+    m_pixels.reset();
+    m_decodedSize = {0, 0};
+}
+
 bool ImageData::opaque() const {
     // The decode made for painting tells (making a picture smaller averages a pixel that lets
     // light through with its neighbours), so that asking spares decoding the whole file.
