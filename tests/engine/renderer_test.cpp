@@ -131,9 +131,10 @@ TEST_F(RendererTest, PictureIsDrawnStretchedIntoItsBox) {
     EXPECT_TRUE(isBlack(px(img, 40, 18)));
 }
 
-// The first paint decodes a picture at the size it lands on the device, however turned; shrunk,
-// it keeps that decode; grown past it, it is decoded again a margin larger, so that a picture
-// growing a pixel a frame is decoded every few frames only.
+// The first paint decodes a picture at the size it lands on the device, however turned (what
+// asking whether it is opaque read before is not kept); shrunk, it keeps that decode; grown past
+// it, it is decoded again a margin larger, so that a picture growing a pixel a frame is decoded
+// every few frames only.
 TEST_F(RendererTest, PictureIsDecodedAtTheSizeItIsPaintedAndAgainOnlyWhenItGrowsPastIt) {
     QImage halves(400, 400, QImage::Format_RGB32);
     halves.fill(Qt::red);
@@ -142,6 +143,8 @@ TEST_F(RendererTest, PictureIsDecodedAtTheSizeItIsPaintedAndAgainOnlyWhenItGrows
     auto image = add(Image::create(assets, "halves.png", Folder::Resource, 10, 10));
     image->setPosition(10, 10);  // 20 pixels on the device: a twentieth of the file
     auto decoded = [&] { return image->data()->pixels(0).image.size(); };  // what it holds
+    EXPECT_TRUE(image->data()->opaque());
+    EXPECT_FALSE(image->data()->decoded()) << "asked before painting, it keeps no decode";
     QImage img = render();
     EXPECT_EQ(decoded(), QSize(20, 20));
     EXPECT_TRUE(near(px(img, 13, 20), 255, 0, 0, 8));

@@ -109,8 +109,12 @@ void ImageData::releasePixels() {
 
 bool ImageData::opaque() const {
     // The decode made for painting tells (making a picture smaller averages a pixel that lets
-    // light through with its neighbours), so that asking spares decoding the whole file.
-    if (!m_opaque) m_opaque = everyPixelOpaque((m_pixels ? *m_pixels : pixels()).image);
+    // light through with its neighbours), so that asking spares decoding the whole file. Asked
+    // before any paint, the whole file tells and is not kept: it may never be painted, or
+    // painted smaller.
+    if (m_opaque) return *m_opaque;
+    if (m_pixels) m_opaque = everyPixelOpaque(m_pixels->image);
+    else m_opaque = everyPixelOpaque(PictureReader(QString::fromStdString(m_path))->read());
     return *m_opaque;
 }
 
