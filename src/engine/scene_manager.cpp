@@ -178,7 +178,6 @@ void SceneManager::finish(const std::shared_ptr<Scene>& from, const std::shared_
         from->view()->setScale(1, 1);
         from->view()->setAlpha(1);
         run([&] { from->hide(did); });
-        releaseUnshownPictures(*m_stage.root(), *from->view());
     }
     m_previous = from ? from->name() : m_previous;
     m_current = to->name();
@@ -191,6 +190,8 @@ void SceneManager::destroy(const std::string& name) {
     auto s = scene(name);
     if (!s) return;
     m_scenes.erase(name);
+    // Before the scene lets go of its content, which it may do as it is destroyed.
+    releaseUnshownPictures(*m_stage.root(), *s->view());
     SceneEvent event{ScenePhase::Did, nullptr};
     run([&] { s->destroy(event); });
     s->view()->removeSelf();

@@ -1,5 +1,5 @@
-// Letting go of the decodes of pictures that only a hidden view shows: a screen kept hidden
-// until it is shown again holds no decoded pixels meanwhile, and decodes them when painted.
+// Letting go of the decodes of pictures that only a hidden view shows, such as a discarded
+// screen's: small shipped pictures outlive the objects that showed them, their decodes need not.
 #pragma once
 #include "engine/forward.h"
 

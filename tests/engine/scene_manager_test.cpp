@@ -269,9 +269,9 @@ TEST_F(SceneManagerTest, ExceptionInAPhaseGoesToTheErrorListenerAndTheChangeFini
     EXPECT_EQ(log.back(), "b:show did");
 }
 
-// The pictures that only the scene just hidden shows let their decodes go; one that the shown
-// scene paints too keeps its decode, and the hidden scene decodes its own again when shown.
-TEST_F(SceneManagerTest, PicturesOnlyAHiddenSceneShowsLetTheirDecodesGo) {
+// A hidden scene keeps its pictures' decodes, to be shown again at once; discarded, the pictures
+// only it showed let their decodes go, and one that the shown scene paints too keeps its decode.
+TEST_F(SceneManagerTest, PicturesOnlyADiscardedSceneShowedLetTheirDecodesGo) {
     auto picture = [&](const std::string& name) {
         const std::string path = testing::TempDir() + "/scene_" + name + ".png";
         QImage pixels(64, 64, QImage::Format_RGB32);
@@ -285,19 +285,15 @@ TEST_F(SceneManagerTest, PicturesOnlyAHiddenSceneShowsLetTheirDecodesGo) {
     scene("a").view()->insert(own);
     scene("a").view()->insert(shared);
     paint();
-    ASSERT_TRUE(own->data()->decoded());
-    ASSERT_TRUE(shared->data()->decoded());
-
-    scenes().gotoScene("b", {.effect = SceneEffect::Fade, .time = 100});
+    scenes().gotoScene("b");
     scene("b").view()->insert(alsoShared);
-    rt.advance(150);
-    ASSERT_EQ(scenes().currentName(), "b");
+    paint();
+    EXPECT_TRUE(own->data()->decoded()) << "hidden";
+    EXPECT_TRUE(shared->data()->decoded());
+
+    scenes().removeHidden();
     EXPECT_FALSE(own->data()->decoded());
     EXPECT_TRUE(shared->data()->decoded()) << "the shown scene paints it";
-
-    scenes().gotoScene("a");
-    paint();
-    EXPECT_TRUE(own->data()->decoded());
 }
 
 }  // namespace
