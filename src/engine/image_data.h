@@ -18,15 +18,18 @@ public:
     // 1 for the base file, 2 for "@2x" and so on: its natural size in content units is the pixel
     // size divided by this.
     double variantScale() const { return m_variantScale; }
-    // Its pixels at `level` or finer: each level is the square root of 2 times smaller than the
-    // one before, level 0 the natural size. One decode is kept, the finest asked for so far, so a
-    // picture that grows is decoded again and one that shrinks is not. A file that no longer
-    // decodes gives an empty picture.
-    const Pixels& pixels(int level = 0) const;
-    // The coarsest level that still has at least as many pixels as the picture shrunk `shrink` times.
-    int levelFor(double shrink) const;
+    // Cuts it into frames of this size in natural pixels (an image sheet): its decodes then
+    // keep every frame a whole number of pixels, so that no frame takes in its neighbours.
+    void setFrameSize(double width, double height);
+    // Its pixels at `scale` times its natural size or finer (at most the natural size). One
+    // decode is kept: asked smaller, it keeps the one it has; asked past it, it is decoded again
+    // with a margin above the size asked, so a picture that grows over a transition is decoded
+    // a few times, not every frame. A file that no longer decodes gives an empty picture.
+    const Pixels& pixels(double scale = 1) const;
     // Whether its pixels were decoded (for painting) yet.
     bool decoded() const { return m_pixels != nullptr; }
+    // Frees its decode, while nothing shown paints it; the next paint decodes it again.
+    void releasePixels();
     // No pixel of it lets anything through; found out the first time it is asked.
     bool opaque() const;
     // How far from its centre, in pixels at its natural size, anything of it shows when painted
@@ -35,11 +38,17 @@ public:
     std::optional<double> clearRadius() const;
 
 private:
+    struct Size {
+        int width, height;
+    };
+    Size decodeSize(double scale) const;
+
     std::string m_path;
     int m_pixelWidth, m_pixelHeight;
     double m_variantScale;
+    double m_frameWidth = 0, m_frameHeight = 0;  // 0: not a sheet
     mutable std::unique_ptr<Pixels> m_pixels;
-    mutable int m_level = 0;
+    mutable Size m_decodedSize{0, 0};  // as asked of the file: a failed decode is not retried
     mutable std::optional<bool> m_opaque;
     mutable std::optional<double> m_clearRadius;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/console.h"
 #include "engine/stage.h"
+#include "engine/unshown_pictures.h"
 
 namespace engine {
 
@@ -189,6 +190,8 @@ void SceneManager::destroy(const std::string& name) {
     auto s = scene(name);
     if (!s) return;
     m_scenes.erase(name);
+    // Before the scene lets go of its content, which it may do as it is destroyed.
+    releaseUnshownPictures(*m_stage.root(), *s->view());
     SceneEvent event{ScenePhase::Did, nullptr};
     run([&] { s->destroy(event); });
     s->view()->removeSelf();

@@ -1,5 +1,6 @@
 // Scenes by name: created on first use, shown and hidden with named effects, kept while hidden
-// until discarded; remembers the previous scene for going back.
+// until discarded (and then the pictures only they showed keep no decodes); remembers the
+// previous scene for going back.
 //
 // A change always ends: it completes when the incoming view's effect completes, or at once when
 // that effect is cancelled; it is abandoned (one console line, the outgoing scene stays current)

@@ -17,6 +17,7 @@ std::shared_ptr<ImageSheet> ImageSheet::create(Assets& assets, const std::string
     sheet->m_frameHeight = std::max(1, frameHeight);
     if (!sheet->m_data) return sheet;
     double s = sheet->m_data->variantScale();
+    sheet->m_data->setFrameSize(sheet->m_frameWidth * s, sheet->m_frameHeight * s);
     int columns = std::max(1, static_cast<int>(sheet->m_data->pixelWidth() / (sheet->m_frameWidth * s)));
     for (int i = 0; i < std::max(0, numFrames); ++i) {
         int col = i % columns, row = i / columns;

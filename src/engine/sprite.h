@@ -43,6 +43,7 @@ class Sprite : public DisplayObject {
 public:
     static std::shared_ptr<Sprite> create(std::shared_ptr<ImageSheet> sheet,
                                           std::vector<SpriteSequence> sequences);
+    const std::shared_ptr<ImageSheet>& sheet() const { return m_sheet; }
     // Chooses a sequence by name and shows its first frame (stops playing).
     void setSequence(const std::string& name);
     const std::string& sequence() const { return m_sequenceName; }

@@ -14,6 +14,7 @@
 #include "engine/image_data.h"
 #include "engine/qt/image_pixels.h"
 #include "engine/shapes.h"
+#include "engine/sprite.h"
 #include "engine/stage.h"
 #include "engine/text.h"
 
@@ -130,27 +131,69 @@ TEST_F(RendererTest, PictureIsDrawnStretchedIntoItsBox) {
     EXPECT_TRUE(isBlack(px(img, 40, 18)));
 }
 
-TEST_F(RendererTest, PictureIsDecodedAtAboutTheSizeItIsPaintedAndAgainOnlyWhenItGrows) {
+// The first paint decodes a picture at the size it lands on the device, however turned (what
+// asking whether it is opaque read before is not kept); shrunk, it keeps that decode; grown past
+// it, it is decoded again a margin larger, so that a picture growing a pixel a frame is decoded
+// every few frames only.
+TEST_F(RendererTest, PictureIsDecodedAtTheSizeItIsPaintedAndAgainOnlyWhenItGrowsPastIt) {
     QImage halves(400, 400, QImage::Format_RGB32);
     halves.fill(Qt::red);
     QPainter(&halves).fillRect(200, 0, 200, 400, Qt::blue);
     ASSERT_TRUE(halves.save(folder.path() + "/halves.png"));
     auto image = add(Image::create(assets, "halves.png", Folder::Resource, 10, 10));
     image->setPosition(10, 10);  // 20 pixels on the device: a twentieth of the file
-    // What it holds now, whatever level is asked: a coarser ask never decodes again.
-    auto decodedWidth = [&] { return image->data()->pixels(1000).image.width(); };
+    auto decoded = [&] { return image->data()->pixels(0).image.size(); };  // what it holds
+    EXPECT_TRUE(image->data()->opaque());
+    EXPECT_FALSE(image->data()->decoded()) << "asked before painting, it keeps no decode";
     QImage img = render();
-    EXPECT_EQ(decodedWidth(), 25);  // 400 / 2^4, the smallest still no smaller than 20
+    EXPECT_EQ(decoded(), QSize(20, 20));
     EXPECT_TRUE(near(px(img, 13, 20), 255, 0, 0, 8));
     EXPECT_TRUE(near(px(img, 26, 20), 0, 0, 255, 8));
-    image->setScale(4, 4);  // 80 pixels
-    img = render();
-    EXPECT_EQ(decodedWidth(), 100);
+    image->setRotation(45);  // its box on the device is wider, the picture is not
+    render();
+    EXPECT_EQ(decoded(), QSize(20, 20));
+    image->setRotation(0);
+
+    int decodes = 0;
+    for (int wide = 21; wide <= 80; ++wide) {
+        SCOPED_TRACE(wide);
+        const QSize before = decoded();
+        image->setScale(wide / 20.0, wide / 20.0);
+        img = render();
+        if (decoded() == before) continue;
+        ++decodes;
+        EXPECT_GT(decoded().width(), wide) << "decoded with room to grow";
+        EXPECT_LE(decoded().width(), wide * 5 / 4 + 1);
+    }
+    EXPECT_LE(decodes, 6);  // 20 grown a quarter six times is past 80
+    EXPECT_GE(decoded().width(), 80);
     EXPECT_TRUE(near(px(img, 2, 20), 255, 0, 0, 8));
     EXPECT_TRUE(near(px(img, 38, 20), 0, 0, 255, 8));
+    const QSize grown = decoded();
     image->setScale(1, 1);
     render();
-    EXPECT_EQ(decodedWidth(), 100);  // kept: shrinking decodes nothing
+    EXPECT_EQ(decoded(), grown) << "shrinking decodes nothing";
+}
+
+// A sheet painted smaller than its file is decoded with every frame a whole number of pixels,
+// so that the frame shown takes in nothing of its neighbours.
+TEST_F(RendererTest, SheetIsDecodedWithWholeFramesThatShowNoNeighbour) {
+    QImage strip(180, 60, QImage::Format_RGB32);  // three frames of 60: red, green, blue
+    strip.fill(Qt::red);
+    QPainter(&strip).fillRect(60, 0, 60, 60, Qt::green);
+    QPainter(&strip).fillRect(120, 0, 60, 60, Qt::blue);
+    ASSERT_TRUE(strip.save(folder.path() + "/strip.png"));
+    auto sheet = ImageSheet::create(assets, "strip.png", 60, 60, 3);
+    auto sprite = add(Sprite::create(sheet, {{.name = "all", .start = 1, .count = 3}}));
+    sprite->setFrame(2);
+    sprite->setPosition(20, 15);
+    sprite->setScale(0.22, 0.22);  // 26.4 pixels on the device: frames of 27, where 180 would give 80
+    const QImage img = render();
+    EXPECT_EQ(sheet->data()->pixels(0).image.size(), QSize(81, 27));
+    for (int x = 28; x <= 52; ++x) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(near(px(img, x, 30), 0, 255, 0, 2));
+    }
 }
 
 TEST_F(RendererTest, PictureWhoseFileWentBeforeItWasPaintedDrawsNothing) {

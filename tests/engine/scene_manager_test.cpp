@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
+#include "engine/image.h"
+#include "engine/image_data.h"
+#include "engine/qt/qt_renderer.h"
 #include "runtime_fixture.h"
 
 namespace engine {
@@ -262,6 +267,33 @@ TEST_F(SceneManagerTest, ExceptionInAPhaseGoesToTheErrorListenerAndTheChangeFini
     EXPECT_EQ(errors, (std::vector<std::string>{"hide failed", "hide failed"}));
     EXPECT_EQ(scenes().currentName(), "b");
     EXPECT_EQ(log.back(), "b:show did");
+}
+
+// A hidden scene keeps its pictures' decodes, to be shown again at once; discarded, the pictures
+// only it showed let their decodes go, and one that the shown scene paints too keeps its decode.
+TEST_F(SceneManagerTest, PicturesOnlyADiscardedSceneShowedLetTheirDecodesGo) {
+    auto picture = [&](const std::string& name) {
+        const std::string path = testing::TempDir() + "/scene_" + name + ".png";
+        QImage pixels(64, 64, QImage::Format_RGB32);
+        pixels.fill(Qt::blue);
+        EXPECT_TRUE(pixels.save(QString::fromStdString(path)));
+        return Image::create(rt.assets(), path, Folder::Resource, 30, 30);
+    };
+    auto paint = [&] { renderStage(rt.stage(), rt.assets(), rt.pixelsPerUnit()); };
+    scenes().gotoScene("a");
+    auto own = picture("own"), shared = picture("shared"), alsoShared = picture("shared");
+    scene("a").view()->insert(own);
+    scene("a").view()->insert(shared);
+    paint();
+    scenes().gotoScene("b");
+    scene("b").view()->insert(alsoShared);
+    paint();
+    EXPECT_TRUE(own->data()->decoded()) << "hidden";
+    EXPECT_TRUE(shared->data()->decoded());
+
+    scenes().removeHidden();
+    EXPECT_FALSE(own->data()->decoded());
+    EXPECT_TRUE(shared->data()->decoded()) << "the shown scene paints it";
 }
 
 }  // namespace

@@ -43,6 +43,14 @@ std::string_view fixFor(int code) {
     }
 }
 
+// SQLite sets 20 pages (87 KB) aside for every page cache it opens, the file's and the one of the
+// temporary database that the quick check opens; the store is a few pages, so pages are taken
+// as they are read. It holds for the process and only before SQLite's first use.
+void takeCachePagesAsRead() {
+    static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    (void)configured;
+}
+
 constexpr int kBusyTimeoutMs = 500;
 // A damaged store is kept beside the new one under its name and this ending.
 constexpr const char* kDamagedSuffix = ".damaged";
@@ -90,6 +98,7 @@ bool Db::open(const std::string& path) {
 int Db::connect(const std::string& path, std::string& error) {
     std::error_code ignored;
     const bool made = !std::filesystem::exists(path, ignored);
+    takeCachePagesAsRead();
     int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         error = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);

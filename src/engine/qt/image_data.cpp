@@ -11,10 +11,16 @@
 namespace engine {
 
 namespace {
-// Below this a picture is decoded whole: making it smaller saves next to nothing.
+// No decode has a side below this many pixels (unless the file's is): making it smaller saves
+// next to nothing.
 constexpr int kSmallestSide = 16;
+// A picture painted past its decode is decoded this much larger than asked (about half as many
+// pixels more), so one that grows frame by frame is decoded again every few frames, not each one.
+constexpr double kGrowthMargin = 1.25;
+// Sizes that come out of a transform a hair above a whole pixel count as that pixel.
+constexpr double kRoundingSlack = 0.01;
 
-double levelScale(int level) { return std::pow(2.0, -level / 2.0); }
+int wholePixels(double pixels) { return std::max(1, int(std::ceil(pixels - kRoundingSlack))); }
 
 bool everyPixelOpaque(const QImage& image) {
     if (image.isNull()) return false;
@@ -56,39 +62,59 @@ ImageData::ImageData(std::string path, int pixelWidth, int pixelHeight, double v
       m_variantScale(variantScale) {}
 ImageData::~ImageData() = default;
 
-int ImageData::levelFor(double shrink) const {
-    const int side = std::min(m_pixelWidth, m_pixelHeight);
-    int level = 0;
-    while (std::pow(2.0, (level + 1) / 2.0) <= shrink && side * levelScale(level + 1) >= kSmallestSide)
-        ++level;
-    return level;
+void ImageData::setFrameSize(double width, double height) {
+    m_frameWidth = width;
+    m_frameHeight = height;
 }
 
-const ImageData::Pixels& ImageData::pixels(int level) const {
-    if (m_pixels && m_level <= level) return *m_pixels;
+ImageData::Size ImageData::decodeSize(double scale) const {
+    const int side = std::min(m_pixelWidth, m_pixelHeight);
+    if (side <= 0) return {m_pixelWidth, m_pixelHeight};
+    scale = std::min(1.0, std::max(scale, double(kSmallestSide) / side));
+    double sx = scale, sy = scale;
+    if (m_frameWidth > 0 && m_frameHeight > 0) {
+        sx = wholePixels(m_frameWidth * scale) / m_frameWidth;
+        sy = wholePixels(m_frameHeight * scale) / m_frameHeight;
+    }
+    return {std::min(m_pixelWidth, wholePixels(m_pixelWidth * sx)),
+            std::min(m_pixelHeight, wholePixels(m_pixelHeight * sy))};
+}
+
+const ImageData::Pixels& ImageData::pixels(double scale) const {
+    const Size wanted = decodeSize(scale);
+    if (m_pixels && m_decodedSize.width >= wanted.width && m_decodedSize.height >= wanted.height)
+        return *m_pixels;
+    const Size size = m_pixels ? decodeSize(scale * kGrowthMargin) : wanted;
     PictureReader picture(QString::fromStdString(m_path));
     QImageReader& reader = *picture;
     reader.setAutoTransform(true);
-    if (level > 0) {
+    if (size.width < m_pixelWidth || size.height < m_pixelHeight) {
         // The scaled size is of the file's pixels, before any turn its header asks for.
-        const double scale = levelScale(level);
-        QSize size(std::max(1, int(std::lround(m_pixelWidth * scale))),
-                   std::max(1, int(std::lround(m_pixelHeight * scale))));
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
-        reader.setScaledSize(size);
+        QSize scaled(size.width, size.height);
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90) scaled.transpose();
+        reader.setScaledSize(scaled);
     }
     auto decoded = std::make_unique<Pixels>();
     const QImage image = reader.read();
     if (!image.isNull()) decoded->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     m_pixels = std::move(decoded);
-    m_level = level;
+    m_decodedSize = size;
     return *m_pixels;
+}
+
+void ImageData::releasePixels() {
+    m_pixels.reset();
+    m_decodedSize = {0, 0};
 }
 
 bool ImageData::opaque() const {
     // The decode made for painting tells (making a picture smaller averages a pixel that lets
-    // light through with its neighbours), so that asking spares decoding the whole file.
-    if (!m_opaque) m_opaque = everyPixelOpaque(pixels(m_pixels ? m_level : 0).image);
+    // light through with its neighbours), so that asking spares decoding the whole file. Asked
+    // before any paint, the whole file tells and is not kept: it may never be painted, or
+    // painted smaller.
+    if (m_opaque) return *m_opaque;
+    if (m_pixels) m_opaque = everyPixelOpaque(m_pixels->image);
+    else m_opaque = everyPixelOpaque(PictureReader(QString::fromStdString(m_path))->read());
     return *m_opaque;
 }
 

@@ -53,9 +53,8 @@ constexpr int kBandRows = 64;
 
 }  // namespace
 
-const ImageData::Pixels& decodedFor(const ImageData& image, const QRectF& source, const QRectF& shown) {
-    const double shrink = std::min(source.width() / shown.width(), source.height() / shown.height());
-    return image.pixels(image.levelFor(shrink));
+const ImageData::Pixels& decodedFor(const ImageData& image, const QSizeF& source, const QSizeF& shown) {
+    return image.pixels(std::max(shown.width() / source.width(), shown.height() / source.height()));
 }
 
 void QtPaintContext::fillRect(const Rect& r, const Color& fill, const Color& stroke, double strokeWidth,
@@ -80,8 +79,8 @@ void QtPaintContext::drawLine(Point a, Point b, const Color& color, double width
 
 void QtPaintContext::drawImage(const ImageData& image, const Rect& target, const Rect& source) {
     const QRectF to(target.x, target.y, target.width, target.height);
-    const ImageData::Pixels& decoded = decodedFor(
-        image, QRectF(source.x, source.y, source.width, source.height), m_p.transform().mapRect(to));
+    const ImageData::Pixels& decoded =
+        decodedFor(image, QSizeF(source.width, source.height), onDevice(to.size()));
     const QImage& pixels = decoded.image;
     const double sx = double(pixels.width()) / image.pixelWidth(),
                  sy = double(pixels.height()) / image.pixelHeight();
@@ -123,11 +122,14 @@ void QtPaintContext::drawInBands(const QRectF& to, const QImage& pixels, const Q
 // How many source pixels in from each edge the smoothing of an edge pixel reads: one device
 // pixel's worth of the picture, and one more for the filter.
 int QtPaintContext::borderReached(const QRectF& target, const QRectF& source) const {
+    const QSizeF shown = onDevice(target.size());
+    if (shown.width() <= 0 || shown.height() <= 0) return 0;
+    return 1 + int(std::ceil(std::max(source.width() / shown.width(), source.height() / shown.height())));
+}
+
+QSizeF QtPaintContext::onDevice(const QSizeF& size) const {
     const QTransform& t = m_p.worldTransform();
-    const double wide = target.width() * std::hypot(t.m11(), t.m12());
-    const double high = target.height() * std::hypot(t.m21(), t.m22());
-    if (wide <= 0 || high <= 0) return 0;
-    return 1 + int(std::ceil(std::max(source.width() / wide, source.height() / high)));
+    return {size.width() * std::hypot(t.m11(), t.m12()), size.height() * std::hypot(t.m21(), t.m22())};
 }
 
 void QtPaintContext::setPenBrush(const Color& fill, const Color& stroke, double strokeWidth) {

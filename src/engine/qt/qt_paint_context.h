@@ -7,9 +7,9 @@
 
 namespace engine {
 
-// The picture's pixels decoded at about the size `source` of it lands on the device as `shown`
-// (never smaller).
-const ImageData::Pixels& decodedFor(const ImageData& image, const QRectF& source, const QRectF& shown);
+// The picture's pixels decoded at about the size at which `source` of it (in natural pixels)
+// lands on the device as `shown` (never smaller).
+const ImageData::Pixels& decodedFor(const ImageData& image, const QSizeF& source, const QSizeF& shown);
 
 class QtPaintContext final : public PaintContext {
 public:
@@ -19,13 +19,15 @@ public:
                   double radius) override;
     void fillEllipse(const Rect& r, const Color& fill, const Color& stroke, double strokeWidth) override;
     void drawLine(Point a, Point b, const Color& color, double width) override;
-    // From the picture decoded at about the size it lands on the device (never smaller).
+    // From the picture decoded at about the size it lands on the device (never smaller), however turned.
     void drawImage(const ImageData& image, const Rect& target, const Rect& source) override;
     void drawText(const TextLines& lines, const Color& color, Point topLeft) override;
 
 private:
     void drawInBands(const QRectF& to, const QImage& pixels, const QRectF& from);
     int borderReached(const QRectF& target, const QRectF& source) const;
+    // The size that a box of content lands at on the device, along its own sides however turned.
+    QSizeF onDevice(const QSizeF& size) const;
     void setPenBrush(const Color& fill, const Color& stroke, double strokeWidth);
     QPainter& m_p;
     double m_scale;

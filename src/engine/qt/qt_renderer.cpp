@@ -308,7 +308,7 @@ private:
         const ImageData& data = *image->data();
         const QRectF shown = t.mapRect(inkBox(object));
         const QImage& pixels =
-            decodedFor(data, QRectF(0, 0, data.pixelWidth(), data.pixelHeight()), shown).image;
+            decodedFor(data, QSizeF(data.pixelWidth(), data.pixelHeight()), shown.size()).image;
         return std::abs(pixels.width() - shown.width()) < 0.5 &&
                std::abs(pixels.height() - shown.height()) < 0.5;
     }
