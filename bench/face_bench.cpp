@@ -37,8 +37,6 @@ int main(int argc, char** argv) {
     app::setWallClock([&rt] { return 1'700'000'000 + rt.clock().nowMs() / 1000.0; });
     auto faces = runningMachineFaces(rt, kWidth, argc > 2 ? argv[2] : "en");
 
-    GraphicsSceneMirror mirror(*rt.stage().scenes());
-
     QImage frame(int(kWidth * kScale), int(kHeight * kScale), QImage::Format_ARGB32_Premultiplied);
     frame.setDotsPerMeterX(engine::kTextDotsPerMeter);
     frame.setDotsPerMeterY(engine::kTextDotsPerMeter);
@@ -47,7 +45,8 @@ int main(int argc, char** argv) {
         QPainter p(&frame);
         engine::paintStage(rt.stage(), rt.assets(), kScale, p);
     });
-    rt.advance(600);  // the drums have begun turning
+    rt.advance(600);                                   // the drums have begun turning
+    GraphicsSceneMirror mirror(*rt.stage().scenes());  // with the pictures those frames decoded
     auto run = [&] {
         std::vector<double> ms;
         for (int i = 0; i < kFrames; ++i) {

@@ -76,7 +76,9 @@ private:
         const engine::Rect box = object.ownBounds();
         if (auto* image = dynamic_cast<const engine::Image*>(&object)) {
             if (!image->data()) return nullptr;
-            const QImage& pixels = image->data()->pixels().image;
+            // The decode the engine made to paint it (at the size it lands on the screen), so both
+            // draw the same pixels: the mirror is made once the engine has painted a frame.
+            const QImage& pixels = image->data()->pixels(0).image;
             QPixmap pixmap = QPixmap::fromImage(pixels);
             pixmap.setDevicePixelRatio(1);  // sized by the item's transform, as ours are
             auto* item = new QGraphicsPixmapItem(pixmap);

@@ -363,10 +363,14 @@ struct Options {
 // `changedGoal`: the most our changed parts may cost against our whole frame, when the case has one.
 bool runCase(const char* name, engine::Runtime& rt, const Options& options, const char* file,
              double changedGoal = 0) {
-    GraphicsSceneMirror mirror(*rt.stage().root());
-    SceneView view(mirror.scene());
     QImage ours = targetImage(), oursWhole = targetImage(), theirs = targetImage(),
            theirsWhole = targetImage();
+    {  // both start from a whole frame, ours first: the mirror takes the pictures it decoded
+        QPainter p(&ours);
+        engine::paintStage(rt.stage(), rt.assets(), kScale, p);
+    }
+    GraphicsSceneMirror mirror(*rt.stage().root());
+    SceneView view(mirror.scene());
     std::vector<double> part, whole, viewPart, viewWhole, share;
     QRegion region;
     rt.setPaintListener([&] {
@@ -385,10 +389,6 @@ bool runCase(const char* name, engine::Runtime& rt, const Options& options, cons
         QCoreApplication::processEvents();  // the scene's index and its changed items
         view.paint(theirsWhole);
     };
-    {  // both start from a whole frame
-        QPainter p(&ours);
-        engine::paintStage(rt.stage(), rt.assets(), kScale, p);
-    }
     mirror.sync();
     QCoreApplication::processEvents();
     view.paint(theirs);
