@@ -95,8 +95,10 @@ const ImageData::Pixels& ImageData::pixels(double scale) const {
         reader.setScaledSize(scaled);
     }
     auto decoded = std::make_unique<Pixels>();
-    const QImage image = reader.read();
-    if (!image.isNull()) decoded->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage image = reader.read();
+    // Converted where it lies: a converted copy would hold the picture twice for a moment.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    decoded->image = std::move(image);
     m_pixels = std::move(decoded);
     m_decodedSize = size;
     return *m_pixels;
