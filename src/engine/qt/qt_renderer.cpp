@@ -373,9 +373,10 @@ private:
         return p.device() ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
     }
 
-    // An image of the device's size, transparent in `area`, which `paint` paints in the device's
-    // own coordinates, unclipped (a shifted origin or a clip would round smoothed edges
-    // otherwise); only `area` of it is read. What is inside is not kept on its own.
+    // An image of `device`'s size, transparent in `area`, which `paint` paints unclipped: in the
+    // device's own coordinates, where a shifted origin or a clip would round smoothed edges
+    // otherwise, or, for a masked picture, moved by whole pixels onto an image of the area's
+    // size. Only `area` of it is read. What is inside is not kept on its own.
     using LayerPaint = std::function<void(QPainter&)>;
     QImage paintedLayer(const QSize& device, const QRect& area, QPainter::RenderHints hints,
                         const LayerPaint& paint) {
