@@ -354,12 +354,12 @@ struct Options {
 };
 
 // Runs `frames` frames of what moves on `rt`'s stage. In each frame, in turn: our changed parts
-// (through the runtime's paint), our whole repaint, the view's whole repaint (with the scene's own
-// updates of the frame), the view's repaint of the region we repainted (timed); the pixels are
-// compared after the last. Then three times as many frames, each timing one of our changed parts,
-// our whole repaint and the view's whole repaint, in turn: right after our changed parts of the
-// same frame, our whole repaint would find the layers they had just made (a moving masked
-// picture's, for one). Prints the medians, the ratios and how far the pixels differ.
+// (through the runtime's paint) and the view's repaint of the region we repainted (timed, with
+// the scene's own updates of the frame); after the last, both whole repaints, and the pixels are
+// compared. Then three times as many frames, each timing one of our changed parts, our whole
+// repaint and the view's whole repaint, in turn: right after our changed parts of the same frame,
+// our whole repaint would find the layers they had just made (a moving masked picture's, for
+// one). Prints the medians, the ratios and how far the pixels differ.
 // `changedGoal`: the most our changed parts may cost against our whole frame, when the case has one.
 bool runCase(const char* name, engine::Runtime& rt, const Options& options, const char* file,
              double changedGoal = 0) {
@@ -396,14 +396,20 @@ bool runCase(const char* name, engine::Runtime& rt, const Options& options, cons
         region = {};
         rt.frame(17);
         if (region.isEmpty()) share.push_back(0);
-        paintWhole();
-        paintViewWhole();
+        mirror.sync();
+        QCoreApplication::processEvents();  // the scene's index and its changed items
         const auto start = std::chrono::steady_clock::now();
         if (!region.isEmpty()) view.paint(theirs, region);
         viewPart.push_back(msSince(start));
     }
+    paintWhole();
+    view.paint(theirsWhole);
     const Difference parts = compare(ours, oursWhole), views = compare(oursWhole, theirsWhole),
                      viewParts = compare(theirs, theirsWhole);
+    if (!options.saveDir.isEmpty()) {
+        oursWhole.save(QString("%1/paint_bench_%2_ours.png").arg(options.saveDir, file));
+        theirsWhole.save(QString("%1/paint_bench_%2_qgraphicsview.png").arg(options.saveDir, file));
+    }
 
     int turn = 0;
     rt.setPaintListener([&] {
@@ -425,10 +431,6 @@ bool runCase(const char* name, engine::Runtime& rt, const Options& options, cons
         (turn == 1 ? whole : viewWhole).push_back(msSince(start));
     }
     rt.setPaintListener(nullptr);
-    if (!options.saveDir.isEmpty()) {
-        oursWhole.save(QString("%1/paint_bench_%2_ours.png").arg(options.saveDir, file));
-        theirsWhole.save(QString("%1/paint_bench_%2_qgraphicsview.png").arg(options.saveDir, file));
-    }
     const double w = median(whole), p = median(part), vw = median(viewWhole), vp = median(viewPart);
     std::printf("%s: %zu items in the view (%zu not mirrored), %d frames\n", name, mirror.items(),
                 mirror.skipped(), options.frames);

@@ -122,8 +122,7 @@ bool ImageData::opaque() const {
 
 std::optional<double> ImageData::clearRadius() const {
     if (!m_clearRadius && m_pixels && !m_pixels->image.isNull())
-        m_clearRadius = reachFromCentre(m_pixels->image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                                        QSize(m_pixelWidth, m_pixelHeight));
+        m_clearRadius = reachFromCentre(m_pixels->image, QSize(m_pixelWidth, m_pixelHeight));
     return m_clearRadius;
 }
 
