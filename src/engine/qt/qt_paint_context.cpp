@@ -43,13 +43,13 @@ bool clearBorder(const ImageData::Pixels& decoded, const QRect& area, int border
     return last.clear;
 }
 
-// Qt's raster engine hands a batch of about a hundred spans or more of a scaled or turned
-// picture to its thread pool, and the hand-off costs more than the blend itself: twice as much for
-// a picture of a card's size, a tenth more for one of a third of the screen (measured pinned to one
-// core, and no better on four). Such a picture gives about one span a row, so it is drawn in bands
-// of at most this many rows, each under a clip of its own: the pixels are the same, as each row
-// is drawn whole in one band.
-constexpr int kBandRows = 64;
+// Qt's raster engine hands a batch of 96 spans or more of a scaled or turned picture to its
+// thread pool, and the hand-off costs more than the blend itself: twice as much for a picture of a
+// card's size, a tenth more for one of a third of the screen (measured pinned to one core, and no
+// better on four). Such a picture gives about one span a row, so it is drawn in bands of at most
+// this many rows, each under a clip of its own: the pixels are the same, as each row is drawn
+// whole in one band.
+constexpr int kBandRows = 95;
 
 }  // namespace
 
@@ -101,7 +101,8 @@ void QtPaintContext::drawText(const TextLines& lines, const Color& color, Point 
 
 void QtPaintContext::drawInBands(const QRectF& to, const QImage& pixels, const QRectF& from) {
     const QTransform t = m_p.worldTransform();
-    const QRect rows = t.mapRect(to).toAlignedRect();
+    QRect rows = t.mapRect(to).toAlignedRect();
+    if (!m_visible.isEmpty()) rows &= m_visible.toAlignedRect();  // rows cut off need no band
     const int bands = (rows.height() + kBandRows - 1) / kBandRows;
     if (t.type() <= QTransform::TxTranslate || bands <= 1) {
         m_p.drawImage(to, pixels, from);

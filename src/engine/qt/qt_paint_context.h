@@ -13,7 +13,10 @@ const ImageData::Pixels& decodedFor(const ImageData& image, const QSizeF& source
 
 class QtPaintContext final : public PaintContext {
 public:
-    QtPaintContext(QPainter& p, double scale) : m_p(p), m_scale(scale) {}
+    // `visible`: what of the device can show of what is painted (a repainted box within the
+    // clipping containers), in device pixels; empty when all of it can.
+    QtPaintContext(QPainter& p, double scale, const QRectF& visible = {})
+        : m_p(p), m_scale(scale), m_visible(visible) {}
     double pixelsPerUnit() const override { return m_scale; }
     void fillRect(const Rect& r, const Color& fill, const Color& stroke, double strokeWidth,
                   double radius) override;
@@ -31,6 +34,7 @@ private:
     void setPenBrush(const Color& fill, const Color& stroke, double strokeWidth);
     QPainter& m_p;
     double m_scale;
+    QRectF m_visible;
 };
 
 }  // namespace engine

@@ -74,14 +74,12 @@ public:
         auto [owner, kept] = BackdropHolders::holding(root, box, m_scale);
         if (!owner) return false;
         KeptBackdrop& backdrop = *kept->backdrop;
-        const QPainter::RenderHints hints = p.renderHints();
         p.resetTransform();
         p.setOpacity(1.0);
-        p.setRenderHints(hints, false);
+        // Pixels laid on whole pixels in place are copied row by row, whatever the hints say.
         p.setCompositionMode(QPainter::CompositionMode_Source);  // it lets nothing through
         p.drawImage(box.topLeft(), backdrop.pixels, box.translated(-backdrop.area.topLeft()));
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.setRenderHints(hints, true);
         m_walk.skipUntil = owner.get();
         m_walk.expected = backdrop.paintedIn(box);
         m_root = &root;
@@ -124,7 +122,7 @@ private:
     void paintContent(const DisplayObject& object, QPainter& p, const QTransform& t, double alpha) {
         p.setTransform(t);
         p.setOpacity(alpha);
-        QtPaintContext context(p, m_scale);
+        QtPaintContext context(p, m_scale, m_visible);
         object.paint(context);
         if (!object.isGroup()) return;
         const auto& group = static_cast<const Group&>(object);
@@ -314,14 +312,14 @@ private:
     }
 
     // Lays a layer of device pixels over the frame at a whole pixel, unscaled: smoothing has
-    // nothing to do there, and Qt copies several times quicker with its hints off.
+    // nothing to do there, and Qt blends several times quicker without it. Antialiasing is left
+    // as it is: it plays no part in such a copy, and Qt sets its clip up anew each time it changes.
     static void copyLayer(QPainter& p, QPoint at, const QImage& pixels, double opacity) {
-        const QPainter::RenderHints hints = p.renderHints();
         p.resetTransform();
         p.setOpacity(opacity);
-        p.setRenderHints(hints, false);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.drawImage(at, pixels);
-        p.setRenderHints(hints, true);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     }
 
     // A kept layer covers at most this share of the device (a whole-screen picture is painted).
