@@ -99,9 +99,7 @@ public:
     }
 
     void paint(const DisplayObject& object, QPainter& p, const QTransform& parent, double parentAlpha) {
-        if (m_walk.stopped || !object.isVisible() || object.alpha() <= 0) return;
-        if (m_boxesMeasured && !object.isGroup() && !reachesInto(object.paintedBox(), m_scale, m_visible))
-            return;
+        if (m_walk.stopped || !object.isVisible() || object.alpha() <= 0 || outsideMeasured(object)) return;
         double alpha = parentAlpha * object.alpha();
         QTransform t = toQTransform(object.localTransform()) * parent;
         if (!object.isGroup() && !inSight(t.mapRect(inkBox(object)))) return;
@@ -142,7 +140,8 @@ private:
             p.setTransform(t);
             p.setClipRect(clip, Qt::IntersectClip);
         }
-        for (const auto& child : group.children()) paint(*child, p, t, alpha);
+        for (const auto& child : group.children())
+            if (!outsideMeasured(*child)) paint(*child, p, t, alpha);  // most leaves end here
         if (group.clips()) {
             p.restore();
             m_visible = outerVisible;
@@ -184,6 +183,10 @@ private:
     }
 
     bool inSight(const QRectF& box) const { return m_visible.intersects(box); }
+    // A leaf whose painted box, as the stage measured it, lies outside what can show.
+    bool outsideMeasured(const DisplayObject& object) const {
+        return m_boxesMeasured && !object.isGroup() && !reachesInto(object.paintedBox(), m_scale, m_visible);
+    }
 
     // The black under a repainted box is left out when the first leaf painted there covers the
     // box with pixels of its own that let nothing through; it is painted before anything else,
