@@ -121,7 +121,7 @@ public:
     virtual bool keepsPaintedPixels() const { return false; }
     // The text this object shows, for the driver; empty for most objects.
     virtual std::string shownText() const { return {}; }
-    virtual bool isGroup() const { return false; }
+    bool isGroup() const { return m_isGroup; }  // asked of every leaf a repaint walks past
 
     // Counts the changes to what this object paints in its own coordinates: its content and
     // everything inside it, but not its own place, opacity or visibility.
@@ -155,6 +155,7 @@ private:
     bool m_reachableDuringActivity = false;
     bool m_modalBackdrop = false;
     bool m_removed = false;
+    bool m_isGroup = false;  // set by groups
     std::string m_testName;
     std::string m_maskFile;
     double m_maskScale = 1.0;

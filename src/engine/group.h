@@ -28,7 +28,6 @@ public:
     void setWidth(double) override {}
     void setHeight(double) override {}
     Rect ownBounds() const override { return childExtent(); }
-    bool isGroup() const override { return true; }
     Point anchorOffset() const override { return {}; }
     void attachStage(Stage* stage) override;
 
@@ -37,7 +36,10 @@ public:
     virtual Rect clipRect() const { return {}; }
 
 protected:
-    Group() { setAnchor(0, 0); }
+    Group() {
+        m_isGroup = true;
+        setAnchor(0, 0);
+    }
     Rect childExtent() const;
 
 private:
