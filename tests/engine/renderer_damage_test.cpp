@@ -256,6 +256,34 @@ TEST_F(DamageTest, TurnedPictureWithAClearBorderPaintsWhatEdgeSmoothingGives) {
     }
 }
 
+// A turned picture with a clear border, taller on the device than a band, is drawn band by band
+// over only the rows its container lets show: the pixels are those of one straight draw under the
+// container's clip (with plain edges, as the engine draws such a picture).
+TEST_F(DamageTest, TurnedPictureDrawnInBandsPaintsWhatOneDrawGives) {
+    auto clip = Container::create(180, 80);
+    clip->setPosition(100, 100);
+    rt.stage().scenes()->insert(clip);
+    auto drum = Image::create(rt.assets(), "ring.png", Folder::Resource, 120.5, 120.5);
+    clip->insert(drum);
+    const QImage picture =
+        QImage(folder.path() + "/ring.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const Rect shown = clip->contentBounds();
+    for (double turn : {0.0, 12.5, 45.0, 137.2}) {
+        drum->setRotation(turn);
+        QImage straight(400, 600, QImage::Format_ARGB32_Premultiplied);
+        straight.fill(Qt::black);
+        QPainter p(&straight);
+        p.setRenderHints(QPainter::SmoothPixmapTransform);
+        p.setClipRect(QRectF(shown.x * kScale, shown.y * kScale, shown.width * kScale, shown.height * kScale));
+        const Affine t = drum->contentTransform();
+        p.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty) * QTransform::fromScale(kScale, kScale));
+        p.drawImage(QRectF(0, 0, 120.5, 120.5), picture, QRectF(picture.rect()));
+        p.end();
+        EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), straight), 0)
+            << "turned " << turn;
+    }
+}
+
 // A turning picture whose corners are clear repaints the rows of the circle that holds what
 // shows of it, not those of its turned box, and still every pixel it paints: at its file's size
 // and shrunk to a smaller decode, at a place between pixels.

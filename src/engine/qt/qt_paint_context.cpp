@@ -47,8 +47,9 @@ bool clearBorder(const ImageData::Pixels& decoded, const QRect& area, int border
 // thread pool, and the hand-off costs more than the blend itself: twice as much for a picture of a
 // card's size, a tenth more for one of a third of the screen (measured pinned to one core, and no
 // better on four). Such a picture gives about one span a row, so it is drawn in bands of at most
-// this many rows, each under a clip of its own: the pixels are the same, as each row is drawn
-// whole in one band.
+// this many rows, each under a clip of its own. Without edge smoothing the pixels are the same, as
+// each row is drawn whole in one band; with it, they are the same in every frame, as the bands keep
+// their places on the picture.
 constexpr int kBandRows = 95;
 
 }  // namespace
@@ -90,7 +91,7 @@ void QtPaintContext::drawImage(const ImageData& image, const Rect& target, const
     const bool plainEdges = m_p.testRenderHint(QPainter::Antialiasing) &&
                             clearBorder(decoded, from.toAlignedRect(), borderReached(to, from));
     if (plainEdges) m_p.setRenderHint(QPainter::Antialiasing, false);
-    drawInBands(to, pixels, from);
+    drawInBands(to, pixels, from, plainEdges);
     if (plainEdges) m_p.setRenderHint(QPainter::Antialiasing, true);
 }
 
@@ -99,10 +100,13 @@ void QtPaintContext::drawText(const TextLines& lines, const Color& color, Point 
     lines.layout.draw(&m_p, QPointF(topLeft.x, topLeft.y));
 }
 
-void QtPaintContext::drawInBands(const QRectF& to, const QImage& pixels, const QRectF& from) {
+void QtPaintContext::drawInBands(const QRectF& to, const QImage& pixels, const QRectF& from,
+                                 bool plainEdges) {
     const QTransform t = m_p.worldTransform();
     QRect rows = t.mapRect(to).toAlignedRect();
-    if (!m_visible.isEmpty()) rows &= m_visible.toAlignedRect();  // rows cut off need no band
+    // Rows drawn each on its own need bands only where they can show. A smoothed edge's row is
+    // covered as the band it lies in was cut, so its bands are laid over the whole picture.
+    if (plainEdges && !m_visible.isEmpty()) rows &= m_visible.toAlignedRect();
     const int bands = (rows.height() + kBandRows - 1) / kBandRows;
     if (t.type() <= QTransform::TxTranslate || bands <= 1) {
         m_p.drawImage(to, pixels, from);

@@ -27,7 +27,7 @@ public:
     void drawText(const TextLines& lines, const Color& color, Point topLeft) override;
 
 private:
-    void drawInBands(const QRectF& to, const QImage& pixels, const QRectF& from);
+    void drawInBands(const QRectF& to, const QImage& pixels, const QRectF& from, bool plainEdges);
     int borderReached(const QRectF& target, const QRectF& source) const;
     // The size that a box of content lands at on the device, along its own sides however turned.
     QSizeF onDevice(const QSizeF& size) const;
