@@ -76,7 +76,7 @@ void onSystemEvent(const engine::SystemEvent& e) {
 
 void showSplashThenLanding(engine::Runtime& runtime) {
     double w = runtime.stage().contentWidth(), h = runtime.stage().contentHeight();
-    auto splash = engine::Image::create(runtime.assets(), "Default-568h@2x.png", engine::Folder::Resource, w,
+    auto splash = engine::Image::create(runtime.assets(), kSplashPicture, engine::Folder::Resource, w,
                                         w * (h / w));
     splash->setPosition(w / 2, h / 2);
     runtime.stage().overlay()->insert(splash);

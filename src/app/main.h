@@ -19,6 +19,9 @@ struct StartServices {
     engine::HttpClient& http;
 };
 
+// The splash's picture among the resources, the one the first frame shows.
+inline constexpr const char* kSplashPicture = "Default-568h@2x.png";
+
 // Runs the start-up order once, before the first frame.
 void startUp(engine::Runtime& rt, const Settings& settings, StartServices services);
 

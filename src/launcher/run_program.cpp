@@ -14,6 +14,7 @@
 #include "embedded_world.h"
 #include "engine/driver.h"
 #include "engine/http_qt.h"
+#include "engine/picture_read_ahead.h"
 #include "engine/platform.h"
 #include "engine/runtime.h"
 #include "main.h"
@@ -67,6 +68,8 @@ int runProgram(int argc, char** argv) {
         if (!desktop) return fail(error, 1);
     }
     engine::Platform platform(argc > 0 ? argv[0] : "frothly", cl->qtOptions, desktop.get());
+    // The splash's picture decodes while the app starts.
+    engine::PictureReadAhead splash(engine::Platform::defaultResourceDir() + "/" + app::kSplashPicture);
     std::string dataDir = cl->dataDir.empty() ? engine::Platform::defaultDataDir() : cl->dataDir;
     auto folders = engine::Platform::makeFolders(dataDir, engine::Platform::defaultResourceDir(), error);
     if (folders.documents.empty()) return fail(error, 1);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/qt/image_pixels.h"
+#include "engine/qt/picture_read_ahead.h"
 #include "engine/qt/picture_reader.h"
 
 namespace engine {
@@ -60,7 +61,8 @@ ImageData::ImageData(std::string path, int pixelWidth, int pixelHeight, double v
       m_pixelWidth(pixelWidth),
       m_pixelHeight(pixelHeight),
       m_variantScale(variantScale) {}
-ImageData::~ImageData() = default;
+// A picture that goes, or stops being shown, before it was painted lets its read-ahead go.
+ImageData::~ImageData() { takePictureReadAhead(m_path, {}); }
 
 void ImageData::setFrameSize(double width, double height) {
     m_frameWidth = width;
@@ -85,19 +87,12 @@ const ImageData::Pixels& ImageData::pixels(double scale) const {
     if (m_pixels && m_decodedSize.width >= wanted.width && m_decodedSize.height >= wanted.height)
         return *m_pixels;
     const Size size = m_pixels ? decodeSize(scale * kGrowthMargin) : wanted;
-    PictureReader picture(QString::fromStdString(m_path));
-    QImageReader& reader = *picture;
-    reader.setAutoTransform(true);
-    if (size.width < m_pixelWidth || size.height < m_pixelHeight) {
-        // The scaled size is of the file's pixels, before any turn its header asks for.
-        QSize scaled(size.width, size.height);
-        if (reader.transformation() & QImageIOHandler::TransformationRotate90) scaled.transpose();
-        reader.setScaledSize(scaled);
-    }
+    const bool whole = size.width >= m_pixelWidth && size.height >= m_pixelHeight;
+    // A decode read ahead is of the whole file: a smaller one lets it go.
+    QImage image = takePictureReadAhead(m_path, QSize(m_pixelWidth, m_pixelHeight));
+    if (!whole || image.isNull())
+        image = decodePicture(QString::fromStdString(m_path), whole ? QSize() : QSize(size.width, size.height));
     auto decoded = std::make_unique<Pixels>();
-    QImage image = reader.read();
-    // Converted where it lies: a converted copy would hold the picture twice for a moment.
-    image.convertTo(QImage::Format_ARGB32_Premultiplied);
     decoded->image = std::move(image);
     m_pixels = std::move(decoded);
     m_decodedSize = size;
@@ -105,6 +100,7 @@ const ImageData::Pixels& ImageData::pixels(double scale) const {
 }
 
 void ImageData::releasePixels() {
+    takePictureReadAhead(m_path, {});
     m_pixels.reset();
     m_decodedSize = {0, 0};
 }

@@ -30,4 +30,18 @@ void PictureReader::nameFormat() {
     m_reader.setAutoDetectImageFormat(false);  // else Qt still asks every plugin about the name
 }
 
+QImage decodePicture(const QString& path, QSize scaled) {
+    PictureReader picture(path);
+    QImageReader& reader = *picture;
+    reader.setAutoTransform(true);
+    if (scaled.isValid()) {
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90) scaled.transpose();
+        reader.setScaledSize(scaled);
+    }
+    QImage image = reader.read();
+    // Converted where it lies: a converted copy would hold the picture twice for a moment.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 // start-up time and memory for formats the app never shows.
 #pragma once
 #include <QIODevice>
+#include <QImage>
 #include <QImageReader>
 #include <QString>
 
@@ -26,5 +27,9 @@ private:
 
     QImageReader m_reader;
 };
+
+// The picture in the file at `path`, turned as its header says, premultiplied; at `scaled` pixels
+// (of the file, before the turn) when given, else whole. Null when it does not decode.
+QImage decodePicture(const QString& path, QSize scaled = {});
 
 }  // namespace engine
