@@ -65,6 +65,25 @@ protected:
         });
     }
 
+    // The picture `file` of the test folder drawn by Qt in one draw where `object` lies, over
+    // black, with `hints`, under `clip` (content units) when one is given.
+    QImage drawnStraight(const Image& object, const QString& file, QPainter::RenderHints hints,
+                         const Rect& clip = {}) const {
+        const QImage picture =
+            QImage(folder.path() + "/" + file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage straight(400, 600, QImage::Format_ARGB32_Premultiplied);
+        straight.fill(Qt::black);
+        QPainter p(&straight);
+        p.setRenderHints(hints);
+        if (!clip.empty())
+            p.setClipRect(QRectF(clip.x * kScale, clip.y * kScale, clip.width * kScale, clip.height * kScale));
+        const Affine t = object.contentTransform();
+        p.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty) * QTransform::fromScale(kScale, kScale));
+        p.drawImage(QRectF(0, 0, object.width(), object.height()), picture, QRectF(picture.rect()));
+        p.end();
+        return straight;
+    }
+
     QTemporaryDir folder;
     Runtime rt{RuntimeOptions{.contentWidth = 200,
                               .contentHeight = 300,
@@ -238,19 +257,11 @@ TEST_F(DamageTest, KeptPixelsStayWithinTheirBudgetAndFreedOnesPaintTheSameAgain)
 TEST_F(DamageTest, TurnedPictureWithAClearBorderPaintsWhatEdgeSmoothingGives) {
     auto ring = Image::create(rt.assets(), "ring.png", Folder::Resource, 45.5, 45.5);
     rt.stage().scenes()->insert(ring);
-    const QImage picture =
-        QImage(folder.path() + "/ring.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (double turn : {0.0, 7.5, 33.0, 90.0, 201.3}) {
         ring->setPosition(60.3, 70.7);
         ring->setRotation(turn);
-        QImage smoothed(400, 600, QImage::Format_ARGB32_Premultiplied);
-        smoothed.fill(Qt::black);
-        QPainter p(&smoothed);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        const Affine t = ring->contentTransform();
-        p.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty) * QTransform::fromScale(kScale, kScale));
-        p.drawImage(QRectF(0, 0, 45.5, 45.5), picture, QRectF(picture.rect()));
-        p.end();
+        const QImage smoothed =
+            drawnStraight(*ring, "ring.png", QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), smoothed), 0)
             << "turned " << turn;
     }
@@ -265,20 +276,10 @@ TEST_F(DamageTest, TurnedPictureDrawnInBandsPaintsWhatOneDrawGives) {
     rt.stage().scenes()->insert(clip);
     auto drum = Image::create(rt.assets(), "ring.png", Folder::Resource, 120.5, 120.5);
     clip->insert(drum);
-    const QImage picture =
-        QImage(folder.path() + "/ring.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const Rect shown = clip->contentBounds();
     for (double turn : {0.0, 12.5, 45.0, 137.2}) {
         drum->setRotation(turn);
-        QImage straight(400, 600, QImage::Format_ARGB32_Premultiplied);
-        straight.fill(Qt::black);
-        QPainter p(&straight);
-        p.setRenderHints(QPainter::SmoothPixmapTransform);
-        p.setClipRect(QRectF(shown.x * kScale, shown.y * kScale, shown.width * kScale, shown.height * kScale));
-        const Affine t = drum->contentTransform();
-        p.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty) * QTransform::fromScale(kScale, kScale));
-        p.drawImage(QRectF(0, 0, 120.5, 120.5), picture, QRectF(picture.rect()));
-        p.end();
+        const QImage straight =
+            drawnStraight(*drum, "ring.png", QPainter::SmoothPixmapTransform, clip->contentBounds());
         EXPECT_EQ(differingPixels(renderStage(rt.stage(), rt.assets(), kScale), straight), 0)
             << "turned " << turn;
     }
