@@ -23,7 +23,10 @@ struct KeptPixels final : PaintCache {
         QRect area;  // device pixels
         bool operator==(const Key&) const = default;
     } key;
-    QImage pixels;  // null until it shows a second time the same
+    // Null until it shows a second time the same; only the box of what shows of it (pixels with
+    // any alpha), which lies at `at` on the device.
+    QImage pixels;
+    QPoint at;
     // While it turns in place, what lies under it.
     std::unique_ptr<KeptBackdrop> backdrop;
     bool backdropWorthKeeping = true;

@@ -295,10 +295,30 @@ private:
         if (kept->pixels.isNull()) {
             const QImage layer = paintedLayer(device.size(), area, p.renderHints(),
                                               [&](QPainter& lp) { paintContent(object, lp, t, alpha); });
-            kept->pixels = layer.copy(area);
+            const QRect shows = inkIn(layer, area);
+            kept->at = shows.topLeft();
+            kept->pixels = layer.copy(shows);
         }
-        copyLayer(p, area.topLeft(), kept->pixels, 1.0);
+        // What it shows may lie outside the repainted box, which its ink margin reached.
+        if (m_visible.intersects(QRectF(QRect(kept->at, kept->pixels.size()))))
+            copyLayer(p, kept->at, kept->pixels, 1.0);
         m_kept->use(*kept);
+    }
+
+    // The box of the pixels of `area` in `layer` that have any alpha (all of `area` when none do).
+    static QRect inkIn(const QImage& layer, const QRect& area) {
+        int left = area.right() + 1, right = area.left() - 1, top = area.bottom() + 1, bottom = area.top() - 1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (qAlpha(row[x]) == 0) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+        return left > right ? area : QRect(QPoint(left, top), QPoint(right, bottom));
     }
 
     // A picture laid on the device unturned, at the very size of the pixels decoded for it: Qt
