@@ -27,8 +27,11 @@ TEST(ApplicationFontsTest, AThaiFaceWithItsLatinCompanionHasEveryGlyphOfAMixedTe
     const QString mixed = QString::fromUtf8("ยอดเงิน 1,250.00 ฿ Wash & dry");
     const QFontMetricsF metrics(
         fontFor({.fontSize = 20, .family = "Noto Sans Thai UI", .latinFamily = "Roboto"}));
-    for (QChar c : mixed)
-        if (!c.isSpace()) EXPECT_TRUE(metrics.inFont(c)) << std::hex << int(c.unicode());
+    for (QChar c : mixed) {
+        if (!c.isSpace()) {
+            EXPECT_TRUE(metrics.inFont(c)) << std::hex << int(c.unicode());
+        }
+    }
 }
 
 TEST(ApplicationFontsTest, AFaceNotShippedFallsBackToTheShippedOnesForThaiAndLatin) {

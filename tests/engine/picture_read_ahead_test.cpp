@@ -70,7 +70,9 @@ TEST_F(PictureReadAheadTest, PaintsWholeOrSmallerGetThePixelsOfTheirOwnDecode) {
         assets.forget("splash.png", Folder::Resource);
         const QImage& decoded = assets.image("splash.png")->pixels(scale).image;
         EXPECT_EQ(decoded.size(), picture.size() * scale);
-        if (scale == 1) EXPECT_EQ(decoded, picture);
+        if (scale == 1) {
+            EXPECT_EQ(decoded, picture);
+        }
         EXPECT_TRUE(takePictureReadAhead(path("splash.png"), picture.size()).isNull()) << "used or let go";
     }
 }
