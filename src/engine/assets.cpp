@@ -78,9 +78,8 @@ std::shared_ptr<ImageData> Assets::image(const std::string& file, Folder folder)
         if (!QFileInfo::exists(path)) continue;
         // Only the header now: the pixels are decoded when painted, at the size painted.
         PictureReader reader(path);
-        QSize size = reader->canRead() ? reader->size() : QSize();
+        const QSize size = shownSizeOf(reader);
         if (size.isEmpty()) continue;
-        if (reader->transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
         auto data = std::make_shared<ImageData>(path.toStdString(), size.width(), size.height(), scale);
         if (folder == Folder::Resource && std::max(size.width(), size.height()) <= kKeptSide * scale)
             m_keptImages[key] = data;

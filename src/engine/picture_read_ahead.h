@@ -5,13 +5,15 @@
 
 namespace engine {
 
-// Starts decoding the picture file at `path` at its natural size; made once, after the Qt
-// application (Qt's image readers need it) and gone before it. The picture's first paint takes
-// the decode (waiting for it if need be) when it is painted at that size, and lets it go when
-// painted smaller or gone unpainted; going, it waits for a decode still running and lets it go.
+// Starts decoding the picture file at `path` at its natural size, when it is to be shown over
+// `shownWidth` by `shownHeight` device pixels or more along one side (shown smaller, it would be
+// decoded smaller); made once, after the Qt application (Qt's image readers need it) and gone
+// before it. The picture's first paint takes the decode (waiting for it if need be) when it is
+// painted at that size, and lets it go when painted smaller or gone unpainted; going, it waits
+// for a decode still running and lets it go.
 class PictureReadAhead {
 public:
-    explicit PictureReadAhead(const std::string& path);
+    PictureReadAhead(const std::string& path, int shownWidth, int shownHeight);
     ~PictureReadAhead();
     PictureReadAhead(const PictureReadAhead&) = delete;
     PictureReadAhead& operator=(const PictureReadAhead&) = delete;

@@ -69,7 +69,8 @@ int runProgram(int argc, char** argv) {
     }
     engine::Platform platform(argc > 0 ? argv[0] : "frothly", cl->qtOptions, desktop.get());
     // The splash's picture decodes while the app starts.
-    engine::PictureReadAhead splash(engine::Platform::defaultResourceDir() + "/" + app::kSplashPicture);
+    engine::PictureReadAhead splash(engine::Platform::defaultResourceDir() + "/" + app::kSplashPicture,
+                                    cl->pixelWidth, cl->pixelHeight);
     std::string dataDir = cl->dataDir.empty() ? engine::Platform::defaultDataDir() : cl->dataDir;
     auto folders = engine::Platform::makeFolders(dataDir, engine::Platform::defaultResourceDir(), error);
     if (folders.documents.empty()) return fail(error, 1);

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(PictureReadAheadTest, TheWholeFileIsTakenOnceByItsOwnFile) {
-    PictureReadAhead ahead(path("splash.png"));
+    PictureReadAhead ahead(path("splash.png"), 80, 40);
     EXPECT_TRUE(takePictureReadAhead(path("other.png"), picture.size()).isNull()) << "another file";
     EXPECT_EQ(takePictureReadAhead(path("splash.png"), picture.size()), picture);
     EXPECT_TRUE(takePictureReadAhead(path("splash.png"), picture.size()).isNull()) << "taken once";
@@ -45,16 +45,21 @@ TEST_F(PictureReadAheadTest, TheWholeFileIsTakenOnceByItsOwnFile) {
 
 TEST_F(PictureReadAheadTest, ADecodeOfAnotherSizeOrTheReadAheadGoingLetsItGo) {
     {
-        PictureReadAhead ahead(path("splash.png"));
+        PictureReadAhead ahead(path("splash.png"), 80, 40);
         EXPECT_TRUE(takePictureReadAhead(path("splash.png"), QSize(40, 20)).isNull());
         EXPECT_TRUE(takePictureReadAhead(path("splash.png"), picture.size()).isNull()) << "let go";
     }
-    { PictureReadAhead ahead(path("splash.png")); }
+    { PictureReadAhead ahead(path("splash.png"), 80, 40); }
     EXPECT_TRUE(takePictureReadAhead(path("splash.png"), picture.size()).isNull()) << "gone with it";
 }
 
+TEST_F(PictureReadAheadTest, APictureToBeShownSmallerIsNotReadAhead) {
+    PictureReadAhead ahead(path("splash.png"), 60, 30);
+    EXPECT_TRUE(takePictureReadAhead(path("splash.png"), picture.size()).isNull());
+}
+
 TEST_F(PictureReadAheadTest, APictureLeftUnpaintedLetsItGo) {
-    PictureReadAhead ahead(path("splash.png"));
+    PictureReadAhead ahead(path("splash.png"), 80, 40);
     {
         auto data = assets.image("splash.png");
         ASSERT_TRUE(data);
@@ -66,7 +71,7 @@ TEST_F(PictureReadAheadTest, APictureLeftUnpaintedLetsItGo) {
 TEST_F(PictureReadAheadTest, PaintsWholeOrSmallerGetThePixelsOfTheirOwnDecode) {
     for (double scale : {1.0, 0.5}) {
         SCOPED_TRACE(scale);
-        PictureReadAhead ahead(path("splash.png"));
+        PictureReadAhead ahead(path("splash.png"), 80, 40);
         assets.forget("splash.png", Folder::Resource);
         const QImage& decoded = assets.image("splash.png")->pixels(scale).image;
         EXPECT_EQ(decoded.size(), picture.size() * scale);

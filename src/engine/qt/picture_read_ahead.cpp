@@ -32,7 +32,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-PictureReadAhead::PictureReadAhead(const std::string& path) {
+PictureReadAhead::PictureReadAhead(const std::string& path, int shownWidth, int shownHeight) {
     ReadAhead& ahead = readAhead();
     std::lock_guard guard(ahead.lock);
     if (ahead.image.valid() || path.empty()) return;
@@ -41,8 +41,13 @@ PictureReadAhead::PictureReadAhead(const std::string& path) {
     // than handing the rows to more threads of the pool.
     auto decoded = std::make_shared<std::promise<QImage>>();
     ahead.image = decoded->get_future();
-    QThreadPool::globalInstance()->start(
-        [decoded, file = QString::fromStdString(path)] { decoded->set_value(decodePicture(file)); });
+    QThreadPool::globalInstance()->start([decoded, file = QString::fromStdString(path), shownWidth, shownHeight] {
+        PictureReader reader(file);
+        const QSize natural = shownSizeOf(reader);
+        const bool whole =
+            !natural.isEmpty() && (shownWidth >= natural.width() || shownHeight >= natural.height());
+        decoded->set_value(whole ? decodePicture(file) : QImage());
+    });
 }
 
 PictureReadAhead::~PictureReadAhead() {

@@ -30,6 +30,12 @@ void PictureReader::nameFormat() {
     m_reader.setAutoDetectImageFormat(false);  // else Qt still asks every plugin about the name
 }
 
+QSize shownSizeOf(PictureReader& reader) {
+    QSize size = reader->canRead() ? reader->size() : QSize();
+    if (reader->transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
+    return size;
+}
+
 QImage decodePicture(const QString& path, QSize scaled) {
     PictureReader picture(path);
     QImageReader& reader = *picture;

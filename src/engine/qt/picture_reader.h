@@ -28,6 +28,10 @@ private:
     QImageReader m_reader;
 };
 
+// The size of the picture `reader` reads as it shows, turned as its header says; empty when its
+// bytes are no picture it can read.
+QSize shownSizeOf(PictureReader& reader);
+
 // The picture in the file at `path`, turned as its header says, premultiplied; at `scaled` pixels
 // (of the file, before the turn) when given, else whole. Null when it does not decode.
 QImage decodePicture(const QString& path, QSize scaled = {});
