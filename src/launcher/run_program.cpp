@@ -68,11 +68,11 @@ int runProgram(int argc, char** argv) {
         if (!desktop) return fail(error, 1);
     }
     engine::Platform platform(argc > 0 ? argv[0] : "frothly", cl->qtOptions, desktop.get());
+    const std::string resourceDir = engine::Platform::defaultResourceDir();
     // The splash's picture decodes while the app starts.
-    engine::PictureReadAhead splash(engine::Platform::defaultResourceDir() + "/" + app::kSplashPicture,
-                                    cl->pixelWidth, cl->pixelHeight);
+    engine::PictureReadAhead splash(resourceDir + "/" + app::kSplashPicture, cl->pixelWidth, cl->pixelHeight);
     std::string dataDir = cl->dataDir.empty() ? engine::Platform::defaultDataDir() : cl->dataDir;
-    auto folders = engine::Platform::makeFolders(dataDir, engine::Platform::defaultResourceDir(), error);
+    auto folders = engine::Platform::makeFolders(dataDir, resourceDir, error);
     if (folders.documents.empty()) return fail(error, 1);
 
     engine::RuntimeOptions options;

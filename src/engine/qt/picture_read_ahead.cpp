@@ -3,7 +3,6 @@
 #include "engine/qt/picture_read_ahead.h"
 
 #include <QThreadPool>
-#include <filesystem>
 #include <future>
 #include <mutex>
 
@@ -23,11 +22,6 @@ struct ReadAhead {
 ReadAhead& readAhead() {
     static ReadAhead instance;
     return instance;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return a == b || std::filesystem::equivalent(a, b, error);
 }
 
 }  // namespace
@@ -59,7 +53,7 @@ PictureReadAhead::~PictureReadAhead() {
 QImage takePictureReadAhead(const std::string& path, QSize natural) {
     ReadAhead& ahead = readAhead();
     std::lock_guard guard(ahead.lock);
-    if (!ahead.image.valid() || !sameFile(ahead.path, path)) return {};
+    if (!ahead.image.valid() || ahead.path != path) return {};
     QImage image = ahead.image.get();  // the future is spent: a later paint decodes on its own
     return image.size() == natural ? image : QImage();
 }

@@ -99,7 +99,7 @@ public:
     }
 
     void paint(const DisplayObject& object, QPainter& p, const QTransform& parent, double parentAlpha) {
-        if (m_walk.stopped || !object.isVisible() || object.alpha() <= 0 || outsideMeasured(object)) return;
+        if (m_walk.stopped || !object.isVisible() || object.alpha() <= 0) return;
         double alpha = parentAlpha * object.alpha();
         QTransform t = toQTransform(object.localTransform()) * parent;
         if (!object.isGroup() && !inSight(t.mapRect(inkBox(object)))) return;
@@ -183,7 +183,8 @@ private:
     }
 
     bool inSight(const QRectF& box) const { return m_visible.intersects(box); }
-    // A leaf whose painted box, as the stage measured it, lies outside what can show.
+    // A leaf whose painted box, as the stage measured it, lies outside what can show: a group's
+    // loop asks it of each child before painting it.
     bool outsideMeasured(const DisplayObject& object) const {
         return m_boxesMeasured && !object.isGroup() && !reachesInto(object.paintedBox(), m_scale, m_visible);
     }
